@@ -1,0 +1,80 @@
+// The kit's shared state, for the kit's own modules and the displays. Editor code uses
+// the public headers instead.
+#pragma once
+#include <cstdint>
+#include <deque>
+
+#include "gfx/colour.h"
+#include "gfx/context.h"
+#include "gfx/event.h"
+
+namespace gfx {
+
+struct KitState {
+    Frame screen_frame;
+    Context screen_context;
+    Context* current = nullptr;
+    bool text_mode = true;
+
+    Rgb palette[256];
+    bool slot_used[256] = {};
+    uint64_t palette_serial = 0;  // bumped when a slot's colour changes
+
+    // Bumped by every drawing operation that may have touched the screen frame; the
+    // display presents when it differs from what it last showed.
+    uint64_t screen_serial = 0;
+
+    std::deque<Event> queue;
+    bool queue_active = false;
+    int mouse_x = 0, mouse_y = 0, buttons = 0, shift_state = 0;
+    bool mouse_on = false;
+    int limit_x1 = 0, limit_y1 = 0, limit_x2 = 0, limit_y2 = 0;
+    Cursor cursor;                 // the active shape
+    Cursor default_cursor;
+    uint64_t cursor_serial = 0;    // bumped when the shape changes
+    int hide_count = 0;
+    int cursor_mode = CURSOR_NORMAL;
+    int cursor_mode_x = 0, cursor_mode_y = 0, cursor_mode_x2 = 0, cursor_mode_y2 = 0;
+    int cursor_mode_colour = 0;
+
+    // Text screen, 80 x 25 characters, with its cursor.
+    char text_cells[25][80] = {};
+    int text_row = 0, text_column = 0;
+    uint64_t text_serial = 0;
+};
+
+KitState& kit();
+
+// Clamps a position to the mouse limits.
+void clamp_to_limits(int* x, int* y);
+
+// A display shows the kit's screen and feeds its queue. Both displays fill one of these.
+struct DisplayOps {
+    const char* name = "";
+    bool (*open)() = nullptr;
+    void (*close)() = nullptr;
+    // The mode (size or text/graphics) changed.
+    void (*mode_changed)() = nullptr;
+    // Moves pending input into the queue. `waiting` is true when the caller blocks until an
+    // event arrives; a display may then sleep. Returns false when it has nothing left to
+    // deliver, ever (the headless script ran out: the display ends the program itself).
+    void (*pump)(bool waiting) = nullptr;
+    // Called by polls that found nothing pending, so an idle loop costs little.
+    void (*idle)() = nullptr;
+    // Shows the frame if it changed since the last present.
+    void (*present)() = nullptr;
+    void (*tone)(int hz) = nullptr;   // 0 = off
+    void (*warp)(int x, int y) = nullptr;
+    void (*cursor_changed)() = nullptr;
+    void (*limits_changed)() = nullptr;
+    // Sleeps ms milliseconds while staying live.
+    void (*sleep)(int ms) = nullptr;
+    int32_t (*ticks)() = nullptr;
+};
+
+const DisplayOps& sdl_display();
+const DisplayOps& headless_display();
+// The display in use (the headless one until open_display chose).
+const DisplayOps& display();
+
+}  // namespace gfx

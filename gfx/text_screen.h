@@ -1,0 +1,18 @@
+// The 80 x 25 character screen of text mode.
+#pragma once
+#include <string>
+
+namespace gfx {
+
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+
+// Prints on the text screen (scrolling at the bottom) and to standard output.
+void text_print(const std::string& s);
+// Blocks until the next key press and returns its key code.
+int text_read_key();
+// Character at (column, row) of the text screen, for the displays and tests.
+char text_char_at(int column, int row);
+void text_clear();
+
+}  // namespace gfx

@@ -1,0 +1,3 @@
+#include "app/entry.h"
+
+int plandex_main(int, char**) { return 0; }

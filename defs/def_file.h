@@ -1,0 +1,21 @@
+// Reading the definition files "mapdata.<ext>", "objdata.<ext>", "infodata.<ext>".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Resets the three tables, then reads the three files from the current directory in the
+// order wall, object, info, and installs the level store's kind lookups. A file that
+// cannot be opened ends the program (fatal error of kind 0, unit "def_file", lines 126,
+// 197, 268); otherwise it returns normally.
+void read_definitions(const char* extension);
+
+// Reads one definition file into plane's table (not reset first). Returns 0, changing
+// nothing, when the file cannot be opened or read; else 1.
+int read_definition_file(const char* path, int plane);
+
+// Reads definition text held in memory exactly as read_definition_file reads a file's
+// bytes (line breaks, the 119-character limit and the unterminated last line included).
+void read_definition_text(const uint8_t* bytes, size_t size, int plane);
+
+// Makes the level store's statistics and new-level command see the kinds of the tables.
+void install_definition_kinds();

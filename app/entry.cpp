@@ -1,3 +1,89 @@
 #include "app/entry.h"
 
-int plandex_main(int, char**) { return 0; }
+#include <cstdio>
+
+#include "app/cursors.h"
+#include "app/input_state.h"
+#include "gfx/event.h"
+#include "gfx/mode.h"
+#include "gfx/text_screen.h"
+#include "level/paths.h"
+
+gfx::Context* screen_context = nullptr;
+
+namespace {
+
+constexpr int KEY_F2 = 316;
+constexpr int KEY_F3 = 317;
+
+int quit = 0;
+
+// One pass: one event, offered to every handler in their fixed order. Handlers of the
+// subsystems that are not built yet are absent here, not faked.
+void main_loop_pass() {
+    input->poll();
+
+    // Until the tool bar carries out " eXit " (with its save question), the command that
+    // a window close request becomes ends the loop here.
+    if (input->command() == COMMAND_EXIT) {
+        input->set_command(0);
+        quit = 1;
+    }
+
+    if (input->kind() == gfx::EV_KEY) {
+        int key = 0;
+        input->key(&key);
+        if (key == KEY_F2) select_cursor(11);
+        else if (key == KEY_F3) select_cursor(10);
+    }
+}
+
+int start_screen() {
+    // The screen start-up proper (mode choice, fonts, palette, main screen) replaces this.
+    return gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256);
+}
+
+}  // namespace
+
+const char* level_file_argument(int argc, char** argv) {
+    return argc == 2 ? argv[1] : "velkrin.rtl";
+}
+
+int plandex_main(int argc, char** argv) {
+    if (!gfx::open_display()) return 1;
+    (void)level_file_argument(argc, argv);
+
+    game_path = "./";
+    export_path = "./";
+    work_path = "./";
+
+    const int screen_ok = start_screen();
+
+    gfx::set_default_cursor_colours(69, 48);
+    gfx::set_cursor_mode(gfx::CURSOR_NORMAL);
+
+    gfx::set_context(nullptr);
+    screen_context = gfx::create_subcontext(0, 0, gfx::screen_width(), gfx::screen_height(), nullptr);
+
+    auto* state = new InputState;
+    input = state;
+
+    build_cursors();
+    select_cursor(6);
+
+    if (!screen_ok) {
+        gfx::text_print("**** Error initializing \n");
+    } else {
+        quit = 0;
+        while (!quit) main_loop_pass();
+    }
+
+    gfx::set_mode(gfx::MODE_TEXT);
+    gfx::text_print("\n\n\n\n");
+    input = nullptr;
+    delete state;
+    gfx::destroy_context(screen_context);
+    screen_context = nullptr;
+    gfx::close_display();
+    return 0;
+}

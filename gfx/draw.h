@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/context.h"
+
 namespace gfx {
 
 void clear_context(int colour);        // the current context's clip box

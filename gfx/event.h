@@ -46,6 +46,9 @@ void event_uninit();
 void next_event(Event* ev, int wanted);
 // Puts an event at the end of the queue (tests, and the displays themselves).
 void push_event(const Event& ev);
+// A window close request: the displays raise it, the editor takes it (once) on its polls.
+void request_quit();
+bool take_quit_request();
 
 // Mouse: on (limits = screen, cursor shown), off, limits, warp.
 void mouse_init();

@@ -26,6 +26,7 @@ struct KitState {
 
     std::deque<Event> queue;
     bool queue_active = false;
+    bool quit_requested = false;
     int mouse_x = 0, mouse_y = 0, buttons = 0, shift_state = 0;
     bool mouse_on = false;
     int limit_x1 = 0, limit_y1 = 0, limit_x2 = 0, limit_y2 = 0;

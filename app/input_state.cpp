@@ -1,0 +1,19 @@
+#include "app/input_state.h"
+
+InputState* input = nullptr;
+
+InputState::InputState() {
+    gfx::event_init();
+    gfx::mouse_init();
+    gfx::show_cursor();
+}
+
+InputState::~InputState() {
+    gfx::mouse_uninit();
+    gfx::event_uninit();
+}
+
+void InputState::poll() {
+    gfx::next_event(&event, gfx::EV_ANY | gfx::EV_NOWAIT);
+    if (gfx::take_quit_request()) command_ = COMMAND_EXIT;
+}

@@ -1,0 +1,182 @@
+#include "gfx/draw.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "gfx/draw_internal.h"
+
+namespace gfx {
+
+using detail::Clip;
+using detail::clip_of;
+
+void clear_context(int colour) {
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    for (int y = clip.y1; y <= clip.y2 && clip.x1 <= clip.x2; ++y)
+        detail::span(c->frame, clip.x1, clip.x2, y, colour);
+    detail::touch(c);
+}
+
+void clear_screen(int colour) {
+    Frame& f = kit().screen_frame;
+    for (int y = 0; y < f.height; ++y) detail::span(&f, 0, f.width - 1, y, colour);
+    ++kit().screen_serial;
+}
+
+void plot(int x, int y, int colour) {
+    Context* c = current_context();
+    detail::put(c, clip_of(c), x, y, colour);
+    detail::touch(c);
+}
+
+int pixel(int x, int y) {
+    const Context* c = current_context();
+    const Clip clip = clip_of(c);
+    const int fx = x + c->x_offset, fy = y + c->y_offset;
+    if (fx < clip.x1 || fx > clip.x2 || fy < clip.y1 || fy > clip.y2) return -1;
+    return c->frame->pixels[static_cast<size_t>(fy) * c->frame->width + fx];
+}
+
+void line(int x1, int y1, int x2, int y2, int colour) {
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    if (y1 == y2 || x1 == x2) {
+        detail::fill(c, clip, x1, y1, x2, y2, colour);
+    } else {
+        // Bresenham; each point is clipped on its own, which keeps lines that leave the
+        // clip box exact where they are visible.
+        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            detail::put(c, clip, x1, y1, colour);
+            if (x1 == x2 && y1 == y2) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x1 += sx; }
+            if (e2 <= dx) { err += dx; y1 += sy; }
+        }
+    }
+    detail::touch(c);
+}
+
+void box(int x1, int y1, int x2, int y2, int colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    detail::fill(c, clip, x1, y1, x2, y1, colour);
+    if (y2 != y1) detail::fill(c, clip, x1, y2, x2, y2, colour);
+    if (y2 - y1 > 1) {
+        detail::fill(c, clip, x1, y1 + 1, x1, y2 - 1, colour);
+        if (x2 != x1) detail::fill(c, clip, x2, y1 + 1, x2, y2 - 1, colour);
+    }
+    detail::touch(c);
+}
+
+void filled_box(int x1, int y1, int x2, int y2, int colour) {
+    Context* c = current_context();
+    detail::fill(c, clip_of(c), x1, y1, x2, y2, colour);
+    detail::touch(c);
+}
+
+void circle(int xc, int yc, int r, int colour) {
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    if (r <= 0) {
+        detail::put(c, clip, xc, yc, colour);
+        detail::touch(c);
+        return;
+    }
+    // Midpoint circle; XOR and OR writes must not hit a pixel twice, so collect first.
+    std::vector<std::pair<int, int>> points;
+    int x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+        const int px[8] = {x, y, -y, -x, -x, -y, y, x};
+        const int py[8] = {y, x, x, y, -y, -x, -x, -y};
+        for (int i = 0; i < 8; ++i) points.emplace_back(xc + px[i], yc + py[i]);
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (auto [px, py] : points) detail::put(c, clip, px, py, colour);
+    detail::touch(c);
+}
+
+void framed_box(int x1, int y1, int x2, int y2, int width, const FrameColours& colours) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    detail::fill(c, clip, x1, y1, x2, y2, colours.inside);
+    // Ring i lies i pixels outside the inner rectangle. Top and bottom take the full width
+    // of their ring, the sides the rest, so every ring pixel is drawn exactly once.
+    for (int i = 1; i <= width; ++i) {
+        detail::fill(c, clip, x1 - i, y1 - i, x2 + i, y1 - i, colours.top);
+        detail::fill(c, clip, x1 - i, y2 + i, x2 + i, y2 + i, colours.bottom);
+        detail::fill(c, clip, x1 - i, y1 - i + 1, x1 - i, y2 + i - 1, colours.left);
+        detail::fill(c, clip, x2 + i, y1 - i + 1, x2 + i, y2 + i - 1, colours.right);
+    }
+    detail::touch(c);
+}
+
+void pattern_filled_box(int x1, int y1, int x2, int y2, const Pattern& p) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    Context* c = current_context();
+    const Clip clip = clip_of(c);
+    const int fx1 = std::max(x1 + c->x_offset, clip.x1), fx2 = std::min(x2 + c->x_offset, clip.x2);
+    const int fy1 = std::max(y1 + c->y_offset, clip.y1), fy2 = std::min(y2 + c->y_offset, clip.y2);
+    Frame* f = c->frame;
+    for (int fy = fy1; fy <= fy2; ++fy) {
+        const uint8_t bits = p.rows[fy & 7];
+        uint8_t* row = f->pixels.data() + static_cast<size_t>(fy) * f->width;
+        for (int fx = fx1; fx <= fx2; ++fx)
+            detail::write(row[fx], (bits & (0x80 >> (fx & 7))) ? p.fg : p.bg);
+    }
+    detail::touch(c);
+}
+
+void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2, int y2) {
+    if (!dst) dst = screen();
+    if (!src) src = screen();
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    // Keep the source inside its own context and frame.
+    const Clip sclip = clip_of(src);
+    int sx1 = x1 + src->x_offset, sy1 = y1 + src->y_offset;
+    int sx2 = x2 + src->x_offset, sy2 = y2 + src->y_offset;
+    if (sx1 < sclip.x1) { x += sclip.x1 - sx1; sx1 = sclip.x1; }
+    if (sy1 < sclip.y1) { y += sclip.y1 - sy1; sy1 = sclip.y1; }
+    sx2 = std::min(sx2, sclip.x2);
+    sy2 = std::min(sy2, sclip.y2);
+    if (sx1 > sx2 || sy1 > sy2) return;
+    const int w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
+    // Through a buffer, so overlapping copies inside one frame are right.
+    std::vector<uint8_t> buffer(static_cast<size_t>(w) * h);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* from = src->frame->pixels.data() +
+                              static_cast<size_t>(sy1 + row) * src->frame->width + sx1;
+        std::copy(from, from + w, buffer.begin() + static_cast<size_t>(row) * w);
+    }
+    const Clip dclip = clip_of(dst);
+    for (int row = 0; row < h; ++row) {
+        const int fy = y + row + dst->y_offset;
+        if (fy < dclip.y1 || fy > dclip.y2) continue;
+        for (int col = 0; col < w; ++col) {
+            const int fx = x + col + dst->x_offset;
+            if (fx < dclip.x1 || fx > dclip.x2) continue;
+            dst->frame->pixels[static_cast<size_t>(fy) * dst->frame->width + fx] =
+                buffer[static_cast<size_t>(row) * w + col];
+        }
+    }
+    detail::touch(dst);
+}
+
+}  // namespace gfx

@@ -1,0 +1,130 @@
+#include "gfx/font.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "gfx/draw_internal.h"
+
+namespace gfx {
+
+namespace {
+
+std::string font_path;
+
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool read_file(const std::string& name, std::vector<uint8_t>* out) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+void set_font_path(const std::string& path) { font_path = path; }
+
+Font* parse_font(const uint8_t* data, size_t size) {
+    uint32_t count = 0, height = 0, width = 0, header = 0, glyph_bytes = 0;
+    if (size >= 4 && data[0] == 0x36 && data[1] == 0x04) {
+        // Version 1: 8 pixels wide, 256 or 512 glyphs.
+        count = (data[2] & 0x01) ? 512 : 256;
+        height = data[3];
+        width = 8;
+        header = 4;
+        glyph_bytes = height;
+    } else if (size >= 32 && le32(data) == 0x864ab572u) {
+        header = le32(data + 8);
+        count = le32(data + 16);
+        glyph_bytes = le32(data + 20);
+        height = le32(data + 24);
+        width = le32(data + 28);
+    } else {
+        return nullptr;
+    }
+    if (width == 0 || width > 64 || height == 0 || height > 64 || count == 0 || count > 65536)
+        return nullptr;
+    const uint32_t row_bytes = (width + 7) / 8;
+    if (glyph_bytes != row_bytes * height) return nullptr;
+    if (header < 4 || header > size) return nullptr;
+    const uint64_t needed = static_cast<uint64_t>(count) * glyph_bytes;
+    if (needed > size - header) return nullptr;
+    auto* f = new Font;
+    f->width = static_cast<int>(width);
+    f->height = static_cast<int>(height);
+    f->glyph_count = static_cast<int>(count);
+    f->bytes_per_row = static_cast<int>(row_bytes);
+    f->bitmaps.assign(data + header, data + header + needed);
+    return f;
+}
+
+Font* load_font(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    const bool found = (!font_path.empty() && read_file(font_path + name, &bytes)) ||
+                       read_file(name, &bytes);
+    return found ? parse_font(bytes.data(), bytes.size()) : nullptr;
+}
+
+static int text_length(const char* s, int len) {
+    if (!s) return 0;
+    return len < 0 ? static_cast<int>(std::strlen(s)) : len;
+}
+
+int text_width(const TextOptions& o, const char* s, int len) {
+    if (!o.font) return 0;
+    return text_length(s, len) * o.font->width * std::max(o.x_mag, 1);
+}
+
+int text_height(const TextOptions& o, const char*, int) {
+    if (!o.font) return 0;
+    return o.font->height * std::max(o.y_mag, 1);
+}
+
+namespace {
+
+// One glyph with its top-left corner at context (x, y).
+void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned char ch, int x,
+           int y, int xm, int ym, int fg, int bg) {
+    const bool underline = (fg & TEXT_UNDERLINE) != 0;
+    fg &= ~TEXT_UNDERLINE;
+    const uint8_t* bits = ch < f.glyph_count
+                              ? f.bitmaps.data() + static_cast<size_t>(ch) * f.height * f.bytes_per_row
+                              : nullptr;
+    for (int row = 0; row < f.height; ++row) {
+        for (int col = 0; col < f.width; ++col) {
+            bool set = bits && (bits[row * f.bytes_per_row + col / 8] & (0x80 >> (col % 8)));
+            if (underline && row == f.height - 1) set = true;
+            detail::fill(c, clip, x + col * xm, y + row * ym, x + col * xm + xm - 1,
+                         y + row * ym + ym - 1, set ? fg : bg);
+        }
+    }
+}
+
+}  // namespace
+
+void draw_text(const char* s, int len, int x, int y, const TextOptions& o) {
+    if (!o.font) return;
+    len = text_length(s, len);
+    const int xm = std::max(o.x_mag, 1), ym = std::max(o.y_mag, 1);
+    const int w = text_width(o, s, len), h = text_height(o, s, len);
+    if (o.x_align == ALIGN_CENTER) x -= w / 2;
+    else if (o.x_align == ALIGN_RIGHT) x -= w - 1;
+    if (o.y_align == ALIGN_CENTER) y -= h / 2;
+    else if (o.y_align == ALIGN_BOTTOM) y -= h - 1;
+    Context* c = current_context();
+    const detail::Clip clip = detail::clip_of(c);
+    for (int i = 0; i < len; ++i)
+        glyph(c, clip, *o.font, static_cast<unsigned char>(s[i]), x + i * o.font->width * xm, y,
+              xm, ym, o.fg, o.bg);
+    detail::touch(c);
+}
+
+void draw_char(int ch, int x, int y, const TextOptions& o) {
+    const char s = static_cast<char>(ch);
+    draw_text(&s, 1, x, y, o);
+}
+
+}  // namespace gfx

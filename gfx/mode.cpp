@@ -1,0 +1,104 @@
+#include "gfx/mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gfx/colour.h"
+#include "gfx/kit_state.h"
+#include "gfx/text_screen.h"
+
+namespace gfx {
+
+namespace {
+
+// Until a display is opened (unit tests), the kit runs on this one: nothing is shown and
+// no input arrives but what a test pushes.
+int32_t null_clock = 0;
+const DisplayOps null_ops = [] {
+    DisplayOps d;
+    d.name = "none";
+    d.open = [] { return true; };
+    d.close = [] {};
+    d.mode_changed = [] {};
+    d.pump = [](bool) {};
+    d.idle = [] {};
+    d.present = [] {};
+    d.tone = [](int) {};
+    d.warp = [](int, int) {};
+    d.cursor_changed = [] {};
+    d.limits_changed = [] {};
+    d.sleep = [](int ms) { null_clock += ms; };
+    d.ticks = [] { return null_clock; };
+    return d;
+}();
+
+const DisplayOps* active = &null_ops;
+
+}  // namespace
+
+const DisplayOps& display() { return *active; }
+
+int open_display() {
+    const char* choice = std::getenv("PLANDEX_DISPLAY");
+    std::string name = choice && *choice ? choice : "sdl";
+    const DisplayOps* ops = nullptr;
+    if (name == "sdl") ops = &sdl_display();
+    else if (name == "headless") ops = &headless_display();
+    if (!ops) {
+        std::fprintf(stderr, "PLANDEX_DISPLAY must be \"sdl\" or \"headless\", not \"%s\"\n",
+                     name.c_str());
+        return 0;
+    }
+    if (!ops->open()) return 0;
+    active = ops;
+    active->mode_changed();
+    return 1;
+}
+
+void close_display() {
+    if (active == &null_ops) return;
+    active->tone(0);
+    active->close();
+    active = &null_ops;
+}
+
+int set_mode(int kind, int width, int height, int colours) {
+    KitState& k = kit();
+    if (kind == MODE_TEXT) {
+        k.text_mode = true;
+        text_clear();
+        active->mode_changed();
+        return 1;
+    }
+    if (kind != MODE_GRAPHICS || colours != 256) return 0;
+    const bool known = (width == 640 && height == 480) || (width == 800 && height == 600) ||
+                       (width == 1024 && height == 768);
+    if (!known) return 0;
+    k.text_mode = false;
+    k.screen_frame.width = width;
+    k.screen_frame.height = height;
+    k.screen_frame.pixels.assign(static_cast<size_t>(width) * height, 0);
+    Context& s = k.screen_context;
+    s.frame = &k.screen_frame;
+    s.x_offset = s.y_offset = 0;
+    s.width = width;
+    s.height = height;
+    s.clip_x1 = s.clip_y1 = 0;
+    s.clip_x2 = width - 1;
+    s.clip_y2 = height - 1;
+    k.current = nullptr;
+    reset_colours();
+    k.limit_x1 = k.limit_y1 = 0;
+    k.limit_x2 = width - 1;
+    k.limit_y2 = height - 1;
+    clamp_to_limits(&k.mouse_x, &k.mouse_y);
+    ++k.screen_serial;
+    active->mode_changed();
+    return 1;
+}
+
+bool in_text_mode() { return kit().text_mode; }
+
+}  // namespace gfx

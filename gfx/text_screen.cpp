@@ -1,0 +1,67 @@
+#include "gfx/text_screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/event.h"
+#include "gfx/kit_state.h"
+
+namespace gfx {
+
+namespace {
+
+void scroll_up() {
+    KitState& k = kit();
+    std::memmove(k.text_cells[0], k.text_cells[1], sizeof(k.text_cells[0]) * (TEXT_ROWS - 1));
+    std::memset(k.text_cells[TEXT_ROWS - 1], ' ', TEXT_COLUMNS);
+}
+
+void new_line() {
+    KitState& k = kit();
+    k.text_column = 0;
+    if (++k.text_row >= TEXT_ROWS) {
+        scroll_up();
+        k.text_row = TEXT_ROWS - 1;
+    }
+}
+
+}  // namespace
+
+void text_clear() {
+    KitState& k = kit();
+    std::memset(k.text_cells, ' ', sizeof(k.text_cells));
+    k.text_row = k.text_column = 0;
+    ++k.text_serial;
+}
+
+void text_print(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
+    KitState& k = kit();
+    if (k.text_cells[0][0] == 0) text_clear();
+    for (char ch : s) {
+        if (ch == '\n') {
+            new_line();
+        } else if (ch == '\r') {
+            k.text_column = 0;
+        } else {
+            if (k.text_column >= TEXT_COLUMNS) new_line();
+            k.text_cells[k.text_row][k.text_column++] = ch;
+        }
+    }
+    ++k.text_serial;
+}
+
+int text_read_key() {
+    Event ev;
+    next_event(&ev, EV_KEY);
+    return ev.key;
+}
+
+char text_char_at(int column, int row) {
+    if (column < 0 || column >= TEXT_COLUMNS || row < 0 || row >= TEXT_ROWS) return ' ';
+    const char ch = kit().text_cells[row][column];
+    return ch ? ch : ' ';
+}
+
+}  // namespace gfx

@@ -1,0 +1,134 @@
+// The event queue, the mouse and the event script reader.
+#include <gtest/gtest.h>
+
+#include "gfx/event.h"
+#include "gfx/event_script.h"
+#include "gfx/mode.h"
+
+namespace {
+
+using namespace gfx;
+
+TEST(EventQueue, NothingPendingGivesKindZeroWithThePosition) {
+    ASSERT_EQ(set_mode(MODE_GRAPHICS, 640, 480, 256), 1);
+    event_init();
+    mouse_init();
+    mouse_warp(30, 40);
+    Event ev;
+    ev.flags = 99;
+    next_event(&ev, EV_ANY | EV_NOWAIT);
+    EXPECT_EQ(ev.flags, 0);
+    EXPECT_EQ(ev.x, 30);
+    EXPECT_EQ(ev.y, 40);
+
+    Event key;
+    key.flags = EV_KEY;
+    key.key = 316;
+    Event motion;
+    motion.flags = EV_MOTION;
+    push_event(motion);
+    push_event(key);
+    next_event(&ev, EV_KEY | EV_NOWAIT);  // motion is not asked for: skipped
+    EXPECT_EQ(ev.flags, EV_KEY);
+    EXPECT_EQ(ev.key, 316);
+    event_uninit();
+}
+
+TEST(Mouse, LimitsKeepThePointerInside) {
+    ASSERT_EQ(set_mode(MODE_GRAPHICS, 640, 480, 256), 1);
+    mouse_init();
+    mouse_warp(600, 400);
+    mouse_set_limits(10, 20, 100, 200);
+    int x, y;
+    mouse_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+    mouse_warp(0, 0);
+    mouse_position(&x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    mouse_init();
+    mouse_warp(639, 479);
+    mouse_position(&x, &y);
+    EXPECT_EQ(x, 639);
+}
+
+TEST(Cursors, HideNestsAndBuildChecksTheSize) {
+    mouse_init();
+    EXPECT_TRUE(cursor_visible());
+    hide_cursor();
+    hide_cursor();
+    show_cursor();
+    EXPECT_FALSE(cursor_visible());
+    show_cursor();
+    EXPECT_TRUE(cursor_visible());
+    show_cursor();  // an extra show does not make a later hide ineffective
+    hide_cursor();
+    EXPECT_FALSE(cursor_visible());
+    show_cursor();
+    const uint8_t pixels[17 * 17] = {1};
+    const int colours[1] = {5};
+    EXPECT_EQ(build_cursor(pixels, 17, 17, 17, 0, 0, colours, 1), nullptr);
+    Cursor* c = build_cursor(pixels, 16, 16, 16, 3, 4, colours, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->hot_x, 3);
+    delete c;
+}
+
+TEST(EventScript, ReadsEveryCommand) {
+    const char* text =
+        "# a comment\n"
+        "key 316\n"
+        "key 0x11F   # Alt+S\n"
+        "type a #b\n"
+        "shift 0x04\n"
+        "move 10 20\n"
+        "press left 1 2\n"
+        "release right 3 4\n"
+        "click middle 5 6\n"
+        "\n"
+        "idle 7\n"
+        "shot out.pgm\n"
+        "close\n";
+    std::vector<ScriptCommand> cmds;
+    int line = 0;
+    std::string why;
+    ASSERT_TRUE(parse_event_script(text, &cmds, &line, &why)) << line << why;
+    ASSERT_EQ(cmds.size(), 11u);
+    EXPECT_EQ(cmds[0].value, 316);
+    EXPECT_EQ(cmds[1].value, 0x11f);
+    EXPECT_EQ(cmds[2].op, ScriptOp::Type);
+    EXPECT_EQ(cmds[2].text, "a #b");
+    EXPECT_EQ(cmds[3].value, 4);
+    EXPECT_EQ(cmds[4].x, 10);
+    EXPECT_EQ(cmds[5].value, BUTTON_LEFT);
+    EXPECT_EQ(cmds[6].value, BUTTON_RIGHT);
+    EXPECT_EQ(cmds[7].op, ScriptOp::Click);
+    EXPECT_EQ(cmds[8].value, 7);
+    EXPECT_EQ(cmds[9].text, "out.pgm");
+    EXPECT_EQ(cmds[10].op, ScriptOp::Close);
+    EXPECT_EQ(cmds[10].line, 13);
+}
+
+TEST(EventScript, BadLinesNameTheirNumber) {
+    const struct { const char* text; int line; } cases[] = {
+        {"key\n", 1},
+        {"key 12x\n", 1},
+        {"close\nmove 1\n", 2},
+        {"press up 1 2\n", 1},
+        {"\n\nidle -1\n", 3},
+        {"jump 1\n", 1},
+        {"shot\n", 1},
+        {"key 99999999999\n", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        int line = 0;
+        std::string why;
+        EXPECT_FALSE(parse_event_script(c.text, &cmds, &line, &why)) << c.text;
+        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "level/byte_order.h"
+
+uint32_t ByteReader::u32()
+{
+    if (!ok || pos > bytes.size() || bytes.size() - pos < 4) {
+        ok = false;
+        return 0;
+    }
+    uint32_t v = uint32_t(bytes[pos]) | uint32_t(bytes[pos + 1]) << 8 |
+                 uint32_t(bytes[pos + 2]) << 16 | uint32_t(bytes[pos + 3]) << 24;
+    pos += 4;
+    return v;
+}
+
+uint16_t ByteReader::u16()
+{
+    if (!ok || pos > bytes.size() || bytes.size() - pos < 2) {
+        ok = false;
+        return 0;
+    }
+    uint16_t v = uint16_t(bytes[pos] | bytes[pos + 1] << 8);
+    pos += 2;
+    return v;
+}
+
+void ByteReader::take(uint8_t* out, std::size_t n)
+{
+    if (!ok || pos > bytes.size() || bytes.size() - pos < n) {
+        ok = false;
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = bytes[pos + i];
+    pos += n;
+}
+
+void put_u16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void put_u32(uint8_t* out, uint32_t v)
+{
+    out[0] = uint8_t(v);
+    out[1] = uint8_t(v >> 8);
+    out[2] = uint8_t(v >> 16);
+    out[3] = uint8_t(v >> 24);
+}
+
+std::vector<uint16_t> words_from_bytes(std::span<const uint8_t> bytes)
+{
+    std::vector<uint16_t> words(bytes.size() / 2);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return words;
+}
+
+void append_words(std::vector<uint8_t>& out, std::span<const uint16_t> words)
+{
+    std::size_t at = out.size();
+    out.resize(at + 2 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        out[at + 2 * i] = uint8_t(words[i]);
+        out[at + 2 * i + 1] = uint8_t(words[i] >> 8);
+    }
+}

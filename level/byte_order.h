@@ -1,0 +1,26 @@
+// Little-endian words over checked spans.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Reads from a span; a read past its end yields 0 and clears `ok` for good.
+struct ByteReader {
+    std::span<const uint8_t> bytes;
+    std::size_t pos = 0;
+    bool ok = true;
+
+    uint32_t u32();
+    uint16_t u16();
+    // Copies n bytes into out; past the end copies nothing.
+    void take(uint8_t* out, std::size_t n);
+};
+
+void put_u16(std::vector<uint8_t>& out, uint16_t v);
+void put_u32(uint8_t* out, uint32_t v);
+
+// Words of `bytes` (an odd last byte is ignored).
+std::vector<uint16_t> words_from_bytes(std::span<const uint8_t> bytes);
+// Appends the words as little-endian bytes.
+void append_words(std::vector<uint8_t>& out, std::span<const uint16_t> words);

@@ -1,0 +1,19 @@
+#include "level/code_kinds.h"
+
+namespace {
+
+int default_wall_kind(int) { return 0; }
+int default_object_kind(int) { return 100; }
+
+CodeKinds lookups = {default_wall_kind, default_object_kind};
+
+}  // namespace
+
+void set_code_kinds(const CodeKinds& kinds)
+{
+    lookups.wall_kind = kinds.wall_kind ? kinds.wall_kind : default_wall_kind;
+    lookups.object_kind = kinds.object_kind ? kinds.object_kind : default_object_kind;
+}
+
+int wall_code_kind(int code) { return lookups.wall_kind(code); }
+int object_code_kind(int code) { return lookups.object_kind(code); }

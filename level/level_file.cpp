@@ -1,0 +1,264 @@
+#include "level/level_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "level/code_kinds.h"
+#include "level/file_io.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "level/plane_io.h"
+#include "level/signature.h"
+
+std::unique_ptr<LevelFile> level_file;
+
+namespace {
+
+std::unique_ptr<LevelFile> make_image(std::string_view name)
+{
+    std::unique_ptr<LevelFile> lf(new (std::nothrow) LevelFile);
+    if (!lf) return nullptr;
+    lf->file_name = std::string(name);
+    lf->path = game_path + lf->file_name;
+    return lf;
+}
+
+uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
+
+}  // namespace
+
+std::unique_ptr<LevelFile> open_level_file(std::string_view name)
+{
+    std::unique_ptr<LevelFile> lf = make_image(name);
+    if (!lf) return nullptr;
+    InputFile in;
+    std::vector<uint8_t> bytes;
+    if (!open_input(lf->path, in) || !read_range(in, 0, DIRECTORY_END, bytes)) return lf;
+    std::memcpy(lf->file_header, bytes.data(), FILE_HEADER_SIZE);
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        std::span<const uint8_t> entry(bytes.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE,
+                                       LEVEL_HEADER_SIZE);
+        if (!decode_level_header(entry, lf->directory[n])) return lf;
+    }
+    lf->is_open = 1;
+    return lf;
+}
+
+std::unique_ptr<LevelFile> new_level_file(std::string_view name)
+{
+    std::unique_ptr<LevelFile> lf = make_image(name);
+    if (lf) lf->is_open = 1;
+    return lf;
+}
+
+void set_view_links(LevelFile& lf, int* map, int* objects, int* info, int* floor)
+{
+    lf.show_map = map;
+    lf.show_objects = objects;
+    lf.show_info = info;
+    lf.show_floor = floor;
+}
+
+void set_grid(LevelFile& lf, uint32_t flag) { lf.grid = flag; }
+
+char* level_name(LevelFile& lf, int n)
+{
+    if (n < 0 || n >= LEVEL_COUNT) return nullptr;
+    return lf.directory[n].name;
+}
+
+CellCodes get_cell(const LevelFile& lf, int x, int y)
+{
+    if (x < 0 || x >= MAP_SIDE || y < 0 || y >= MAP_SIDE) return {};
+    std::size_t i = std::size_t(y) * MAP_SIDE + std::size_t(x);
+    return {lf.planes[0].cells[i], lf.planes[1].cells[i], lf.planes[2].cells[i]};
+}
+
+void recount(LevelFile& lf)
+{
+    std::fill(std::begin(lf.map_counts), std::end(lf.map_counts), 0);
+    std::fill(std::begin(lf.object_counts), std::end(lf.object_counts), 0);
+    std::fill(std::begin(lf.info_counts), std::end(lf.info_counts), 0);
+    std::fill(std::begin(lf.map_kind_counts), std::end(lf.map_kind_counts), 0);
+    std::fill(std::begin(lf.object_kind_counts), std::end(lf.object_kind_counts), 0);
+    std::fill(std::begin(lf.info_kind_counts), std::end(lf.info_kind_counts), 0);
+    // Kinds are looked up once per code, not once per cell.
+    int wall_kind[512], object_kind[512];
+    for (int code = 0; code < 512; ++code) {
+        wall_kind[code] = wall_code_kind(code);
+        object_kind[code] = object_code_kind(code) - 100;
+    }
+    for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
+        uint16_t wall = lf.planes[0].cells[i];
+        uint16_t object = lf.planes[1].cells[i];
+        uint16_t info = lf.planes[2].cells[i];
+        // Codes past the tables and kinds past the counters have nothing to count in.
+        if (wall < 512) {
+            ++lf.map_counts[wall];
+            int k = wall_kind[wall];
+            if (k >= 0 && k < 6) ++lf.map_kind_counts[k];
+        }
+        if (object < 512) {
+            ++lf.object_counts[object];
+            int k = object_kind[object];
+            if (k >= 0 && k < 9) ++lf.object_kind_counts[k];
+        }
+        if (info < 32) ++lf.info_counts[info];
+    }
+}
+
+int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts)
+{
+    switch (which) {
+    case 0: counts = lf.map_counts; return 1;
+    case 1: counts = lf.object_counts; return 1;
+    case 2: counts = lf.info_counts; return 1;
+    case 8: counts = lf.map_kind_counts; return 1;
+    case 9: counts = lf.object_kind_counts; return 1;
+    default: return 0;
+    }
+}
+
+uint32_t any_modified(const LevelFile& lf)
+{
+    uint32_t any = 0;
+    for (const LevelState& s : lf.level_state) any |= s.modified;
+    return any;
+}
+
+int mark_modified(LevelFile& lf)
+{
+    if (!lf.loaded || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    lf.level_state[lf.current_level].modified = 1;
+    if (lf.directory[lf.current_level].used == 0) lf.directory[lf.current_level].used = 1;
+    return 1;
+}
+
+std::string backup_name(std::string_view name)
+{
+    std::size_t dot = name.find('.');
+    return std::string(name.substr(0, dot)) + ".bak";
+}
+
+int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report)
+{
+    LevelReadReport local;
+    LevelReadReport& r = report ? *report : local;
+    r = LevelReadReport{};
+    if (n < 0 || n >= LEVEL_COUNT) {
+        r.error = "no such level";
+        return 0;
+    }
+    const LevelHeader& h = lf.directory[n];
+    InputFile in;
+    if (!open_input(game_path + lf.file_name, in)) {
+        r.error = "cannot open " + game_path + lf.file_name;
+        return 0;
+    }
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        std::string why;
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p],
+                        r.cells[p], why)) {
+            r.error = "plane " + std::to_string(p) + ": " + why;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+namespace {
+
+int save(LevelFile& lf, const std::string& name)
+{
+    if (name.empty()) return 0;
+    const std::string target = game_path + name;
+    const std::string source = game_path + lf.file_name;
+    // The file system decides what is the same file, whatever the spelling or links.
+    const bool same = same_file(target, source);
+    const std::string backup = game_path + backup_name(name);
+    // An open ".bak" is its own backup: there is no second name to keep it under.
+    const bool make_backup = same && !same_file(backup, source);
+
+    InputFile in;
+    bool input_open = false;
+    std::vector<LevelHeader> dir(lf.directory, lf.directory + LEVEL_COUNT);
+    std::vector<int> saved;
+    std::vector<std::string> merged_swaps;
+    std::vector<uint8_t> out(DIRECTORY_END);
+    std::unique_ptr<MapPlane[]> swapped;
+
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        LevelHeader& h = dir[n];
+        const LevelState& st = lf.level_state[n];
+        const bool current = uint32_t(n) == lf.current_level;
+        if (!h.used && !st.modified) continue;
+        const uint16_t tag = tag_of(h);
+        if (st.modified && current && lf.loaded) {
+            for (int p = 0; p < PLANE_COUNT; ++p) {
+                h.plane_offset[p] = uint32_t(out.size());
+                h.plane_length[p] = append_compressed_plane(out, lf.planes[p], tag);
+            }
+        } else if (st.modified && !current) {
+            // Its data lives only in its swap file.
+            if (st.swap_name.empty()) return 0;
+            if (!swapped) swapped.reset(new MapPlane[PLANE_COUNT]);
+            const std::string swap_path = work_path + st.swap_name;
+            LevelHeader swap_header;
+            if (!read_single_level(swap_path, swap_header, swapped.get())) return 0;
+            for (int p = 0; p < PLANE_COUNT; ++p) {
+                h.plane_offset[p] = uint32_t(out.size());
+                h.plane_length[p] = append_compressed_plane(out, swapped[p], tag);
+            }
+            merged_swaps.push_back(swap_path);
+        } else if (h.used) {
+            if (!input_open) {
+                if (!open_input(source, in)) return 0;
+                input_open = true;
+            }
+            std::vector<uint8_t> bytes;
+            for (int p = 0; p < PLANE_COUNT; ++p) {
+                if (!read_range(in, h.plane_offset[p], h.plane_length[p], bytes)) return 0;
+                h.plane_offset[p] = uint32_t(out.size());
+                out.insert(out.end(), bytes.begin(), bytes.end());
+            }
+        } else {
+            continue;  // an empty current slot whose planes hold no level
+        }
+        if (!h.used) h.used = 1;
+        saved.push_back(n);
+        if (out.size() > UINT32_MAX) return 0;
+    }
+    std::string_view sig = level_file_signature();
+    out.insert(out.end(), sig.begin(), sig.end());
+    std::memcpy(out.data(), lf.file_header, FILE_HEADER_SIZE);
+    for (int n = 0; n < LEVEL_COUNT; ++n)
+        encode_level_header(dir[n], out.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE);
+
+    if (make_backup && !keep_backup(source, backup)) return 0;
+    if (!replace_file(target, out)) return 0;
+
+    // The new file is in place: only now does the image follow it.
+    std::copy(dir.begin(), dir.end(), lf.directory);
+    for (int n : saved) lf.level_state[n].modified = 0;
+    for (const std::string& swap : merged_swaps)
+        if (!same_file(swap, target)) remove_file(swap);
+    for (int n : saved)
+        if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
+    lf.file_name = name;
+    lf.path = target;
+    return 1;
+}
+
+}  // namespace
+
+int save_level_file(LevelFile& lf, std::string_view name)
+{
+    try {
+        return save(lf, std::string(name));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}

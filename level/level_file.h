@@ -1,0 +1,113 @@
+// The open level file in memory: header, directory of 100 levels, the current level's
+// planes, undo copy, level clipboard and statistics. Opening and saving the whole file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "level/level_header.h"
+#include "level/map_plane.h"
+
+constexpr int LEVEL_COUNT = 100;
+constexpr std::size_t FILE_HEADER_SIZE = 8;
+constexpr std::size_t DIRECTORY_END = FILE_HEADER_SIZE + LEVEL_COUNT * LEVEL_HEADER_SIZE;  // 6408
+constexpr uint32_t NEW_LEVEL_TAG = 0x4344;
+
+struct LevelState {
+    uint32_t modified = 0;  // data not only in the level file: in planes when current,
+                            // else in the swap file
+    std::string swap_name;  // "level%03d.sav" once written
+};
+
+struct UndoCopy {
+    uint32_t level = 0;
+    MapPlane planes[PLANE_COUNT];
+};
+
+struct LevelFile {
+    std::string file_name;  // without directory; opened as game_path + file_name
+    std::string path;       // the last full name built
+    uint8_t file_header[FILE_HEADER_SIZE] = {};
+    LevelHeader directory[LEVEL_COUNT];
+    LevelState level_state[LEVEL_COUNT];
+    uint32_t current_level = 0;
+    MapPlane planes[PLANE_COUNT] = {};
+    UndoCopy undo = {};
+    MapPlane clipboard[PLANE_COUNT] = {};
+    uint16_t map_counts[512] = {};
+    uint16_t object_counts[512] = {};
+    uint16_t info_counts[50] = {};       // values 0..31 only
+    uint16_t map_kind_counts[6] = {};    // kind 0..5
+    uint16_t object_kind_counts[9] = {}; // kind 100..108
+    uint16_t info_kind_counts[13] = {};  // kind 200..212, kept by the cell writer
+    int* show_objects = nullptr;  // menu check states, 1 off, 2 on; owned by the menus
+    int* show_map = nullptr;
+    int* show_info = nullptr;
+    int* show_floor = nullptr;
+    uint32_t grid = 1;
+    uint32_t is_open = 0;
+    // 1 while `planes` hold current_level's data (after a successful switch, an import
+    // or a whole-level change); 0 in a fresh image, whose planes belong to no level.
+    uint32_t loaded = 0;
+};
+
+struct CellCodes {
+    uint16_t wall = 0, object = 0, info = 0;
+};
+
+// The open level file; null when none is open. Set by the open command, reset by close.
+extern std::unique_ptr<LevelFile> level_file;
+
+// Reads header and directory of game_path + name. Always returns an image (null only
+// when memory is short); its is_open is 0 when the file is missing or short. Caller owns.
+std::unique_ptr<LevelFile> open_level_file(std::string_view name);
+
+// An image of a file that does not exist yet: every slot empty, is_open 1. Fill levels
+// with switch_level(lf, n, 1) and the whole-level operations, then save_level_file.
+std::unique_ptr<LevelFile> new_level_file(std::string_view name);
+
+void set_view_links(LevelFile& lf, int* map, int* objects, int* info, int* floor);
+void set_grid(LevelFile& lf, uint32_t flag);
+
+// Name of directory entry n, writable in place (24 bytes plus a terminator that stays
+// 0); null when n is outside 0..99.
+char* level_name(LevelFile& lf, int n);
+
+// Codes of cell (x, y) of the current level; cells outside the map read as 0.
+CellCodes get_cell(const LevelFile& lf, int x, int y);
+
+// Recomputes the statistics of the current level from planes.
+void recount(LevelFile& lf);
+
+// Points `counts` at a statistics array: 0 map, 1 object, 2 info, 8 map kinds,
+// 9 object kinds. Returns 1, or 0 leaving `counts` unchanged for any other number.
+int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts);
+
+// Non-zero when any level is modified.
+uint32_t any_modified(const LevelFile& lf);
+
+// Marks the current level changed: modified, and its slot used. Returns 0 and changes
+// nothing when the planes hold no level (see `loaded`).
+int mark_modified(LevelFile& lf);
+
+// Writes the whole file as game_path + name, through a temporary file, so the name
+// holds either the complete new file or the untouched old one. When name is the open
+// file itself, the old file is kept as its ".bak" first. Returns 1, or 0 leaving the
+// image, the old file and the swap files as they were.
+int save_level_file(LevelFile& lf, std::string_view name);
+
+// The ".bak" name of a level file name: cut at its first '.', ".bak" appended.
+std::string backup_name(std::string_view name);
+
+struct LevelReadReport {
+    std::string error;                // why a read failed
+    std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
+};
+
+// Reads and expands level n's planes from game_path + file_name into `out` (3 planes).
+// Returns 0 when the file cannot be opened, a plane lies outside it or reads short;
+// `report`, when given, says why and how many cells each plane described.
+int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report = nullptr);

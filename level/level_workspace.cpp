@@ -1,0 +1,136 @@
+#include "level/level_workspace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "level/file_io.h"
+#include "level/paths.h"
+#include "level/plane_io.h"
+#include "level/signature.h"
+
+namespace {
+
+uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
+
+std::string swap_file_name(uint32_t level)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "level%03u.sav", unsigned(level % 1000));
+    return name;
+}
+
+// Writes the level being left to its swap file when it has changes. Returns 0 when the
+// changes could not be put anywhere but memory, in which case the level must stay.
+int leave_current(LevelFile& lf)
+{
+    if (lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    LevelState& st = lf.level_state[lf.current_level];
+    // Planes that hold no level have nothing to keep.
+    if (!st.modified || !lf.loaded) return 1;
+    std::string name = swap_file_name(lf.current_level);
+    if (!write_level_file(lf, name, 0)) return 0;
+    st.swap_name = name;
+    return 1;
+}
+
+struct ThreePlanes {
+    MapPlane planes[PLANE_COUNT];
+};
+
+void take_planes(LevelFile& lf, const ThreePlanes& from)
+{
+    for (int p = 0; p < PLANE_COUNT; ++p) lf.planes[p] = from.planes[p];
+}
+
+}  // namespace
+
+int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out)
+{
+    InputFile in;
+    std::vector<uint8_t> bytes;
+    if (!open_input(path, in) || !read_range(in, 0, LEVEL_HEADER_SIZE, bytes)) return 0;
+    LevelHeader h;
+    if (!decode_level_header(bytes, h)) return 0;
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        std::size_t cells = 0;
+        std::string why;
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], cells, why))
+            return 0;
+    }
+    header = h;
+    return 1;
+}
+
+int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir)
+{
+    if (name.empty() || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    std::string path = (to_export_dir ? export_path : work_path) + std::string(name);
+    try {
+        LevelHeader h = lf.directory[lf.current_level];
+        const uint16_t tag = tag_of(h);
+        std::vector<uint8_t> out(LEVEL_HEADER_SIZE);
+        for (int p = 0; p < PLANE_COUNT; ++p) {
+            h.plane_offset[p] = uint32_t(out.size());
+            h.plane_length[p] = append_compressed_plane(out, lf.planes[p], tag);
+        }
+        std::string_view sig = single_level_signature();
+        out.insert(out.end(), sig.begin(), sig.end());
+        encode_level_header(h, out.data());
+        lf.path = path;
+        return replace_file(path, out);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir)
+{
+    if (lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    std::string path = (from_export_dir ? export_path : work_path) + std::string(name);
+    std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
+    LevelHeader h;
+    if (!got || !read_single_level(path, h, got->planes)) return 0;
+    lf.path = path;
+    take_planes(lf, *got);
+    lf.loaded = 1;
+    lf.level_state[lf.current_level].modified = 1;
+    recount(lf);
+    return 1;
+}
+
+int switch_level(LevelFile& lf, int n, int allow_unused)
+{
+    if (n < 0 || n >= LEVEL_COUNT) return 0;
+    LevelHeader& entry = lf.directory[n];
+    LevelState& target = lf.level_state[n];
+    // A modified level holds data even if its slot was never marked used.
+    const bool has_data = entry.used != 0 || target.modified != 0;
+    if (!has_data && !allow_unused) return 0;
+    std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
+    if (!got) return 0;
+    if (!leave_current(lf)) return 0;
+
+    if (has_data) {
+        // Read into scratch first, so a level that cannot be read changes nothing.
+        if (target.modified) {
+            LevelHeader swap_header;
+            if (target.swap_name.empty() ||
+                !read_single_level(work_path + target.swap_name, swap_header, got->planes))
+                return 0;
+        } else if (!load_level_planes(lf, n, got->planes)) {
+            return 0;
+        }
+        take_planes(lf, *got);
+    } else {
+        entry.rlew_tag = NEW_LEVEL_TAG;
+        std::memset(entry.name, 0, sizeof entry.name);
+        std::snprintf(entry.name, sizeof entry.name, "unused level %3d", n);
+        for (MapPlane& p : lf.planes) std::memset(p.cells, 0, sizeof p.cells);
+    }
+    lf.current_level = uint32_t(n);
+    lf.loaded = 1;
+    recount(lf);
+    return 1;
+}

@@ -1,0 +1,31 @@
+#include "level/plane_io.h"
+
+#include "level/byte_order.h"
+#include "level/rlew.h"
+
+int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t tag,
+               MapPlane& plane, std::size_t& cells, std::string& error)
+{
+    if (uint64_t(offset) + length > file.size) {
+        error = "data at " + std::to_string(offset) + " length " + std::to_string(length) +
+                " lies outside the file of " + std::to_string(file.size) + " bytes";
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    if (!read_range(file, offset, length, bytes)) {
+        error = "short read at " + std::to_string(offset);
+        return 0;
+    }
+    std::vector<uint16_t> words = words_from_bytes(bytes);
+    cells = rlew_expand(words, tag, plane);
+    return 1;
+}
+
+uint32_t append_compressed_plane(std::vector<uint8_t>& out, const MapPlane& plane, uint16_t tag)
+{
+    // 64 KB is a lot for the stack of a nested modal loop; one per thread is enough.
+    thread_local RlewBuffer buffer;
+    std::size_t words = rlew_compress(plane, tag, buffer);
+    append_words(out, std::span<const uint16_t>(buffer.data(), words));
+    return uint32_t(2 * words);
+}

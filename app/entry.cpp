@@ -4,6 +4,7 @@
 
 #include "app/cursors.h"
 #include "app/input_state.h"
+#include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
@@ -38,11 +39,6 @@ void main_loop_pass() {
     }
 }
 
-int start_screen() {
-    // The screen start-up proper (mode choice, fonts, palette, main screen) replaces this.
-    return gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256);
-}
-
 }  // namespace
 
 const char* level_file_argument(int argc, char** argv) {
@@ -57,7 +53,7 @@ int plandex_main(int argc, char** argv) {
     export_path = "./";
     work_path = "./";
 
-    const int screen_ok = start_screen();
+    const int screen_ok = init_screen();
 
     gfx::set_default_cursor_colours(69, 48);
     gfx::set_cursor_mode(gfx::CURSOR_NORMAL);

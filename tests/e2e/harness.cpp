@@ -1,0 +1,103 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+Workspace::Workspace() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "run";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    dir_ = (fs::temp_directory_path() / ("plandex_e2e_" + name + "_" + std::to_string(getpid()))).string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& entry : fs::directory_iterator(PLANDEX_DATA_DIR))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
+}
+
+Workspace::~Workspace() {
+    if (!std::getenv("PLANDEX_KEEP_E2E")) fs::remove_all(dir_);
+}
+
+void Workspace::remove(const std::string& name) const { fs::remove(path(name)); }
+
+void Workspace::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+}
+
+bool Workspace::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+Run Workspace::run(const std::string& script, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) const {
+    write("script.events", script);
+    const std::string out_path = path("stdout.txt"), err_path = path("stderr.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(120);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("PLANDEX_DISPLAY", "headless", 1);
+        setenv("PLANDEX_EVENTS", "script.events", 1);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(PLANDEX_BIN)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(PLANDEX_BIN, argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Run r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = read_all(out_path);
+    r.err = read_all(err_path);
+    return r;
+}
+
+Image Workspace::shot(const std::string& name) const {
+    Image img;
+    const std::string bytes = read_all(path(name));
+    std::istringstream in(bytes);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> img.width >> img.height >> maxval;
+    in.get();
+    if (magic != "P5" || img.width <= 0 || img.height <= 0) return Image{};
+    const size_t n = static_cast<size_t>(img.width) * img.height;
+    const size_t start = static_cast<size_t>(in.tellg());
+    if (bytes.size() < start + n) return Image{};
+    img.pixels.assign(bytes.begin() + start, bytes.begin() + start + n);
+    return img;
+}
+
+std::string start_keys(char mode, bool title) {
+    return std::string("key 32\nkey ") + std::to_string(static_cast<int>(mode)) + "\n" +
+           (title ? "key 32\n" : "");
+}
+
+}  // namespace e2e

@@ -1,0 +1,45 @@
+// Runs the real program headless on an event script in a scratch folder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Run {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // colour numbers
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A fresh folder under the test's temporary directory holding a copy of the demo data set.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void remove(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    bool exists(const std::string& name) const;
+    // Runs plandex in the folder with the script; extra "NAME=value" settings and arguments.
+    Run run(const std::string& script, const std::vector<std::string>& args = {},
+            const std::vector<std::string>& env = {}) const;
+    // Reads a PGM screen shot written by a script's "shot".
+    Image shot(const std::string& name) const;
+
+private:
+    std::string dir_;
+};
+
+// The start of a script that gets past the two text screens with mode key `mode` and,
+// when `title` is true, past the title picture.
+std::string start_keys(char mode, bool title = true);
+
+}  // namespace e2e

@@ -1,0 +1,118 @@
+// Start-up, the main loop's end and the fatal errors, on the real program.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::start_keys;
+using e2e::Workspace;
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Startup, EachModeKeyGivesItsScreenSize) {
+    const struct { char key; int w, h; } modes[] = {{'1', 640, 480}, {'2', 800, 600}, {'3', 1024, 768}};
+    for (const auto& m : modes) {
+        Workspace ws;
+        const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const e2e::Image img = ws.shot("s.pgm");
+        EXPECT_EQ(img.width, m.w) << m.key;
+        EXPECT_EQ(img.height, m.h) << m.key;
+    }
+}
+
+TEST(Startup, CloseEndsInTextModeWithFourLineFeeds) {
+    Workspace ws;
+    const e2e::Run r = ws.run(start_keys('1') + "close\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ends_with(r.out, "graphics mode \n\n\n\n\n")) << r.out;
+    EXPECT_NE(r.out.find("Press: 1 - for  640x480x256"), std::string::npos);
+}
+
+TEST(Startup, ScriptRunningOutEndsWithStatusThree) {
+    Workspace ws;
+    const e2e::Run r = ws.run(start_keys('1') + "idle 50\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("event script ended"), std::string::npos);
+}
+
+TEST(Startup, UnreadableScriptLineStopsWithItsNumber) {
+    Workspace ws;
+    const e2e::Run r = ws.run("key 32\n\nkey one\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+}
+
+TEST(Startup, NoticeKeyNeverChoosesTheMode) {
+    Workspace ws;
+    // "1" answers the notice; "2" then chooses 800 x 600.
+    const e2e::Run r = ws.run("key 49\nkey 50\nkey 32\nshot s.pgm\nclose\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ws.shot("s.pgm").width, 800);
+}
+
+TEST(Startup, WithoutTitlePictureNoKeyIsAwaited) {
+    Workspace ws;
+    ws.remove("title.bmp");
+    // Had the title been awaited, "close" could not end the run and the script would run out.
+    const e2e::Run r = ws.run(start_keys('1', false) + "close\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+const char* const setup_report_mode =
+    "******** ERROR ********\n\n"
+    "Error in program file -->> init\n"
+    "Error on line number  -->> 134\n"
+    "Error Message: Screen Mode incorrect or not selected.\n";
+
+TEST(FatalErrors, WrongModeKeyGivesTheSetupReport) {
+    for (int key : {int('4'), 27}) {
+        Workspace ws;
+        const e2e::Run r = ws.run("key 32\nkey " + std::to_string(key) + "\nkey 32\n");
+        EXPECT_EQ(r.status, 0) << key;
+        EXPECT_TRUE(ends_with(r.out, setup_report_mode)) << r.out;
+        // The arrows of the report's first two lines stand in one column.
+        EXPECT_EQ(std::string("Error in program file -->>").size(),
+                  std::string("Error on line number  -->>").size());
+    }
+}
+
+TEST(FatalErrors, MissingFontIsNamed) {
+    Workspace ws;
+    ws.remove("pc8x14.fnt");
+    const e2e::Run r = ws.run(start_keys('3'));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(ends_with(r.out, "Error on line number  -->> 138\n"
+                                 "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"))
+        << r.out;
+}
+
+TEST(FatalErrors, MissingDrawFontIsNamed) {
+    Workspace ws;
+    ws.remove("draw.fnt");
+    const e2e::Run r = ws.run(start_keys('1'));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Error on line number  -->> 149\n"
+                         "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(FatalErrors, MissingWallDefinitionsGiveTheInternalReport) {
+    Workspace ws;
+    ws.remove("mapdata.kvr");
+    const e2e::Run r = ws.run(start_keys('1'));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(ends_with(r.out,
+                          "******** ERROR ********\n\n"
+                          "Major error in program file -->> def_file\n"
+                          "Error on line number        -->> 126\n"
+                          "Error Message: failed open of mapdata file\n"
+                          "\n\nReport this message to the authors of Plandex.\n"))
+        << r.out;
+}
+
+}  // namespace

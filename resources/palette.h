@@ -1,0 +1,11 @@
+// The game's palette "palette.def": 256 entries of red, green, blue, no header.
+#pragma once
+
+constexpr int PALETTE_FILE_SIZE = 768;
+
+// Fills ColourTable from "palette.def" in the current directory, allocating one kit
+// colour per index; components past the end of a short file read as 255. Without the
+// file only the eleven fixed colours are allocated and every other entry is 0.
+void load_palette();
+// The same from a named file.
+void load_palette_from(const char* file_name);

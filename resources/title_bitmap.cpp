@@ -1,0 +1,43 @@
+#include "resources/title_bitmap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gfx/colour.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+
+int32_t TitleColours[256];
+
+namespace {
+
+constexpr size_t TITLE_FILE_SIZE = size_t(TITLE_PIXEL_OFFSET) + TITLE_WIDTH * TITLE_HEIGHT;
+
+}  // namespace
+
+int show_title_bitmap_from(const char* file_name) {
+    FILE* f = file_name ? std::fopen(file_name, "rb") : nullptr;
+    if (!f) return 0;
+    // Headers are not interpreted; whatever the file lacks reads as 255, as its end did.
+    std::vector<uint8_t> bytes(TITLE_FILE_SIZE, 255);
+    (void)std::fread(bytes.data(), 1, bytes.size(), f);
+    bool unreadable = std::ferror(f);  // a directory opens but does not read
+    std::fclose(f);
+    if (unreadable) return 0;
+
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* e = &bytes[TITLE_PALETTE_OFFSET + 4 * i];
+        TitleColours[i] = gfx::alloc_colour(e[2], e[1], e[0]);
+    }
+    gfx::Context* previous = gfx::current_context();
+    gfx::set_context(gfx::screen());
+    const uint8_t* p = &bytes[TITLE_PIXEL_OFFSET];
+    for (int y = TITLE_HEIGHT - 1; y >= 0; --y)
+        for (int x = 0; x < TITLE_WIDTH; ++x) gfx::plot(x, y, TitleColours[*p++]);
+    gfx::set_context(previous);
+    gfx::reset_colours();
+    return 1;
+}
+
+int show_title_bitmap() { return show_title_bitmap_from("title.bmp"); }

@@ -118,30 +118,55 @@ int same_file(const std::string& a, const std::string& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int replace_file(const std::string& path, std::span<const uint8_t> bytes)
+PendingFile::~PendingFile()
 {
-    std::string target = resolve_links(path);
+    if (!temp.empty()) ::unlink(temp.c_str());
+}
+
+int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending)
+{
+    if (!pending.temp.empty()) ::unlink(pending.temp.c_str());
+    pending.temp.clear();
+    pending.target = resolve_links(path);
     std::string temp;
-    int fd = make_temp(target, temp);
+    int fd = make_temp(pending.target, temp);
     if (fd < 0) return 0;
     int ok = write_all(fd, bytes.data(), bytes.size());
     // Delayed write errors (a full disk, a lost server) only show here.
     if (ok && ::fsync(fd) != 0) ok = 0;
     if (::close(fd) != 0) ok = 0;
-    if (ok) {
-        struct stat st;
-        // Keep the mode of the file being replaced; mkstemp made the new one private.
-        mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
-        if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-        ::chmod(temp.c_str(), mode);
-        if (::rename(temp.c_str(), target.c_str()) != 0) ok = 0;
-    }
     if (!ok) {
         ::unlink(temp.c_str());
         return 0;
     }
-    sync_directory(target);
+    // Keep the mode of the file being replaced; mkstemp made the new one private.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st;
+    if (::stat(pending.target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    ::chmod(temp.c_str(), mode);
+    pending.temp = temp;
     return 1;
+}
+
+int commit_pending(PendingFile& pending)
+{
+    if (pending.temp.empty()) return 0;
+    if (::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
+        ::unlink(pending.temp.c_str());
+        pending.temp.clear();
+        return 0;
+    }
+    pending.temp.clear();
+    sync_directory(pending.target);
+    return 1;
+}
+
+int replace_file(const std::string& path, std::span<const uint8_t> bytes)
+{
+    PendingFile pending;
+    return write_pending(path, bytes, pending) && commit_pending(pending);
 }
 
 int keep_backup(const std::string& source, const std::string& backup)

@@ -30,9 +30,23 @@ std::string resolve_links(const std::string& path);
 // 1 when both names exist and denote the same file.
 int same_file(const std::string& a, const std::string& b);
 
-// Writes `bytes` to a temporary file beside the file `path` refers to, flushes it to disk
-// and renames it over that file. Returns 0, removing the temporary file and leaving any
-// old file untouched, on any failure.
+// A complete new content waiting beside the file it will replace.
+struct PendingFile {
+    std::string temp;    // empty once committed or discarded
+    std::string target;  // `path` with its links followed
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();  // discards what was not committed
+};
+
+// Writes `bytes` to a temporary file beside the file `path` refers to and flushes it to
+// disk. Returns 0, leaving nothing behind, on any failure.
+int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending);
+// Renames the pending file over its target. Returns 0, the old file untouched, on failure.
+int commit_pending(PendingFile& pending);
+
+// write_pending and commit_pending in one.
 int replace_file(const std::string& path, std::span<const uint8_t> bytes);
 
 // Makes `backup` hold the current content of `source` (which stays in place), replacing

@@ -139,7 +139,10 @@ int mark_modified(LevelFile& lf)
 
 std::string backup_name(std::string_view name)
 {
-    std::size_t dot = name.find('.');
+    // The dot is looked for in the file's own name, not in a directory typed before it.
+    std::size_t slash = name.rfind('/');
+    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t dot = name.find('.', base);
     return std::string(name.substr(0, dot)) + ".bak";
 }
 
@@ -237,8 +240,11 @@ int save(LevelFile& lf, const std::string& name)
     for (int n = 0; n < LEVEL_COUNT; ++n)
         encode_level_header(dir[n], out.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE);
 
+    // The new file is complete on disk before the old one is touched in any way.
+    PendingFile pending;
+    if (!write_pending(target, out, pending)) return 0;
     if (make_backup && !keep_backup(source, backup)) return 0;
-    if (!replace_file(target, out)) return 0;
+    if (!commit_pending(pending)) return 0;
 
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);

@@ -99,7 +99,8 @@ int mark_modified(LevelFile& lf);
 // image, the old file and the swap files as they were.
 int save_level_file(LevelFile& lf, std::string_view name);
 
-// The ".bak" name of a level file name: cut at its first '.', ".bak" appended.
+// The ".bak" name of a level file name: cut at the first '.' of its last component,
+// ".bak" appended.
 std::string backup_name(std::string_view name);
 
 struct LevelReadReport {

@@ -1,0 +1,324 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "level/code_kinds.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "level/signature.h"
+#include "level_fixture.h"
+
+namespace {
+
+const uint16_t T = 0x4344;
+
+// Streams of three used levels, deliberately not the codec's own output (a run of four
+// written as literals, a count-0 triple), so that copying them unchanged is visible.
+std::vector<FixtureLevel> sample_levels()
+{
+    FixtureLevel a{0, "Entry Hall", T, 0x11111111, 0x22222222, {}};
+    a.streams[0] = {1, 1, 1, 1, T, 16380, 2};
+    a.streams[1] = {T, 0, 9, T, 0x4000, 0};
+    a.streams[2] = flat_stream(T, 3);
+    FixtureLevel b{2, "Cellars", 0x0000abcd, 0x33333333, 0x44444444, {}};
+    b.streams[0] = {0xabcd, 0x4000, 5};
+    b.streams[1] = {7, 0xabcd, 0x3fff, 0};
+    b.streams[2] = {0xabcd, 0x4000, 0};
+    FixtureLevel c{5, "Tower", 0x00010000 | 0x1234, 0x55555555, 0x66666666, {}};
+    c.streams[0] = {0x1234, 0x2000, 8, 0x1234, 0x2000, 9};
+    c.streams[1] = flat_stream(0x1234, 0);
+    c.streams[2] = flat_stream(0x1234, 31);
+    return {a, b, c};
+}
+
+Bytes stream_bytes(const Bytes& file, int n, int p)
+{
+    uint32_t off = get32(file, entry_at(n, 16 + 4 * p));
+    uint32_t len = get32(file, entry_at(n, 28 + 4 * p));
+    return Bytes(file.begin() + off, file.begin() + off + len);
+}
+
+using LevelFileTest = LevelDirTest;
+
+TEST_F(LevelFileTest, OpenReadsHeaderAndDirectory)
+{
+    write_bytes("velkrin.rtl", build_level_file(sample_levels(), {1, 2, 3, 4, 5, 6, 7, 8}));
+    auto lf = open_level_file("velkrin.rtl");
+    ASSERT_TRUE(lf);
+    ASSERT_EQ(lf->is_open, 1u);
+    EXPECT_EQ(lf->file_name, "velkrin.rtl");
+    EXPECT_EQ(std::memcmp(lf->file_header, "\1\2\3\4\5\6\7\10", 8), 0);
+    EXPECT_EQ(lf->directory[2].used, 1u);
+    EXPECT_EQ(lf->directory[2].crc, 0x33333333u);
+    EXPECT_EQ(lf->directory[2].rlew_tag, 0xabcdu);
+    EXPECT_EQ(lf->directory[2].map_specials, 0x44444444u);
+    EXPECT_STREQ(level_name(*lf, 5), "Tower");
+    EXPECT_EQ(lf->directory[1].used, 0u);
+    EXPECT_EQ(lf->grid, 1u);
+    EXPECT_EQ(lf->current_level, 0u);
+    EXPECT_EQ(any_modified(*lf), 0u);
+    EXPECT_EQ(level_name(*lf, 100), nullptr);
+    EXPECT_EQ(level_name(*lf, -1), nullptr);
+}
+
+TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles)
+{
+    struct Case {
+        const char* what;
+        std::size_t size;  // 0: no file at all
+    } cases[] = {{"missing", 0}, {"empty", 1}, {"header only", 8}, {"one byte short", 6407}};
+    for (const Case& c : cases) {
+        std::remove("x.rtl");
+        if (c.size) write_bytes("x.rtl", Bytes(c.size == 1 ? 0 : c.size, 0));
+        auto lf = open_level_file("x.rtl");
+        ASSERT_TRUE(lf) << c.what;
+        EXPECT_EQ(lf->is_open, 0u) << c.what;
+    }
+    write_bytes("x.rtl", Bytes(6408, 0));
+    EXPECT_EQ(open_level_file("x.rtl")->is_open, 1u);
+}
+
+TEST_F(LevelFileTest, OpenUsesGamePath)
+{
+    ASSERT_TRUE(std::filesystem::create_directory("game"));
+    write_bytes("game/velkrin.rtl", build_level_file(sample_levels()));
+    game_path = "game/";
+    auto lf = open_level_file("velkrin.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    ASSERT_EQ(switch_level(*lf, 5, 0), 1);
+    EXPECT_EQ(get_cell(*lf, 0, 0).wall, 8);
+}
+
+TEST_F(LevelFileTest, LongNameStaysTerminated)
+{
+    Bytes file = build_level_file(sample_levels());
+    for (int i = 0; i < 24; ++i) file[entry_at(0, 40) + i] = 'A';
+    write_bytes("v.rtl", file);
+    auto lf = open_level_file("v.rtl");
+    EXPECT_EQ(std::strlen(level_name(*lf, 0)), 24u);
+    ASSERT_EQ(save_level_file(*lf, "w.rtl"), 1);
+    Bytes saved = read_bytes("w.rtl");
+    EXPECT_EQ(Bytes(saved.begin() + entry_at(0, 40), saved.begin() + entry_at(0, 64)), Bytes(24, 'A'));
+}
+
+TEST_F(LevelFileTest, EmptyFileSavesAsDirectoryAndSignature)
+{
+    write_bytes("e.rtl", build_level_file({}, {9, 8, 7, 6, 5, 4, 3, 2}));
+    auto lf = open_level_file("e.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    ASSERT_EQ(save_level_file(*lf, "f.rtl"), 1);
+    Bytes out = read_bytes("f.rtl");
+    ASSERT_EQ(out.size(), 6408u + 104u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 6408), read_bytes("e.rtl"));
+    EXPECT_EQ(std::string(out.begin() + 6408, out.end()), std::string(level_file_signature()));
+    EXPECT_EQ(level_file_signature().size(), 104u);
+}
+
+TEST_F(LevelFileTest, UnchangedLevelsAreCopiedByteForByte)
+{
+    // Streams out of level order with junk between them: the save puts them in order.
+    std::vector<FixtureLevel> levels = sample_levels();
+    std::reverse(levels.begin(), levels.end());
+    Bytes original = build_level_file(levels, {}, Bytes(50, 0xee));
+    write_bytes("velkrin.rtl", original);
+    auto lf = open_level_file("velkrin.rtl");
+    ASSERT_EQ(save_level_file(*lf, "copy.rtl"), 1);
+    Bytes saved = read_bytes("copy.rtl");
+
+    uint32_t expect_offset = 6408;
+    for (int n : {0, 2, 5}) {
+        for (std::size_t field : {0u, 4u, 8u, 12u})
+            EXPECT_EQ(get32(saved, entry_at(n, field)), get32(original, entry_at(n, field)))
+                << "level " << n << " field " << field;
+        EXPECT_EQ(Bytes(saved.begin() + entry_at(n, 40), saved.begin() + entry_at(n, 64)),
+                  Bytes(original.begin() + entry_at(n, 40), original.begin() + entry_at(n, 64)));
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(get32(saved, entry_at(n, 16 + 4 * p)), expect_offset) << n << "/" << p;
+            EXPECT_EQ(stream_bytes(saved, n, p), stream_bytes(original, n, p)) << n << "/" << p;
+            EXPECT_EQ(get32(saved, entry_at(n, 28 + 4 * p)), get32(original, entry_at(n, 28 + 4 * p)));
+            expect_offset += get32(saved, entry_at(n, 28 + 4 * p));
+        }
+    }
+    EXPECT_EQ(get32(saved, entry_at(0, 16)), 6408u);
+    EXPECT_EQ(saved.size(), expect_offset + 104u);
+    // The in-memory directory matches the new file.
+    for (int n : {0, 2, 5})
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(lf->directory[n].plane_offset[p], get32(saved, entry_at(n, 16 + 4 * p)));
+}
+
+TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup)
+{
+    struct Case {
+        const char* name;
+        const char* backup;
+    } cases[] = {{"velkrin.rtl", "velkrin.bak"}, {"velkrin", "velkrin.bak"}, {"a.b.c", "a.bak"}};
+    for (const Case& c : cases) {
+        Bytes original = build_level_file(sample_levels());
+        write_bytes(c.name, original);
+        write_bytes(c.backup, Bytes{'o', 'l', 'd'});
+        auto lf = open_level_file(c.name);
+        ASSERT_EQ(switch_level(*lf, 2, 0), 1) << c.name;
+        lf->planes[1].cells[77] = 123;
+        ASSERT_EQ(mark_modified(*lf), 1);
+        ASSERT_EQ(save_level_file(*lf, c.name), 1) << c.name;
+        EXPECT_EQ(read_bytes(c.backup), original) << c.name;
+        EXPECT_EQ(lf->file_name, c.name);
+        EXPECT_EQ(any_modified(*lf), 0u);
+        auto again = open_level_file(c.name);
+        ASSERT_EQ(switch_level(*again, 2, 0), 1) << c.name;
+        EXPECT_EQ(again->planes[1].cells[77], 123) << c.name;
+        std::remove(c.name);
+        std::remove(c.backup);
+    }
+    EXPECT_EQ(backup_name(".rtl"), ".bak");
+    EXPECT_EQ(backup_name("x.bak"), "x.bak");
+    EXPECT_EQ(backup_name("./x.rtl"), "./x.bak");
+    EXPECT_EQ(backup_name("../a.b/x"), "../a.b/x.bak");
+}
+
+TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone)
+{
+    Bytes original = build_level_file(sample_levels());
+    write_bytes("velkrin.rtl", original);
+    auto lf = open_level_file("velkrin.rtl");
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    lf->planes[2].cells[0] = 17;
+    mark_modified(*lf);
+    ASSERT_EQ(save_level_file(*lf, "mine.rtl"), 1);
+    EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+    EXPECT_FALSE(exists("velkrin.bak"));
+    EXPECT_FALSE(exists("mine.bak"));
+    EXPECT_EQ(lf->file_name, "mine.rtl");
+    // Unchanged levels are now read from the new file.
+    std::remove("velkrin.rtl");
+    ASSERT_EQ(switch_level(*lf, 5, 0), 1);
+    EXPECT_EQ(get_cell(*lf, 0, 64).wall, 9);
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    EXPECT_EQ(get_cell(*lf, 0, 0).info, 17);
+}
+
+TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch)
+{
+    auto lf = new_level_file("made.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    ASSERT_EQ(switch_level(*lf, 3, 1), 1);
+    lf->planes[0].cells[5] = 42;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    std::strcpy(level_name(*lf, 3), "First");
+    ASSERT_EQ(switch_level(*lf, 7, 1), 1);
+    lf->planes[1].cells[9] = 43;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(save_level_file(*lf, "made.rtl"), 1);
+    EXPECT_FALSE(exists("level003.sav"));
+
+    Bytes out = read_bytes("made.rtl");
+    EXPECT_EQ(get32(out, entry_at(3, 0)), 1u);
+    EXPECT_EQ(get32(out, entry_at(3, 8)), 0x4344u);
+    EXPECT_EQ(get32(out, entry_at(3, 16)), 6408u);
+    EXPECT_EQ(get32(out, entry_at(7, 0)), 1u);
+    EXPECT_EQ(get32(out, entry_at(4, 0)), 0u);
+    auto back = open_level_file("made.rtl");
+    EXPECT_STREQ(level_name(*back, 3), "First");
+    EXPECT_STREQ(level_name(*back, 7), "unused level   7");
+    ASSERT_EQ(switch_level(*back, 3, 0), 1);
+    EXPECT_EQ(back->planes[0].cells[5], 42);
+    ASSERT_EQ(switch_level(*back, 7, 0), 1);
+    EXPECT_EQ(back->planes[1].cells[9], 43);
+}
+
+TEST_F(LevelFileTest, CellsAndFlags)
+{
+    auto lf = new_level_file("n.rtl");
+    lf->planes[0].cells[3 * 128 + 2] = 10;
+    lf->planes[1].cells[3 * 128 + 2] = 20;
+    lf->planes[2].cells[3 * 128 + 2] = 30;
+    CellCodes c = get_cell(*lf, 2, 3);
+    EXPECT_EQ(c.wall, 10);
+    EXPECT_EQ(c.object, 20);
+    EXPECT_EQ(c.info, 30);
+    for (auto [x, y] : {std::pair{-1, 0}, {128, 0}, {0, -1}, {0, 128}}) {
+        CellCodes o = get_cell(*lf, x, y);
+        EXPECT_EQ(o.wall + o.object + o.info, 0);
+    }
+    set_grid(*lf, 0);
+    EXPECT_EQ(lf->grid, 0u);
+    int m = 2, o = 1, i = 2, f = 1;
+    set_view_links(*lf, &m, &o, &i, &f);
+    EXPECT_EQ(lf->show_map, &m);
+    EXPECT_EQ(lf->show_objects, &o);
+    EXPECT_EQ(lf->show_info, &i);
+    EXPECT_EQ(lf->show_floor, &f);
+    EXPECT_EQ(any_modified(*lf), 0u);
+    lf->level_state[99].modified = 1;
+    EXPECT_NE(any_modified(*lf), 0u);
+    // A fresh image's planes belong to no level.
+    EXPECT_EQ(mark_modified(*lf), 0);
+}
+
+int test_wall_kind(int code) { return code < 10 ? code : (code == 11 ? 2 : (code == 12 ? 6 : -1)); }
+int test_object_kind(int code) { return code == 1 ? 108 : (code == 2 ? 99 : (code == 3 ? 109 : 100)); }
+
+TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables)
+{
+    set_code_kinds({test_wall_kind, test_object_kind});
+    auto lf = new_level_file("n.rtl");
+    MapPlane* p = lf->planes;
+    p[0].cells[0] = 2;     // kind 2
+    p[0].cells[1] = 5;     // kind 5
+    p[0].cells[2] = 12;    // kind 6: no kind counter
+    p[0].cells[3] = 511;   // kind -1
+    p[0].cells[4] = 512;   // outside the table
+    p[0].cells[5] = 0xffff;
+    p[1].cells[0] = 1;     // kind 108
+    p[1].cells[1] = 2;     // kind 99
+    p[1].cells[2] = 3;     // kind 109
+    p[1].cells[3] = 600;
+    p[2].cells[0] = 31;
+    p[2].cells[1] = 32;
+    p[2].cells[2] = 49;
+    p[2].cells[3] = 0xffff;
+    lf->info_kind_counts[4] = 9;
+    recount(*lf);
+    set_code_kinds({nullptr, nullptr});
+
+    std::span<const uint16_t> s;
+    ASSERT_EQ(get_counts(*lf, 0, s), 1);
+    ASSERT_EQ(s.size(), 512u);
+    EXPECT_EQ(s[0], 16384 - 6);
+    EXPECT_EQ(s[2], 1);
+    EXPECT_EQ(s[511], 1);
+    ASSERT_EQ(get_counts(*lf, 8, s), 1);
+    ASSERT_EQ(s.size(), 6u);
+    // Cells of code 0 (kind 0), 2, 5: 12 and 511 have kinds past the counters.
+    EXPECT_EQ(s[0], 16384 - 6);
+    EXPECT_EQ(s[2], 1);
+    EXPECT_EQ(s[5], 1);
+    ASSERT_EQ(get_counts(*lf, 1, s), 1);
+    EXPECT_EQ(s[0], 16384 - 4);
+    EXPECT_EQ(s[1] + s[2] + s[3], 3);
+    ASSERT_EQ(get_counts(*lf, 9, s), 1);
+    ASSERT_EQ(s.size(), 9u);
+    EXPECT_EQ(s[8], 1);
+    EXPECT_EQ(s[0], 16384 - 4);  // the code-0 cells; 2, 3 and 600 count nowhere
+    ASSERT_EQ(get_counts(*lf, 2, s), 1);
+    ASSERT_EQ(s.size(), 50u);
+    EXPECT_EQ(s[31], 1);
+    EXPECT_EQ(s[0], 16384 - 4);
+    EXPECT_EQ(s[32] + s[49], 0);
+    EXPECT_EQ(lf->info_kind_counts[4], 0);
+
+    std::span<const uint16_t> before = s;
+    for (int which : {-1, 3, 7, 10, 100}) {
+        EXPECT_EQ(get_counts(*lf, which, s), 0);
+        EXPECT_EQ(s.data(), before.data());
+    }
+}
+
+}  // namespace

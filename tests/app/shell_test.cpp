@@ -72,8 +72,12 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
         for (int r = 0; r < 16; ++r) {
             ASSERT_EQ(std::string(rows[r]).size(), 16u) << h.n;
         }
-        // The pointing pixel is drawn, except for the cross whose centre is left open.
-        if (h.n != 2 && h.n != 11 && h.n != 6 && h.n != 7) EXPECT_NE(rows[y][x], '.') << h.n;
+        // The pointing pixel is drawn, except where the shape points through an opening
+        // (the crosses' centres, the magnifiers' lenses).
+        const bool open_centre = h.n == 2 || h.n == 6 || h.n == 7 || h.n == 11;
+        if (!open_centre) {
+            EXPECT_NE(rows[y][x], '.') << h.n;
+        }
     }
     EXPECT_EQ(cursor_pixels(1), cursor_pixels(4));
     EXPECT_EQ(cursor_pixels(0), nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/kit_state.h"
+#include "gfx/text_render.h"
 
 namespace gfx {
 
@@ -25,7 +26,7 @@ int write_pgm(const std::string& path, const Frame& f) {
     return (std::fclose(out) == 0 && ok) ? 1 : 0;
 }
 
-int write_png(const std::string& path, const Frame& f) {
+int write_png(const std::string& path, const Frame& f, const Rgb* palette) {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -45,10 +46,9 @@ int write_png(const std::string& path, const Frame& f) {
     png_set_IHDR(png, info, f.width, f.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const KitState& k = kit();
     for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {
-            const Rgb& c = k.palette[f.pixels[static_cast<size_t>(y) * f.width + x]];
+            const Rgb& c = palette[f.pixels[static_cast<size_t>(y) * f.width + x]];
             row[x * 3] = c.r;
             row[x * 3 + 1] = c.g;
             row[x * 3 + 2] = c.b;
@@ -63,9 +63,21 @@ int write_png(const std::string& path, const Frame& f) {
 }  // namespace
 
 int write_screenshot(const std::string& path) {
-    const Frame& f = kit().screen_frame;
+    const KitState& k = kit();
+    if (k.text_mode) {
+        // The text screen as a console shows it: grey (colour 7) on black (0).
+        Frame text;
+        text.width = TEXT_PIXEL_WIDTH;
+        text.height = TEXT_PIXEL_HEIGHT;
+        text.pixels.assign(static_cast<size_t>(text.width) * text.height, 0);
+        render_text_cells(k.text_cells, -1, 0, text.pixels.data(), text.width, 7, 0);
+        Rgb console[256] = {};
+        console[7] = Rgb{170, 170, 170};
+        return ends_with(path, ".pgm") ? write_pgm(path, text) : write_png(path, text, console);
+    }
+    const Frame& f = k.screen_frame;
     if (f.width <= 0 || f.height <= 0) return 0;
-    return ends_with(path, ".pgm") ? write_pgm(path, f) : write_png(path, f);
+    return ends_with(path, ".pgm") ? write_pgm(path, f) : write_png(path, f, k.palette);
 }
 
 }  // namespace gfx

@@ -1,5 +1,7 @@
 // The display in a window: shows the kit's screen and feeds its queue from SDL.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +26,9 @@ namespace {
 constexpr int IDLE_NAP_MS = 1;
 // Longest wait of a blocked caller before it looks at the frame again.
 constexpr int WAIT_SLICE_MS = 20;
+// Asking SDL for events costs a dozen system calls on X, so idle polls watch the X
+// connection instead and ask SDL only when it has data, or at least this often.
+constexpr uint32_t PUMP_EVERY_MS = 50;
 constexpr int AUDIO_RATE = 22050;
 constexpr int TEXT_INK = 0xaaaaaa;
 
@@ -77,6 +82,11 @@ struct Sdl {
     // A key press that gave its code by itself: the text SDL may send for it is dropped.
     bool drop_text = false;
     SDL_Keycode drop_key = SDLK_UNKNOWN;
+
+    int x_fd = -1;              // the X connection, -1 elsewhere (then SDL does the waiting)
+    bool quiet = false;         // the last nap found nothing pending
+    bool must_pump = true;      // SDL may hold events that the X connection no longer shows
+    uint32_t last_pump = 0;
 
     uint32_t open_ticks = 0;
 
@@ -205,7 +215,10 @@ void apply_mouse_rect() {
     const int y1 = std::min(k.limit_y1, k.limit_y2), y2 = std::max(k.limit_y1, k.limit_y2);
     const bool whole = x1 <= 0 && y1 <= 0 && x2 >= s.pic_w - 1 && y2 >= s.pic_h - 1;
     if (!graphics_pointer() || whole || s.pic_w <= 0) {
-        if (s.mouse_rect_set) SDL_SetWindowMouseRect(s.window, nullptr);
+        if (s.mouse_rect_set) {
+            SDL_SetWindowMouseRect(s.window, nullptr);
+            s.must_pump = true;
+        }
         s.mouse_rect_set = false;
         return;
     }
@@ -215,6 +228,7 @@ void apply_mouse_rect() {
     const SDL_Rect r{wx1, wy1, std::max(wx2 - wx1 + 1, 1), std::max(wy2 - wy1 + 1, 1)};
     SDL_SetWindowMouseRect(s.window, &r);
     s.mouse_rect_set = true;
+    s.must_pump = true;
 }
 
 // ---- the picture ----
@@ -392,6 +406,7 @@ void present_now() {
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
     SDL_RenderPresent(s.renderer);
+    s.must_pump = true;  // drawing talks to X and may take in its events
     s.shown = current_state();
     s.view_dirty = false;
     s.last_present = SDL_GetTicks();
@@ -429,7 +444,10 @@ void build_window_cursor() {
         const double per_pixel = s.pic_w > 0 ? static_cast<double>(s.dest.w) / s.pic_w : 1.0;
         want.cell = std::clamp(static_cast<int>(std::lround(per_pixel / s.out_per_window)), 1, 8);
     }
-    if (want.hidden != s.built.hidden || !s.cursor) SDL_ShowCursor(want.hidden ? SDL_DISABLE : SDL_ENABLE);
+    if (want.hidden != s.built.hidden || !s.cursor) {
+        SDL_ShowCursor(want.hidden ? SDL_DISABLE : SDL_ENABLE);
+        s.must_pump = true;
+    }
     const bool same_shape =
         s.cursor && want.kit_shape == s.built.kit_shape &&
         (!want.kit_shape ||
@@ -463,6 +481,7 @@ void build_window_cursor() {
     } else {
         made = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     }
+    s.must_pump = true;
     if (!made) return;  // keep what is there
     SDL_SetCursor(made);
     if (s.cursor) SDL_FreeCursor(s.cursor);
@@ -638,6 +657,9 @@ void handle(const SDL_Event& e) {
 }
 
 void drain() {
+    Sdl& s = sdl();
+    s.must_pump = false;
+    s.last_pump = SDL_GetTicks();
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(e);
@@ -655,7 +677,41 @@ void nap(int ms) {
     } else if (due > 0 && due < ms) {
         ms = due;
     }
-    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    if (ms <= 0) return;
+    Sdl& s = sdl();
+    if (s.x_fd < 0 || s.must_pump) {
+        // A real event record: asked with none, SDL counts its own poll marker as an event.
+        SDL_Event e;
+        const bool found = SDL_WaitEventTimeout(&e, ms) != 0;
+        s.quiet = !found;
+        s.must_pump = found;  // the rest of what it found waits in SDL's queue
+        s.last_pump = SDL_GetTicks();
+        if (found) handle(e);
+        return;
+    }
+    pollfd p{s.x_fd, POLLIN, 0};
+    s.quiet = poll(&p, 1, ms) == 0;
+}
+
+// Whether a poll must ask SDL for events now.
+bool pump_needed() {
+    Sdl& s = sdl();
+    if (s.x_fd < 0 || s.must_pump || SDL_GetTicks() - s.last_pump >= PUMP_EVERY_MS) return true;
+    if (s.quiet) return false;
+    pollfd p{s.x_fd, POLLIN, 0};
+    return poll(&p, 1, 0) != 0;
+}
+
+int x_connection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+#endif
+    return -1;
 }
 
 // ---- sound ----
@@ -729,6 +785,8 @@ bool op_open() {
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &dm) == 0 && dm.refresh_rate > 0)
         s.refresh_ms = static_cast<uint32_t>(std::max(1000 / dm.refresh_rate, 1));
     s.open_ticks = SDL_GetTicks();
+    s.x_fd = x_connection(s.window);
+    s.must_pump = true;
     SDL_StartTextInput();
     s.open = true;
     kit().shift_state = translate_modifiers(SDL_GetModState());
@@ -757,6 +815,7 @@ void op_close() {
     s.built = CursorBuilt{};
     s.mouse_rect_set = false;
     s.lut_serial = ~uint64_t{0};
+    s.x_fd = -1;
     s.open = false;
 }
 
@@ -782,9 +841,11 @@ void op_mode_changed() {
 }
 
 void op_pump(bool waiting) {
-    if (!sdl().open) return;
+    Sdl& s = sdl();
+    if (!s.open) return;
     if (waiting) nap(WAIT_SLICE_MS);
-    drain();
+    if (pump_needed()) drain();
+    s.quiet = false;
     update_cursor();
 }
 
@@ -822,6 +883,7 @@ void op_warp(int x, int y) {
     int wx, wy;
     picture_to_window(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(s.window, wx, wy);
+    s.must_pump = true;
 }
 
 void op_cursor_changed() {

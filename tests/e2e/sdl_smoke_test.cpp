@@ -58,10 +58,15 @@ int kit_program() {
     }
 }
 
-const bool kit_program_ran = [] {
-    if (std::getenv("PLANDEX_SMOKE_CHILD")) std::exit(kit_program());
-    return false;
-}();
+// Runs the kit program instead of the tests, once every static object is made.
+class KitProgram : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (std::getenv("PLANDEX_SMOKE_CHILD")) std::exit(kit_program());
+    }
+};
+::testing::Environment* const kit_program_environment =
+    ::testing::AddGlobalTestEnvironment(new KitProgram);
 
 // ---- helpers ----
 

@@ -57,18 +57,25 @@ struct DisplayOps {
     // The mode (size or text/graphics) changed.
     void (*mode_changed)() = nullptr;
     // Moves pending input into the queue. `waiting` is true when the caller blocks until an
-    // event arrives; a display may then sleep. Returns false when it has nothing left to
-    // deliver, ever (the headless script ran out: the display ends the program itself).
+    // event arrives; a display may then sleep, for a short slice only (callers loop), so
+    // that a quit request or a change of the frame is seen. When it has nothing left to
+    // deliver, ever (the headless script ran out), the display ends the program itself.
     void (*pump)(bool waiting) = nullptr;
-    // Called by polls that found nothing pending, so an idle loop costs little.
+    // Called by polls that found nothing pending, so an idle loop costs little: a nap of
+    // about a millisecond at most, cut short by input, so counted passes still come round.
     void (*idle)() = nullptr;
-    // Shows the frame if it changed since the last present.
+    // Shows the frame if it changed since the last present, at most once per display
+    // refresh; a change held back is shown by a later pump, idle or sleep.
     void (*present)() = nullptr;
-    void (*tone)(int hz) = nullptr;   // 0 = off
+    void (*tone)(int hz) = nullptr;   // 0 = off; silent when there is no sound device
+    // The kit has already moved its own position; the display moves the pointer to match
+    // (the SDL display only while the pointer is over its window).
     void (*warp)(int x, int y) = nullptr;
+    // The shape, the cursor mode or the mouse's on/off state changed. Hide and show only
+    // bump cursor_serial (they come with every drawing); the display reads that itself.
     void (*cursor_changed)() = nullptr;
     void (*limits_changed)() = nullptr;
-    // Sleeps ms milliseconds while staying live.
+    // Sleeps ms milliseconds while staying live: input arriving meanwhile is queued.
     void (*sleep)(int ms) = nullptr;
     int32_t (*ticks)() = nullptr;
 };

@@ -153,6 +153,16 @@ TEST_F(DefFile, HexConversion) {
     }
 }
 
+TEST_F(DefFile, OnlyTheBlankSeparates) {
+    read_text("5\t2 3 0 0 0 0 0 0 N\tX MAPWALL MOD_UNUSED d\n", DEF_PLANE_MAP);
+    const DefinitionEntry& e = entry(DEF_PLANE_MAP, 5);  // "5\t2" is one token: the code
+    EXPECT_EQ(e.symbol, 3);
+    EXPECT_STREQ(e.name, "N\tX");
+    EXPECT_EQ(e.kind, MAPWALL);
+    EXPECT_STREQ(e.description, "d");
+    EXPECT_TRUE(same_entry(entry(DEF_PLANE_MAP, 2), default_definition(DEF_PLANE_MAP)));
+}
+
 TEST_F(DefFile, MarkIsSigned) {
     read_text("4 1 0 0 0 0 ff 3 W MAPWALL MOD_UNUSED x\n5 1 0 0 0 0 53 3 W MAPWALL MOD_UNUSED x\n",
               DEF_PLANE_MAP);

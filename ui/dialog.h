@@ -1,0 +1,68 @@
+// The modal dialog: a window centred on the screen with a title, a message, an optional
+// one-line input field and one to three push buttons.
+#pragma once
+#include "gfx/context.h"
+#include "gfx/font.h"
+
+class Window;
+class PushButton;
+struct InputState;
+
+constexpr int DIALOG_TEXT_SIZE = 128;
+constexpr int DIALOG_MAX_INPUT = DIALOG_TEXT_SIZE - 1;
+
+// Dialog kinds: their buttons.
+constexpr int DIALOG_OK = 1;            // "O^k"
+constexpr int DIALOG_OK_CANCEL = 2;     // "O^k" "C^ancel"
+constexpr int DIALOG_YES_NO_CANCEL = 3; // "Y^es" "N^o" "C^ancel"
+
+// Button results.
+constexpr int ANSWER_OK = 1;  // "O^k" or "Y^es"
+constexpr int ANSWER_NO = 2;
+constexpr int ANSWER_CANCEL = 3;
+
+class Dialog {
+public:
+    // Colours are ColourTable indexes; title and message are copied (127 characters at
+    // most). Lays out the window and the buttons; nothing is drawn.
+    Dialog(int text_colour, int interior_colour, int back_colour, const char* title,
+           const char* message, int kind, int has_input, gfx::Context* parent);
+    // Deletes the buttons and the field and hides the window, which puts back the screen
+    // saved beneath it.
+    ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    int show();  // returns 1
+    void draw_texts();
+    // Copies text into field_text; 0 (copying nothing) without an input field.
+    int set_input_text(const char* text);
+    // Draws field_text with the cursor as an underline; 0 before the field exists.
+    int draw_input(int cursor);
+    // Runs the field over text (a buffer of at least max_len + 1 bytes, max_len at most
+    // 127) with the keys of the type: 1 accepted, 0 cancelled (text as it was) or no field.
+    int edit_input(InputState& in, int type, char* text, int max_len);
+    // Non-zero when a button claims the event.
+    int any_button_hit(const InputState& in);
+    // 0, or the answer of the claimed button once its press counts.
+    int button_result(InputState& in);
+
+    char title[DIALOG_TEXT_SIZE];
+    char message[DIALOG_TEXT_SIZE];
+    char field_text[DIALOG_TEXT_SIZE];
+    int has_input;
+    gfx::TextOptions text_options;
+    gfx::TextOptions input_text_options;
+    Window* window = nullptr;
+    Window* field = nullptr;
+    PushButton* ok_button = nullptr;
+    PushButton* no_button = nullptr;
+    PushButton* cancel_button = nullptr;
+    int hit = 0;
+    int centre_x;
+    int width;
+    int kind;
+    gfx::Context* context = nullptr;
+    gfx::Context* field_context = nullptr;
+    int text_colour, interior_colour, back_colour;
+};

@@ -1,0 +1,113 @@
+#include "ui/dialog_boxes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/entry.h"
+#include "app/input_state.h"
+#include "ui/dialog.h"
+#include "ui/text_edit.h"
+
+namespace {
+
+constexpr int DIALOG_TEXT = 0, DIALOG_INTERIOR = 17, DIALOG_BACK = 1;
+
+int run_box(const char* title, const char* text, int kind) {
+    if (!input || !screen_context) return 0;
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context);
+    dialog.show();
+    int r = 0;
+    while (r <= 0) {
+        input->poll();
+        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
+    }
+    return r;
+}
+
+}  // namespace
+
+void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_OK); }
+
+void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
+
+int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_OK_CANCEL); }
+
+int ask_yes_no_cancel(const char* text) {
+    return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL);
+}
+
+int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title) {
+    if (!input || !screen_context || !text) return 0;
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, prompt, DIALOG_OK_CANCEL, 1,
+                  screen_context);
+    dialog.show();
+    return dialog.edit_input(*input, type, text, max_len);
+}
+
+int input_text(char* text, int max_len, const char* prompt) {
+    return run_input_dialog(INPUT_ANY, text, max_len, prompt, "****  Text Input  ****");
+}
+
+int input_alpha(char* text, int max_len, const char* prompt) {
+    return run_input_dialog(INPUT_ALPHA, text, max_len, prompt, "****  ALPHA Input  ****");
+}
+
+int input_alphanumeric(char* text, int max_len, const char* prompt) {
+    return run_input_dialog(INPUT_ALPHANUMERIC, text, max_len, prompt,
+                            "****  Alpha Numeric Input  ****");
+}
+
+int input_decimal_text(char* text, int max_len, const char* prompt) {
+    return run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt,
+                            "****  Decimal Number Input  ****");
+}
+
+int input_hex_text(char* text, int max_len, const char* prompt) {
+    return run_input_dialog(INPUT_HEX_TEXT, text, max_len, prompt, "****  HEX Number Input  ****");
+}
+
+int input_decimal(int* value, int max_len, const char* prompt) {
+    if (!value) return 0;
+    char text[DIALOG_TEXT_SIZE] = {};
+    format_decimal(*value, text);
+    if (!run_input_dialog(INPUT_DECIMAL, text, max_len, prompt, "****  Decimal Number Input  ****"))
+        return 0;
+    *value = parse_decimal(text);
+    return 1;
+}
+
+int input_hex(int* value, int max_len, const char* prompt) {
+    if (!value) return 0;
+    char text[DIALOG_TEXT_SIZE] = {};
+    format_hex(*value, text);
+    if (!run_input_dialog(INPUT_HEX, text, max_len, prompt, "****  HEX Number Input  ****"))
+        return 0;
+    *value = parse_hex(text);
+    return 1;
+}
+
+int input_decimal_range(int* value, int min, int max, const char* prompt) {
+    if (!value) return 0;
+    char min_text[12], max_text[12];
+    format_decimal(min, min_text);
+    format_decimal(max, max_text);
+    const int max_len = static_cast<int>(std::max(std::strlen(min_text), std::strlen(max_text)));
+    char text[DIALOG_TEXT_SIZE] = {};
+    format_decimal(*value, text);
+    for (;;) {
+        if (!run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt,
+                              "****  Decimal Range Input  ****"))
+            return 0;
+        const int v = parse_decimal(text);
+        if (v >= min && v <= max) {
+            *value = v;
+            return 1;
+        }
+        char error[DIALOG_TEXT_SIZE];
+        std::snprintf(error, sizeof error, "The entered value %d is not in the range of %d to %d",
+                      v, min, max);
+        error_box(error);
+        format_decimal(min, text);
+    }
+}

@@ -1,0 +1,26 @@
+// The modal message boxes, questions and input dialogs. Each builds its Dialog over
+// screen_context, runs it on the global input and deletes it, which puts the screen back.
+// Without a screen or input (before start-up) they show nothing and return 0.
+#pragma once
+
+void message_box(const char* text);  // "**** Message ****" with "O^k"
+void error_box(const char* text);    // "**** ERROR ****" with "O^k"
+// 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).
+int ask_ok_cancel(const char* text);
+// 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape).
+int ask_yes_no_cancel(const char* text);
+
+// Edits text (a buffer of at least max_len + 1 bytes, max_len at most 127) under the
+// character class of type (text_edit.h). 1 accepted; 0 cancelled, text as it was.
+int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title);
+int input_text(char* text, int max_len, const char* prompt);
+int input_alpha(char* text, int max_len, const char* prompt);
+int input_alphanumeric(char* text, int max_len, const char* prompt);
+int input_decimal_text(char* text, int max_len, const char* prompt);
+int input_hex_text(char* text, int max_len, const char* prompt);
+// The number is shown with "%d" or "%x"; when accepted, *value is the text's number.
+int input_decimal(int* value, int max_len, const char* prompt);
+int input_hex(int* value, int max_len, const char* prompt);
+// Asks until the number lies in min..max (an error box after each miss, the field then
+// starting from min): 1 with *value set, 0 cancelled with *value unchanged.
+int input_decimal_range(int* value, int min, int max, const char* prompt);

@@ -1,0 +1,105 @@
+#include "ui/help.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/input_state.h"
+#include "ui/dialog_boxes.h"
+#include "ui/help_viewer.h"
+#include "ui/menu_bar.h"
+#include "ui/menu_items.h"
+#include "ui/text_buffer.h"
+
+char help_names[HELP_ITEM_COUNT][HELP_NAME_SIZE];
+
+namespace {
+
+// Characters of a file read as DOS text mode gave them.
+int text_getc(FILE* f) {
+    const int c = std::fgetc(f);
+    if (c != '\r') return c;
+    const int next = std::fgetc(f);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, f);
+    return c;
+}
+
+bool is_help_name(const std::string& name) {
+    static const std::string ext = ".hhh";
+    return name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+}  // namespace
+
+int read_help_file(const char* name, char* title, char* text, int text_size) {
+    FILE* f = name && *name ? std::fopen(name, "rb") : nullptr;
+    if (!f) return 0;
+    // The first line as a bounded line read takes it: up to 29 characters, the line feed
+    // included; the last character read is dropped.
+    int n = 0;
+    while (n < HELP_TITLE_CHARS) {
+        const int c = text_getc(f);
+        if (c == EOF) break;
+        title[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n > 0) --n;
+    title[n] = 0;
+    if (text && text_size > 0) {
+        std::memset(text, 0, static_cast<size_t>(text_size));
+        int k = 0;
+        for (int c; k < text_size && (c = text_getc(f)) != EOF;) text[k++] = static_cast<char>(c);
+    }
+    std::fclose(f);
+    return 1;
+}
+
+int list_help_files() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        if (!it->is_regular_file(type_error)) continue;
+        std::string name = it->path().filename().string();
+        if (is_help_name(name) && name.size() < HELP_NAME_SIZE) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    int count = 0;
+    for (const std::string& name : names) {
+        if (count == HELP_ITEM_COUNT) break;
+        char title[HELP_TITLE_CHARS + 1];
+        if (!read_help_file(name.c_str(), title, nullptr, 0)) continue;
+        copy_text(help_names[count], HELP_NAME_SIZE, name.c_str());
+        copy_text(help_items[count].text, MENU_TEXT_SIZE, title);
+        help_items[count].enabled = 1;
+        ++count;
+    }
+    return count;
+}
+
+void show_help(int command) {
+    const int index = command - HELP_FIRST_COMMAND;
+    if (index < 0 || index >= HELP_ITEM_COUNT || !help_names[index][0]) return;
+    // One byte beyond the text stays zero, so the text always ends.
+    char* buffer = static_cast<char*>(std::calloc(HELP_TEXT_SIZE + 1, 1));
+    if (!buffer) return;
+    char title[HELP_TITLE_CHARS + 1];
+    if (!read_help_file(help_names[index], title, buffer, HELP_TEXT_SIZE)) {
+        std::free(buffer);
+        char message[HELP_NAME_SIZE + 32];
+        std::snprintf(message, sizeof message, "Error Opening %s", help_names[index]);
+        error_box(message);
+        return;
+    }
+    if (input) {
+        HelpViewer viewer(50, 83, "Help", buffer, menu_parent);
+        viewer.run(*input);
+    }
+    std::free(buffer);
+}

@@ -1,0 +1,138 @@
+#include "ui/menu_bar.h"
+
+#include <cstring>
+
+#include "app/cursors.h"
+#include "app/input_state.h"
+#include "app/screen_setup.h"
+#include "gfx/font.h"
+#include "ui/beep.h"
+#include "ui/button.h"
+#include "ui/help.h"
+#include "ui/menu_items.h"
+#include "ui/pull_down_menu.h"
+
+Window* menu_bar = nullptr;
+Button* file_title = nullptr;
+Button* edit_title = nullptr;
+Button* tool_title = nullptr;
+Button* pref_title = nullptr;
+Button* window_title = nullptr;
+Button* help_title = nullptr;
+gfx::Context* menu_parent = nullptr;
+
+namespace {
+
+constexpr int TITLE_GAP = 4;
+
+Button* make_title(int x1, int y1, int x2, int y2, const char* label, int key_1, int key_2) {
+    auto* b = new Button(1, 0, 24, 2, 0, 1, 0, 17, 17, 0, x1, y1, x2, y2, 0, 0,
+                         menu_bar->get_context(), 2, label, key_1, key_2, 2);
+    b->show();
+    return b;
+}
+
+void delete_title(Button*& b) {
+    Window* w = b;
+    delete w;
+    b = nullptr;
+}
+
+struct TitleMenu {
+    Button* const* title;
+    MenuItem* items;
+    int count;
+    int check_column;
+};
+
+}  // namespace
+
+void destroy_menu_bar() {
+    delete_title(file_title);
+    delete_title(edit_title);
+    delete_title(tool_title);
+    delete_title(pref_title);
+    delete_title(window_title);
+    delete_title(help_title);
+    delete menu_bar;
+    menu_bar = nullptr;
+}
+
+void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
+    destroy_menu_bar();
+    const int cw = gfx::text_width(main_text_options, "M", 1);
+    menu_bar = new Window(1, 0, 24, 2, 1, 1, 0, 17, 69, x1, y1, x2, y2, 4, 4, parent);
+    menu_bar->show();
+    const int g = TITLE_GAP;
+    const int top = y1 + g, bottom = y2 - g;
+    int right = g + (4 + 2) * cw;
+    file_title = make_title(x1 + g, top, right, bottom, "File", KEY_ALT_F, 0);
+    struct Next {
+        Button** title;
+        const char* label;
+        int key;
+    };
+    const Next next[] = {{&edit_title, "Edit", KEY_ALT_E},
+                         {&tool_title, "Tool", KEY_ALT_T},
+                         {&pref_title, "Pref", KEY_ALT_P},
+                         {&window_title, "Window", KEY_ALT_W}};
+    for (const Next& n : next) {
+        const int left = right + g;
+        right = left + (static_cast<int>(std::strlen(n.label)) + 2) * cw + g;
+        *n.title = make_title(left, top, right, bottom, n.label, n.key, 0);
+    }
+    const int help_right = x2 - g;
+    help_title = make_title(help_right - ((4 + 2) * cw + g), top, help_right, bottom, "Help",
+                            KEY_ALT_H, KEY_F1);
+}
+
+bool menu_bar_hit(const InputState& in) {
+    if (!menu_bar) return false;
+    Button* const titles[] = {file_title, edit_title, tool_title, pref_title, window_title, help_title};
+    bool claimed = false;
+    for (Button* t : titles) {
+        if (t && t->check(in)) {
+            claimed = true;
+            break;
+        }
+    }
+    if (menu_bar->contains(in)) select_cursor(1);
+    return claimed;
+}
+
+int handle_menu(InputState& in) {
+    select_cursor(1);
+    if (!menu_bar) return 0;
+    if (help_title && help_title->check(in)) {
+        int n = list_help_files();
+        if (n < 1) n = 1;
+        int ax1, ax2, ay1, ay2;
+        help_title->get_screen_rect(&ax1, &ax2, &ay1, &ay2);
+        PullDownMenu menu(ax1, ay2, ax2, 0, 1, n, help_items, menu_parent);
+        menu.run(in);
+        const int command = in.command();
+        if (command >= HELP_FIRST_COMMAND && command <= HELP_FIRST_COMMAND + 45) {
+            in.set_command(0);
+            show_help(command);
+        }
+        return 0;
+    }
+    const TitleMenu menus[] = {
+        {&file_title, file_items, FILE_ITEM_COUNT, 0},
+        {&edit_title, edit_items, EDIT_ITEM_COUNT, 0},
+        {&tool_title, tool_items, TOOL_ITEM_COUNT, 1},
+        {&pref_title, pref_items, PREF_ITEM_COUNT, 1},
+        {&window_title, window_items, WINDOW_ITEM_COUNT, 1},
+    };
+    for (const TitleMenu& m : menus) {
+        Button* title = *m.title;
+        if (!title || !title->check(in)) continue;
+        int ax1, ax2, ay1, ay2;
+        title->get_screen_rect(&ax1, &ax2, &ay1, &ay2);
+        PullDownMenu menu(ax1, ay2, ax2, 0, m.check_column, m.count, m.items, menu_parent);
+        menu.run(in);
+        return 0;
+    }
+    beep(1);
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The menu bar with its six titles, and the opening of their menus.
+#pragma once
+#include "gfx/context.h"
+
+class Window;
+class Button;
+struct InputState;
+
+constexpr int KEY_ALT_F = 289, KEY_ALT_E = 274, KEY_ALT_T = 276, KEY_ALT_P = 281,
+              KEY_ALT_W = 273, KEY_ALT_H = 291, KEY_F1 = 315;
+
+// Made by create_menu_bar and kept for the whole run; null before.
+extern Window* menu_bar;
+extern Button* file_title;
+extern Button* edit_title;
+extern Button* tool_title;
+extern Button* pref_title;
+extern Button* window_title;
+extern Button* help_title;
+// Parent of the drop-down menus and the help viewer: null, the screen.
+extern gfx::Context* menu_parent;
+
+// Creates and shows the bar over (x1, y1)-(x2, y2) of parent and its six titles. A second
+// call replaces the first bar (its pixels stay until drawn over).
+void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent);
+// Deletes the bar and its titles (redraws nothing).
+void destroy_menu_bar();
+// True when a title claims the event; over the bar the arrow cursor is chosen.
+bool menu_bar_hit(const InputState& in);
+// Opens the claimed title's menu and runs it; the choice is left as the command of `in`,
+// and a chosen help item is shown at once. Beeps when no title claims the event. Returns 0.
+int handle_menu(InputState& in);

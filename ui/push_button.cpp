@@ -1,0 +1,88 @@
+#include "ui/push_button.h"
+
+#include <cstring>
+
+#include "app/input_state.h"
+#include "app/screen_setup.h"
+#include "gfx/event.h"
+#include "gfx/system.h"
+#include "ui/button.h"
+#include "ui/text_buffer.h"
+
+PushButton::PushButton(int centre_x, int centre_y, const char* label_, gfx::Context* parent_,
+                       int hot_key_1_, int hot_key_2_, int button_mask_)
+    : x1(centre_x), y1(centre_y), parent(parent_), hot_key_1(hot_key_1_), hot_key_2(hot_key_2_),
+      button_mask(button_mask_) {
+    copy_text(label, PUSH_LABEL_MAX + 1, label_);
+}
+
+PushButton::~PushButton() {
+    Window* w = button;
+    delete w;
+}
+
+void PushButton::draw(int style) {
+    if (!created) {
+        // The hot-key letter is not marked on screen: the caption drops the caret.
+        char caption[PUSH_LABEL_MAX + 1];
+        copy_text(caption, sizeof caption, label);
+        if (char* caret = std::strchr(caption, '^')) std::memmove(caret, caret + 1, std::strlen(caret));
+        frame_width = 3;
+        outline_colour = 1;
+        bevel_colour = 24;
+        bevel_style = 1;
+        const int cx = x1, cy = y1;
+        const int half_width = (static_cast<int>(std::strlen(label)) * char_width + 6) / 2;
+        const int half_height = (char_height + 12) / 2;
+        x1 = cx - half_width;
+        x2 = cx + half_width;
+        y1 = cy - half_height;
+        y2 = cy + half_height;
+        width = x2 - x1;
+        height = y2 - y1;
+        button = new Button(frame_width, outline_colour, bevel_colour, bevel_style, 1, 0, 0, 17, 17,
+                            0, x1, y1, x2, y2, 1, 1, parent, 1, caption, hot_key_1, hot_key_2,
+                            button_mask);
+        created = 1;
+        button->show();
+    }
+    button->set_caption_style(style);
+}
+
+int PushButton::check(const InputState& in) {
+    press = enabled && button ? button->check(in) : 0;
+    return press;
+}
+
+int PushButton::click(InputState& in) {
+    draw(2);
+    int inside = 1;
+    int result = 0;
+    if (press == 1) {
+        for (;;) {
+            const int over = button->contains(in);
+            if (!over && inside) {
+                draw(1);
+                inside = 0;
+            } else if (over && !inside) {
+                draw(2);
+                inside = 1;
+            }
+            in.poll();
+            if (in.kind() & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP | gfx::EV_MIDDLE_UP)) {
+                result = button->contains(in);
+                break;
+            }
+        }
+    } else {
+        gfx::wait_ms(100);
+    }
+    if (press == 2) result = 1;
+    draw(1);
+    return result;
+}
+
+void PushButton::set_enabled(int flag) {
+    enabled = flag;
+    if (button) button->set_enabled(flag);
+}

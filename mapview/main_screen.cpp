@@ -1,0 +1,81 @@
+#include "mapview/main_screen.h"
+
+#include <string>
+
+#include "app/screen_setup.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+#include "level/paths.h"
+#include "mapview/map_view.h"
+#include "mapview/status_panels.h"
+#include "resources/colour_table.h"
+#include "resources/wad_viewer.h"
+#include "ui/button.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int FLAT = 0, RAISED = 1, SUNKEN = 2;
+
+// The plain frame windows: frame 2, outline 0, bevel 24, flat, framed, save under.
+Window* frame_window(const ScreenRect& r, int text, int interior, int back) {
+    return new Window(2, 0, 24, FLAT, 1, 1, text, interior, back, r.x1, r.y1, r.x2, r.y2, 4, 4, nullptr);
+}
+
+}  // namespace
+
+MainScreenLayout main_screen_layout(int width, int height, int cw, int ch) {
+    const int W = width - 1, H = height - 1;
+    const int px = W - 29 * cw + 8;  // left edge of the right column
+    const int sy = H - 5 * ch - 8;   // top of the status panel
+    const int by = H - 15 * ch + 8;  // top of the picture box
+    MainScreenLayout l;
+    l.menu_bar = {0, 0, W, ch + 18};
+    l.pick_area = {px, ch + 19, W, by - 1};
+    l.picture_box = {px, by, W, H};
+    l.status_panel = {0, sy, px - 1, H};
+    l.tool_bar = {0, ch + 19, 6 * cw + 8, sy - 1};
+    l.map_window = {6 * cw + 9, ch + 19, px - 1, sy - 1};
+    l.map_area = {l.map_window.x1 + 4, l.map_window.y1 + 4, l.map_window.x2 - 5, l.map_window.y2 - 5};
+    return l;
+}
+
+void build_main_screen() {
+    main_text_options.x_mag = main_text_options.y_mag = 1;
+    main_text_options.fg = ColourTable[0];
+    main_text_options.bg = ColourTable[17];
+    main_text_options.x_align = gfx::ALIGN_CENTER;
+    main_text_options.y_align = gfx::ALIGN_CENTER;
+    const MainScreenLayout l = main_screen_layout(gfx::screen_width(), gfx::screen_height(), char_width, char_height);
+    gfx::set_context(nullptr);
+    gfx::clear_context(ColourTable[0]);
+
+    create_menu_bar(l.menu_bar.x1, l.menu_bar.x2, l.menu_bar.y1, l.menu_bar.y2, nullptr);
+
+    Window* picture_box = frame_window(l.picture_box, 0, 17, 48);
+    picture_box->show();
+    Window* pick_area = frame_window(l.pick_area, 0, 17, 159);
+    pick_area->show();
+    Window* status_window = frame_window(l.status_panel, 0, 17, 69);
+    status_window->show();
+
+    Window* map_window = frame_window(l.map_window, 1, 159, 0);
+    map_window->show();
+    init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
+
+    const ScreenRect& p = l.picture_box;
+    open_wad_viewer((game_path + "velkrin.wad").c_str(), p.x1 + 2, p.y1 + 2, p.x2 - 2, p.y2 - 2, nullptr);
+    create_statistics_panel(p.x1, p.y1, p.x2, p.y2);
+
+    const int pw = pick_area->width, ph = pick_area->height;
+    Window* caption = new Button(2, 0, 24, SUNKEN, 1, 1, 0, 17, 69, 0, pw / 2 - 70, ph / 3, pw / 2 + 70,
+                                 2 * (ph / 3), 10, 10, pick_area->get_context(), RAISED, "Plandex", 0, 0, 0);
+    static_cast<Button*>(caption)->show();
+
+    create_status_panels(status_window->get_context(), l.picture_box.x1);
+
+    // Their pixels stay on the screen; nothing needs the objects again.
+    for (Window* w : {picture_box, pick_area, status_window, map_window, caption}) delete w;
+    gfx::set_context(nullptr);
+}

@@ -1,0 +1,345 @@
+#include "mapview/map_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "defs/definitions.h"
+#include "gfx/draw.h"
+#include "gfx/event.h"
+#include "level/code_kinds.h"
+#include "level/level_file.h"
+#include "mapview/menu_entries.h"
+#include "mapview/tile_symbols.h"
+#include "resources/colour_table.h"
+
+MapView map_view;
+
+namespace {
+
+constexpr int GRID_COLOUR = 12;
+constexpr int UNDEFINED_COLOUR = 87;
+
+bool option_on(const int* link) { return link && *link == 2; }
+
+// A code no table describes: the boxed cross, as for info values without a definition.
+void draw_undefined(int vc, int vr, int size) { draw_cross_figure(1, vc, vr, size, UNDEFINED_COLOUR); }
+
+void draw_entry(const DefinitionEntry& e, int vc, int vr, int size, bool symbols) {
+    if (symbols) {
+        draw_symbol(e.symbol, vc, vr, e.color, e.color2, size);
+        draw_symbol(e.symbol2, vc, vr, e.color2, e.color, size);
+    }
+    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
+}
+
+bool is_floor(uint16_t code) { return code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPFLOOR; }
+
+// One layer of map cell (c, r) at view cell (vc, vr). With `options` the display options
+// decide what is drawn; the single-code view draws its plane regardless.
+void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool options) {
+    const uint16_t code = lf.planes[0].cells[r * MAP_SIDE + c];
+    if (code == 0) return;
+    if (code >= MAP_DEFINITION_COUNT) {
+        draw_undefined(vc, vr, size);
+        return;
+    }
+    const DefinitionEntry& e = map_definitions[code];
+    if (e.kind == MAPDOOR) {
+        const bool floor_above = r > 0 && is_floor(lf.planes[0].cells[(r - 1) * MAP_SIDE + c]);
+        draw_symbol(floor_above ? 11 : 12, vc, vr, e.color, e.color2, size);
+        if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
+        return;
+    }
+    const bool symbols = e.kind != MAPFLOOR || !options || option_on(lf.show_floor);
+    draw_entry(e, vc, vr, size, symbols);
+}
+
+void draw_object(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    const uint16_t code = lf.planes[1].cells[r * MAP_SIDE + c];
+    if (code == 0) return;
+    if (code >= OBJECT_DEFINITION_COUNT) draw_undefined(vc, vr, size);
+    else draw_entry(object_definitions[code], vc, vr, size, true);
+}
+
+void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    const uint16_t value = lf.planes[2].cells[r * MAP_SIDE + c];
+    if (value == 0) return;
+    if (value > LAST_DRAWN_INFO_VALUE) draw_undefined(vc, vr, size);
+    else draw_entry(info_definitions[value], vc, vr, size, true);
+}
+
+void draw_cell(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    if (option_on(lf.show_map)) draw_wall(lf, c, r, vc, vr, size, true);
+    if (option_on(lf.show_objects)) draw_object(lf, c, r, vc, vr, size);
+    if (option_on(lf.show_info)) draw_info(lf, c, r, vc, vr, size);
+}
+
+bool file_open() { return map_view.level_file && map_view.level_file->is_open; }
+
+// Statistics counters are uint16; a counter already at 0 stays there rather than wrap.
+void count_down(uint16_t& n) {
+    if (n > 0) --n;
+}
+
+void count_wall(LevelFile& lf, uint16_t old_code, uint16_t code) {
+    if (old_code < MAP_DEFINITION_COUNT) {
+        count_down(lf.map_counts[old_code]);
+        const int k = wall_code_kind(old_code);
+        if (k >= 0 && k < 6) count_down(lf.map_kind_counts[k]);
+    }
+    if (code < MAP_DEFINITION_COUNT) {
+        ++lf.map_counts[code];
+        const int k = wall_code_kind(code);
+        if (k >= 0 && k < 6) ++lf.map_kind_counts[k];
+    }
+}
+
+void count_object(LevelFile& lf, uint16_t old_code, uint16_t code) {
+    if (old_code < OBJECT_DEFINITION_COUNT) {
+        count_down(lf.object_counts[old_code]);
+        const int k = object_code_kind(old_code) - 100;
+        if (k >= 0 && k < 9) count_down(lf.object_kind_counts[k]);
+    }
+    if (code < OBJECT_DEFINITION_COUNT) {
+        ++lf.object_counts[code];
+        const int k = object_code_kind(code) - 100;
+        if (k >= 0 && k < 9) ++lf.object_kind_counts[k];
+    }
+}
+
+int info_kind_index(uint16_t value) { return info_definitions[value].kind - 200; }
+
+void count_info(LevelFile& lf, uint16_t old_value, uint16_t value) {
+    if (value > 31) return;
+    if (old_value <= 31) {
+        count_down(lf.info_counts[old_value]);
+        const int k = info_kind_index(old_value);
+        if (k >= 0 && k < 13) count_down(lf.info_kind_counts[k]);
+    }
+    ++lf.info_counts[value];
+    const int k = info_kind_index(value);
+    if (k >= 0 && k < 13) ++lf.info_kind_counts[k];
+}
+
+}  // namespace
+
+int init_map_view(int x1, int x2, int y1, int y2) {
+    MapView& v = map_view;
+    v.view_left = x1 + 4;
+    v.view_top = y1 + 4;
+    v.view_right = x2 - 5;
+    v.view_bottom = y2 - 5;
+    gfx::destroy_context(v.context);
+    v.context = gfx::create_subcontext(v.view_left, v.view_top, v.view_right, v.view_bottom, nullptr);
+    if (!v.context) return 0;
+    v.cell_size = v.drawn_cell_size = MIN_CELL_SIZE;
+    v.scroll_step = 20;
+    v.first_column = v.first_row = 0;
+    v.level_number = 0;
+    v.grid_on = menu_check(COMMAND_GRID);
+    v.edit_unused = menu_check(COMMAND_EDIT_UNUSED);
+    return 1;
+}
+
+void toggle_display(int letter) {
+    const int commands[] = {COMMAND_DISPLAY_MAP, COMMAND_DISPLAY_FLOOR, COMMAND_DISPLAY_OBJECTS,
+                            COMMAND_DISPLAY_INFO};
+    const char letters[] = {'M', 'F', 'O', 'L'};
+    for (int i = 0; i < 4; ++i) {
+        MenuItem* item = menu_item(commands[i]);
+        if (!item) continue;
+        if (letter == 'A') item->check = 2;
+        else if (letter == letters[i]) item->check = item->check == 2 ? 1 : 2;
+    }
+    redraw_map_current();
+}
+
+void redraw_map(int cell_size, int first_column, int first_row) {
+    if (!file_open()) return;
+    LevelFile& lf = *map_view.level_file;
+    set_grid(lf, map_view.grid_on == 2 ? 1 : 0);
+    // A zero size would divide by zero in every position lookup.
+    map_view.cell_size = std::max(cell_size, 1);
+    map_view.first_column = std::clamp(first_column, 0, MAP_SIDE - 1);
+    map_view.first_row = std::clamp(first_row, 0, MAP_SIDE - 1);
+    map_view.drawn_cell_size = map_view.cell_size;
+    const int size = map_view.cell_size, fc = map_view.first_column, fr = map_view.first_row;
+
+    gfx::set_context(map_view.context);
+    gfx::hide_cursor();
+    gfx::clear_context(ColourTable[0]);
+    if (lf.grid) draw_grid(fc, fr, size, GRID_COLOUR);
+    for (int r = fr; r < MAP_SIDE; ++r)
+        for (int c = fc; c < MAP_SIDE; ++c) draw_cell(lf, c, r, c - fc, r - fr, size);
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}
+
+void redraw_map_current() { redraw_map(map_view.cell_size, map_view.first_column, map_view.first_row); }
+
+void show_single_code(int plane, int code) {
+    if (!file_open()) return;
+    const LevelFile& lf = *map_view.level_file;
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    const int fc = map_view.first_column, fr = map_view.first_row;
+    gfx::set_context(map_view.context);
+    gfx::hide_cursor();
+    gfx::clear_context(ColourTable[0]);
+    if (code != 0 && plane >= 0 && plane < PLANE_COUNT) {
+        for (int r = fr; r < MAP_SIDE; ++r)
+            for (int c = fc; c < MAP_SIDE; ++c) {
+                if (lf.planes[plane].cells[r * MAP_SIDE + c] != code) continue;
+                if (plane == 0) draw_wall(lf, c, r, c - fc, r - fr, size, false);
+                else if (plane == 1) draw_object(lf, c, r, c - fc, r - fr, size);
+                else draw_info(lf, c, r, c - fc, r - fr, size);
+            }
+    }
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}
+
+void write_cell(int column, int row, int code, int plane) {
+    if (column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
+    if (plane < 1 || plane > 3 || !file_open()) return;
+    LevelFile& lf = *map_view.level_file;
+    // Planes that belong to no level must not be stored as one.
+    if (!mark_modified(lf)) return;
+
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    const int vc = column - map_view.first_column, vr = row - map_view.first_row;
+    draw_symbol(1, vc, vr, 0, 0, size);
+
+    const uint16_t value = static_cast<uint16_t>(code);
+    uint16_t& cell = lf.planes[plane - 1].cells[row * MAP_SIDE + column];
+    if (plane == 1) count_wall(lf, cell, value);
+    else if (plane == 2) count_object(lf, cell, value);
+    else count_info(lf, cell, value);
+    cell = value;
+
+    draw_cell(lf, column, row, vc, vr, size);
+}
+
+int cell_at(int x, int y, int* column, int* row) {
+    *column = 0;
+    *row = 0;
+    if (x < map_view.view_left || x > map_view.view_right || y < map_view.view_top ||
+        y > map_view.view_bottom)
+        return 0;
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    *column = (x - map_view.view_left) / size + map_view.first_column;
+    *row = (y - map_view.view_top) / size + map_view.first_row;
+    return 1;
+}
+
+int cell_status(int x, int y, CellStatus* status) {
+    if (!file_open()) return 0;
+    int column = 0, row = 0;
+    if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
+    const CellCodes codes = get_cell(*map_view.level_file, column, row);
+    status->column = column;
+    status->row = row;
+    status->wall = codes.wall;
+    status->object = codes.object;
+    status->info = codes.info;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d  0x%02x,0x%02x", column, row, column, row);
+    status->location = text;
+    status->wall_text = codes.wall < MAP_DEFINITION_COUNT ? map_definitions[codes.wall].description
+                                                          : "Undefine Map Information";
+    status->object_text = codes.object < OBJECT_DEFINITION_COUNT
+                              ? object_definitions[codes.object].description
+                              : "Undefine Obj Information";
+    status->info_text = codes.info > LAST_DRAWN_INFO_VALUE ? "Undefine LHV Information"
+                                                           : info_definitions[codes.info].description;
+    return 1;
+}
+
+void clear_view(int colour_index) { gfx::clear_context(ColourTable[colour_index & 0xff]); }
+
+void zoom_in_at(int column, int row, int fast) {
+    MapView& v = map_view;
+    if (v.cell_size > MAX_CELL_SIZE - 1) return;
+    v.cell_size = std::min(v.cell_size + (fast ? v.cell_size / 2 : 1), MAX_CELL_SIZE);
+    const int w = v.view_right / v.cell_size, h = v.view_bottom / v.cell_size;
+    v.first_column = std::max(column - w / 2, 0);
+    v.first_row = std::max(row - h / 2, 0);
+    redraw_map_current();
+    gfx::mouse_warp((column - v.first_column) * v.cell_size + v.view_left + v.cell_size / 2,
+                    (row - v.first_row) * v.cell_size + v.view_top + v.cell_size / 2);
+}
+
+void zoom_out(int fast) {
+    MapView& v = map_view;
+    if (v.cell_size <= MIN_CELL_SIZE) return;
+    const int a = ((v.view_left + v.view_right) / v.cell_size) / 2;
+    const int b = ((v.view_top + v.view_bottom) / v.cell_size) / 2;
+    v.cell_size -= fast ? v.cell_size / 2 : 1;
+    if (v.cell_size <= 2) v.cell_size = MIN_CELL_SIZE;
+    const int a2 = ((v.view_left + v.view_right) / v.cell_size) / 2;
+    const int b2 = ((v.view_top + v.view_bottom) / v.cell_size) / 2;
+    v.first_column = std::max(v.first_column - (a2 - a), 0);
+    v.first_row = std::max(v.first_row - (b2 - b), 0);
+    redraw_map_current();
+    gfx::mouse_warp(a2 * v.cell_size + v.view_left + v.cell_size / 2,
+                    b2 * v.cell_size + v.view_top + v.cell_size / 2);
+}
+
+void zoom_step(int delta) {
+    MapView& v = map_view;
+    if (delta > 0 && v.cell_size <= MAX_CELL_SIZE - 1) v.cell_size = std::min(v.cell_size + 1, MAX_CELL_SIZE);
+    else if (delta < 0 && v.cell_size >= 4) v.cell_size = std::max(v.cell_size - 1, MIN_CELL_SIZE);
+    redraw_map_current();
+}
+
+void zoom_scale(int up) {
+    MapView& v = map_view;
+    if (up) {
+        if (v.cell_size <= MAX_CELL_SIZE - 1) v.cell_size = std::min(v.cell_size + v.cell_size / 2, MAX_CELL_SIZE);
+    } else if (v.cell_size >= 4) {
+        v.cell_size -= v.cell_size / 2;
+        if (v.cell_size <= 2) v.cell_size = MIN_CELL_SIZE;
+    }
+    redraw_map_current();
+}
+
+void fit_map() {
+    MapView& v = map_view;
+    // No lower bound but 1: a view under 128 pixels would otherwise give size 0.
+    v.cell_size = std::max((v.view_bottom - v.view_top) / MAP_SIDE, 1);
+    v.first_column = v.first_row = 0;
+    redraw_map_current();
+}
+
+namespace {
+
+bool scroll_axis(int& origin, int d, int fast, int step) {
+    if (d < 0 && origin >= 1) {
+        origin = fast ? std::max(origin - step, 0) : origin - 1;
+        return true;
+    }
+    if (d > 0 && origin <= MAP_SIDE - 2) {
+        origin = fast ? std::min(origin + step, MAP_SIDE - 1) : origin + 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int scroll(int dx, int dy, int fast) {
+    MapView& v = map_view;
+    const bool moved_x = scroll_axis(v.first_column, dx, fast, v.scroll_step);
+    const bool moved_y = scroll_axis(v.first_row, dy, fast, v.scroll_step);
+    if (!moved_x && !moved_y) return 0;
+    redraw_map_current();
+    return 1;
+}
+
+void update_scroll_step() {
+    const int s = map_view.cell_size;
+    if (s > 100) map_view.scroll_step = 3;
+    else if (s > 15) map_view.scroll_step = 5;
+    else if (s > 10) map_view.scroll_step = 10;
+    else if (s > 7) map_view.scroll_step = 15;
+    else if (s > 2) map_view.scroll_step = 20;
+}

@@ -1,0 +1,83 @@
+// The map view: the current level drawn as 128 x 128 cells, its zoom and scroll, the cell
+// writer and the position under the mouse.
+#pragma once
+#include <string>
+
+#include "gfx/context.h"
+
+struct LevelFile;
+
+constexpr int MIN_CELL_SIZE = 3;
+constexpr int MAX_CELL_SIZE = 200;
+// Info values above this have no definition the map draws.
+constexpr int LAST_DRAWN_INFO_VALUE = 17;
+
+struct MapView {
+    LevelFile* level_file = nullptr;  // not owned; null while no file is open
+    // The drawing area in screen coordinates, inclusive.
+    int view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;
+    gfx::Context* context = nullptr;  // owned, over the drawing area
+    int first_column = 0, first_row = 0;
+    int cell_size = MIN_CELL_SIZE;
+    int drawn_cell_size = MIN_CELL_SIZE;
+    int scroll_step = 20;
+    int level_number = 0;
+    int edit_unused = 1;  // menu check states: 2 on
+    int grid_on = 2;
+};
+
+// The one map view.
+extern MapView map_view;
+
+// Sets the view up over the map window (x1, y1)-(x2, y2), screen coordinates: the drawing
+// area is inset 4 at left and top, 5 at right and bottom. Returns 0 when the kit gives no
+// context (the view stays unusable).
+int init_map_view(int x1, int x2, int y1, int y2);
+
+// Stores the zoom and origin and draws the whole view; nothing while no file is open.
+void redraw_map(int cell_size, int first_column, int first_row);
+void redraw_map_current();
+
+// Clears the view and draws only the cells of plane (0 wall, 1 object, 2 info) holding
+// code, whatever the display options say, without the grid.
+void show_single_code(int plane, int code);
+
+// Writes code into the current level's plane (1 wall, 2 object, 3 info) at (column, row),
+// keeps the statistics and redraws the cell in the current context (the caller selects the
+// view's). Nothing happens outside the map, with no file open, or while the planes hold no
+// level.
+void write_cell(int column, int row, int code, int plane);
+
+// The map position under screen (x, y): 1 inside the drawing area (edges included), else 0
+// with 0, 0. The position may lie past the map's end.
+int cell_at(int x, int y, int* column, int* row);
+
+// What the status panels show for the cell under screen (x, y).
+struct CellStatus {
+    int column = 0, row = 0;
+    int wall = 0, object = 0, info = 0;
+    std::string location;  // "%d,%d  0x%02x,0x%02x"
+    std::string wall_text, object_text, info_text;
+};
+// Fills status for (x, y); 0 when no file is open or the position is outside the view or
+// the map.
+int cell_status(int x, int y, CellStatus* status);
+// Shows cell_status in the status panels; nothing changes when it gives 0.
+void show_cell_status(int x, int y);
+
+// 'M', 'F', 'O', 'L' toggle a display option, 'A' turns all four on; then a redraw.
+void toggle_display(int letter);
+
+// Fills the current context with ColourTable[colour_index].
+void clear_view(int colour_index);
+
+// Zoom and scroll, each followed by a full redraw (scroll only when the origin moved).
+void zoom_in_at(int column, int row, int fast);
+void zoom_out(int fast);
+void zoom_step(int delta);  // +1 or -1
+void zoom_scale(int up);
+void fit_map();
+// dx, dy in -1, 0, 1. Returns 1 when the origin moved.
+int scroll(int dx, int dy, int fast);
+// The fast-scroll step for the current cell size.
+void update_scroll_step();

@@ -1,0 +1,45 @@
+#include "mapview/menu_entries.h"
+
+#include <cstdio>
+#include <span>
+
+#include "mapview/status_panels.h"
+
+MenuItem* menu_item(int command) {
+    const std::span<MenuItem> tables[] = {file_items, edit_items, tool_items, pref_items, window_items};
+    for (std::span<MenuItem> table : tables)
+        for (MenuItem& item : table)
+            if (item.command == command) return &item;
+    return nullptr;
+}
+
+int menu_check(int command) {
+    const MenuItem* item = menu_item(command);
+    return item ? item->check : 0;
+}
+
+void set_menu_enabled(int command, int flag) {
+    if (MenuItem* item = menu_item(command)) item->enabled = flag;
+}
+
+void set_file_entries(int open) {
+    const int no = open ? 0 : 1;
+    set_menu_enabled(COMMAND_FILE_OPEN, no);
+    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
+                  COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
+        set_menu_enabled(c, open);
+    for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL,
+                  COMMAND_TOOL_SELECT})
+        set_menu_enabled(c, 0);
+    set_menu_enabled(COMMAND_TEMP_PATH, no);
+    set_menu_enabled(COMMAND_GAME_PATH, no);
+    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel})
+        if (p) p->set_shown(open);
+}
+
+void set_file_name_entry(const char* name) {
+    MenuItem* item = menu_item(COMMAND_FILE_NAME);
+    if (!item) return;
+    std::snprintf(item->text, sizeof item->text, "%s", name ? name : "file not open");
+}

@@ -1,0 +1,134 @@
+#include "mapview/status_panels.h"
+
+#include <span>
+
+#include "app/input_state.h"
+#include "app/screen_setup.h"
+#include "defs/definitions.h"
+#include "gfx/event.h"
+#include "level/level_file.h"
+#include "mapview/map_view.h"
+
+ValueFieldPanel* level_panel = nullptr;
+ValueFieldPanel* code_panel = nullptr;
+ValueFieldPanel* description_panel = nullptr;
+ValueFieldPanel* statistics_panel = nullptr;
+
+namespace {
+
+constexpr int SUNKEN = 2;
+constexpr int KEY_H = 'h', KEY_SHIFT_H = 'H';
+
+int pass_counter = 0;
+
+constexpr int MAP_KINDS = 8, OBJECT_KINDS = 9;
+
+const StatisticsRow rows[STATISTICS_ROWS] = {
+    {" Walls         : ", MAP_KINDS, MAPWALL, 500},
+    {" Doors         : ", MAP_KINDS, MAPDOOR, 1000},
+    {" Floors        : ", MAP_KINDS, MAPFLOOR, 1200},
+    {"                ", -1, 0, -1},
+    {" Static Obj    : ", OBJECT_KINDS, OBJSTATIC - 100, 1500},
+    {" Low  Guards   : ", OBJECT_KINDS, OBJGUARD1 - 100, 2000},
+    {" High Guards   : ", OBJECT_KINDS, OBJGUARD4 - 100, 2500},
+    {" BOSS          : ", OBJECT_KINDS, OBJGUARDB - 100, 3000},
+    {" Weapons       : ", OBJECT_KINDS, OBJWEAPON - 100, 3500},
+    {" Push Walls    : ", OBJECT_KINDS, OBJTRAPDOOR - 100, 4000},
+};
+
+// A status value panel of the status panel window.
+ValueFieldPanel* status_value_panel(gfx::Context* parent, int x1, int y1, int x2, int y2, int hex, int kind) {
+    return new ValueFieldPanel(2, 0, 24, SUNKEN, 1, 1, 0, 17, 17, x1, y1, x2, y2, 5, 5, parent, 0, 3,
+                               hex, kind);
+}
+
+void set_labels(ValueFieldPanel* p, const char* a, const char* b, const char* c) {
+    p->set_row_label(0, a);
+    p->set_row_label(1, b);
+    p->set_row_label(2, c);
+}
+
+// The statistics the wrapper of the level commands gives: none while no file is open.
+int level_counts(int which, std::span<const uint16_t>& counts) {
+    const LevelFile* lf = map_view.level_file;
+    if (!lf || !lf->is_open) return 0;
+    return get_counts(*lf, which, counts);
+}
+
+}  // namespace
+
+void create_status_panels(gfx::Context* parent, int px) {
+    const int cw = char_width, ch = char_height;
+    level_panel = status_value_panel(parent, 5, 5, 35 * cw + 15, 4 * ch + 12, 3, VALUE_TEXT);
+    code_panel = status_value_panel(parent, 35 * cw + 16, 5, 48 * cw + 16, 4 * ch + 12, 1, VALUE_NUMBER);
+    description_panel = status_value_panel(parent, 48 * cw + 17, 5, px - 6, 4 * ch + 12, 3, VALUE_TEXT);
+    code_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
+    description_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
+    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) p->show_panel();
+    set_labels(level_panel, " Level Name   : ", " Level Number : ", " Map Location : ");
+    set_labels(code_panel, "Map: ", "Obj: ", "LHV: ");
+    set_labels(description_panel, "", "", "");
+}
+
+void create_statistics_panel(int x1, int y1, int x2, int y2) {
+    statistics_panel = new ValueFieldPanel(1, 0, 24, SUNKEN, 1, 1, 0, 17, 17, x1, y1, x2, y2, 5, 5,
+                                           nullptr, 0, STATISTICS_ROWS, 0, VALUE_NUMBER);
+    // Labels are stored without drawing: the panel shares the picture box with the viewer
+    // and shows itself only when the statistics mode is chosen.
+    for (int row = 0; row < STATISTICS_ROWS; ++row)
+        std::snprintf(statistics_panel->labels[row], VALUE_TEXT_SIZE, "%s", rows[row].label);
+    statistics_panel->row_visible[3] = 0;
+    pass_counter = 0;
+}
+
+void destroy_status_panels() {
+    for (ValueFieldPanel** p : {&level_panel, &code_panel, &description_panel, &statistics_panel}) {
+        delete static_cast<Window*>(*p);
+        *p = nullptr;
+    }
+}
+
+void poll_status_panels(InputState& in) {
+    for (ValueFieldPanel* p : {description_panel, code_panel})
+        if (p && p->check_click(in)) p->handle_click(in);
+    if (level_panel) level_panel->check_click(in);
+}
+
+void update_statistics(int statistics_mode) {
+    ++pass_counter;
+    if (statistics_mode && statistics_panel) {
+        for (int row = 0; row < STATISTICS_ROWS; ++row) {
+            if (rows[row].pass != pass_counter) continue;
+            std::span<const uint16_t> counts;
+            int value = 0;
+            if (level_counts(rows[row].counts, counts) && rows[row].index < int(counts.size()))
+                value = counts[size_t(rows[row].index)];
+            statistics_panel->set_value(row, value);
+        }
+    }
+    if (pass_counter > STATISTICS_CYCLE) pass_counter = 0;
+}
+
+void show_statistics() {
+    if (statistics_panel) statistics_panel->draw_all();
+}
+
+int statistics_pass() { return pass_counter; }
+
+const StatisticsRow* statistics_rows() { return rows; }
+
+void show_cell_status(int x, int y) {
+    CellStatus s;
+    if (!cell_status(x, y, &s)) return;
+    if (code_panel) {
+        code_panel->set_value(0, s.wall);
+        code_panel->set_value(1, s.object);
+        code_panel->set_value(2, s.info);
+    }
+    if (level_panel) level_panel->set_text(LOCATION_ROW, s.location.c_str());
+    if (description_panel) {
+        description_panel->set_text(0, s.wall_text.c_str());
+        description_panel->set_text(1, s.object_text.c_str());
+        description_panel->set_text(2, s.info_text.c_str());
+    }
+}

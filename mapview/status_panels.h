@@ -1,0 +1,48 @@
+// The three status panels under the map (level, codes, descriptions) and the statistics
+// panel in the picture box.
+#pragma once
+#include "gfx/context.h"
+#include "mapview/value_field_panel.h"
+
+struct InputState;
+
+// Made by build_main_screen and kept for the whole run; null before (then everything
+// below does nothing).
+extern ValueFieldPanel* level_panel;        // name, number, location
+extern ValueFieldPanel* code_panel;         // the cell's three codes
+extern ValueFieldPanel* description_panel;  // the cell's three descriptions
+extern ValueFieldPanel* statistics_panel;
+
+constexpr int LEVEL_NAME_ROW = 0, LEVEL_NUMBER_ROW = 1, LOCATION_ROW = 2;
+constexpr int STATISTICS_ROWS = 10;
+constexpr int STATISTICS_CYCLE = 4010;  // the pass counter goes back to 0 above this
+
+// Creates and shows the three status panels in the status panel window's context
+// (px: the left edge of the right column) and registers them for poll_status_panels.
+void create_status_panels(gfx::Context* parent, int px);
+// Creates the statistics panel over the picture box (screen coordinates); not shown.
+void create_statistics_panel(int x1, int y1, int x2, int y2);
+// Deletes the four panels (redraws nothing).
+void destroy_status_panels();
+
+// Each main-loop pass: the description and code panels take their toggles; over the level
+// panel only the cursor changes.
+void poll_status_panels(InputState& in);
+
+// One pass of the statistics refresh: the pass counter advances and, while
+// statistics_mode is non-zero, the row due at this count is fetched and shown.
+void update_statistics(int statistics_mode);
+// The statistics mode was chosen: the panel is drawn with the values it holds.
+void show_statistics();
+// The pass counter (for tests).
+int statistics_pass();
+
+// The rows of the statistics panel: label, which get_counts array, which element, the
+// pass count at which the row is refreshed. Row 3 is the invisible gap.
+struct StatisticsRow {
+    const char* label;
+    int counts;  // 8 wall kinds, 9 object kinds, -1 none
+    int index;
+    int pass;
+};
+const StatisticsRow* statistics_rows();  // STATISTICS_ROWS entries

@@ -1,0 +1,96 @@
+// A headless 640 x 480 screen with an identity colour table, a level file image in memory
+// with one loaded level, a few definitions and the map view over the 640 x 480 drawing
+// area.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+#include "gfx/mode.h"
+#include "level/level_file.h"
+#include "mapview/map_view.h"
+#include "resources/colour_table.h"
+
+// Codes of the test definitions.
+constexpr int WALL = 1, FLOOR = 2, DOOR = 3, MARKED_WALL = 4;
+constexpr int GUARD = 5, STATIC_OBJECT = 6;
+constexpr int HEIGHT = 5;  // info value with a definition
+// Colours of the test definitions.
+constexpr int WALL_COLOUR = 30, FLOOR_COLOUR = 40, FLOOR_MARK_COLOUR = 41, DOOR_COLOUR = 50,
+              DOOR_COLOUR2 = 51, GUARD_COLOUR = 60, HEIGHT_COLOUR = 70;
+// The 640 x 480 drawing area.
+constexpr int VIEW_LEFT = 49, VIEW_TOP = 31, VIEW_RIGHT = 467, VIEW_BOTTOM = 425;
+
+inline DefinitionEntry entry(int plane, int symbol, int colour, int kind, int mark = 0, int mark_colour = 0) {
+    DefinitionEntry e = default_definition(plane);
+    e.symbol = uint8_t(symbol);
+    e.color = uint8_t(colour);
+    e.symbol2 = 0;
+    e.color2 = uint8_t(colour);
+    e.mark = int8_t(mark);
+    e.mark_color = uint8_t(mark_colour);
+    e.kind = uint16_t(kind);
+    return e;
+}
+
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256), 1);
+        for (int i = 0; i < 256; ++i) ColourTable[i] = i;
+        gfx::set_context(nullptr);
+        gfx::clear_context(250);
+
+        reset_definitions();
+        map_definitions[WALL] = entry(DEF_PLANE_MAP, 1, WALL_COLOUR, MAPWALL);
+        std::snprintf(map_definitions[WALL].description, sizeof map_definitions[WALL].description, "Grey wall");
+        map_definitions[FLOOR] = entry(DEF_PLANE_MAP, 1, FLOOR_COLOUR, MAPFLOOR, 'f', FLOOR_MARK_COLOUR);
+        map_definitions[DOOR] = entry(DEF_PLANE_MAP, 1, DOOR_COLOUR, MAPDOOR);
+        map_definitions[DOOR].color2 = DOOR_COLOUR2;
+        map_definitions[MARKED_WALL] = entry(DEF_PLANE_MAP, 1, WALL_COLOUR, MAPWALL, 'w', 33);
+        object_definitions[GUARD] = entry(DEF_PLANE_OBJECT, 3, GUARD_COLOUR, OBJGUARD1);
+        std::snprintf(object_definitions[GUARD].description, sizeof object_definitions[GUARD].description, "Guard");
+        object_definitions[STATIC_OBJECT] = entry(DEF_PLANE_OBJECT, 3, GUARD_COLOUR, OBJSTATIC);
+        info_definitions[HEIGHT] = entry(DEF_PLANE_INFO, 1, HEIGHT_COLOUR, LHVHEIGHT);
+        std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description, "Height");
+        install_definition_kinds();
+
+        lf = new_level_file("test.rtl");
+        ASSERT_TRUE(lf);
+        lf->loaded = 1;
+        lf->current_level = 0;
+        set_view_links(*lf, &show_map, &show_objects, &show_info, &show_floor);
+
+        map_view = MapView{};
+        map_view.level_file = lf.get();
+        map_view.view_left = VIEW_LEFT;
+        map_view.view_top = VIEW_TOP;
+        map_view.view_right = VIEW_RIGHT;
+        map_view.view_bottom = VIEW_BOTTOM;
+        map_view.context = gfx::create_subcontext(VIEW_LEFT, VIEW_TOP, VIEW_RIGHT, VIEW_BOTTOM, nullptr);
+        map_view.grid_on = 1;
+    }
+    void TearDown() override {
+        gfx::destroy_context(map_view.context);
+        map_view = MapView{};
+        reset_definitions();
+    }
+    void put(int plane, int column, int row, int code) {
+        lf->planes[plane].cells[row * MAP_SIDE + column] = uint16_t(code);
+    }
+    static int at(int x, int y) {
+        gfx::set_context(nullptr);
+        return gfx::pixel(x, y);
+    }
+    // Screen pixel (dx, dy) inside view cell (vc, vr) at cell size `size`.
+    static int in_cell(int vc, int vr, int size, int dx, int dy) {
+        return at(VIEW_LEFT + vc * size + dx, VIEW_TOP + vr * size + dy);
+    }
+
+    std::unique_ptr<LevelFile> lf;
+    int show_map = 2, show_objects = 2, show_info = 1, show_floor = 1;
+};

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
+#include "gfx/system.h"
 #include "harness.h"
 
 // Last: its macros (Bool, Status, None) must not meet the headers above.
@@ -42,8 +44,14 @@ int kit_program() {
     if (!gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480)) return 3;
     gfx::event_init();
     gfx::mouse_init();
-    gfx::clear_screen(gfx::alloc_colour(0, 0, 96));
+    const int blue = gfx::alloc_colour(0, 0, 96);
+    const int red = gfx::alloc_colour(255, 0, 0);
+    gfx::clear_screen(blue);
     gfx::filled_box(100, 50, 539, 429, gfx::alloc_colour(200, 200, 0));
+    // A beep and a wait on the way: neither may fail where there is no sound device.
+    gfx::tone_on(440);
+    gfx::wait_ms(30);
+    gfx::tone_off();
     std::fprintf(stderr, "ready\n");
     for (;;) {
         gfx::Event ev;
@@ -55,6 +63,16 @@ int kit_program() {
         }
         if (ev.flags & (gfx::EV_MOTION | gfx::EV_BUTTONS))
             std::fprintf(stderr, "mouse %d %d %d %d\n", ev.flags, ev.x, ev.y, ev.buttons);
+        if (ev.flags != gfx::EV_KEY) continue;
+        if (ev.key == 'r') {
+            gfx::set_cursor_mode(gfx::CURSOR_RUBBER, 10, 10, red);
+            std::fprintf(stderr, "rubber\n");
+        } else if (ev.key == 'h') {
+            gfx::hide_cursor();
+            std::fprintf(stderr, "hidden\n");
+        } else if (ev.key == 'p') {
+            std::fprintf(stderr, "frame %d background %d\n", gfx::pixel(30, 10), blue);
+        }
     }
 }
 
@@ -158,37 +176,86 @@ std::vector<int> traced_keys(const std::string& err) {
     return keys;
 }
 
-// What a window manager sends when the user closes a window: WM_DELETE_WINDOW. Xvfb has no
-// window manager and xdotool has no such command, so the message is sent through Xlib,
-// loaded at run time like SDL itself loads it.
-bool close_window(const std::string& display, unsigned long window) {
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
-    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
-    auto intern = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib, "XInternAtom"));
-    auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-        dlsym(lib, "XSendEvent"));
-    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib, "XSync"));
-    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
-    bool ok = false;
-    if (open_display && intern && send && sync && close_display) {
-        if (Display* d = open_display(display.c_str())) {
-            XEvent ev;
-            std::memset(&ev, 0, sizeof ev);
-            ev.xclient.type = ClientMessage;
-            ev.xclient.window = window;
-            ev.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
-            ev.xclient.format = 32;
-            ev.xclient.data.l[0] = static_cast<long>(intern(d, "WM_DELETE_WINDOW", False));
-            ev.xclient.data.l[1] = CurrentTime;
-            ok = send(d, window, False, NoEventMask, &ev) != 0;
-            sync(d, False);
-            close_display(d);
+// The few Xlib calls the test makes itself, loaded at run time as SDL loads them: closing a
+// window as a window manager does (Xvfb has none, xdotool has no such command) and reading
+// back what the window shows.
+class Xlib {
+public:
+    explicit Xlib(const std::string& display) {
+        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
+        intern_ = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib_, "XInternAtom"));
+        send_ = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+            dlsym(lib_, "XSendEvent"));
+        sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
+        close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
+        get_image_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned,
+                                                  unsigned, unsigned long, int)>(
+            dlsym(lib_, "XGetImage"));
+        // Xlib's own handler ends the process on any error (a window gone, say).
+        auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(
+            Display*, XErrorEvent*)>(dlsym(lib_, "XSetErrorHandler"));
+        if (open && intern_ && send_ && sync_ && close_ && get_image_ && on_error) {
+            on_error([](Display*, XErrorEvent*) { return 0; });
+            display_ = open(display.c_str());
         }
     }
-    dlclose(lib);
-    return ok;
-}
+    ~Xlib() {
+        if (display_) close_(display_);
+        if (lib_) dlclose(lib_);
+    }
+    bool ok() const { return display_ != nullptr; }
+
+    // WM_DELETE_WINDOW, what a window manager sends when the user closes a window.
+    bool close_window(unsigned long window) {
+        if (!display_) return false;
+        XEvent ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = intern_(display_, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        const bool sent = send_(display_, window, False, NoEventMask, &ev) != 0;
+        sync_(display_, False);
+        return sent;
+    }
+
+    // The window's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
+    std::vector<uint32_t> pixels(unsigned long window, int w, int h) {
+        std::vector<uint32_t> out;
+        if (!display_ || w <= 0 || h <= 0) return out;
+        XImage* img = get_image_(display_, window, 0, 0, w, h, ~0ul, ZPixmap);
+        if (!img) return out;
+        out.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<size_t>(y) * w + x] =
+                    static_cast<uint32_t>(img->f.get_pixel(img, x, y) & 0xffffff);
+        img->f.destroy_image(img);
+        return out;
+    }
+    uint32_t pixel(unsigned long window, int x, int y) {
+        if (!display_) return 0xffffffffu;
+        XImage* img = get_image_(display_, window, x, y, 1, 1, ~0ul, ZPixmap);
+        if (!img) return 0xffffffffu;
+        const auto v = static_cast<uint32_t>(img->f.get_pixel(img, 0, 0) & 0xffffff);
+        img->f.destroy_image(img);
+        return v;
+    }
+
+private:
+    void* lib_ = nullptr;
+    Display* display_ = nullptr;
+    Atom (*intern_)(Display*, const char*, Bool) = nullptr;
+    Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*sync_)(Display*, Bool) = nullptr;
+    int (*close_)(Display*) = nullptr;
+    XImage* (*get_image_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                          int) = nullptr;
+};
 
 // ---- the X server, one for the whole suite ----
 
@@ -283,27 +350,41 @@ bool ends_soon(Program& p, int ms) {
     return wait_until([&] { return !p.running(); }, ms);
 }
 
+constexpr uint32_t TEXT_INK = 0xaaaaaa;
+constexpr uint32_t BLUE = 0x000060, YELLOW = 0xc8c800, RED = 0xff0000;
+
 TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
     Program p(ws.dir(), {PLANDEX_BIN},
               settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_SCALE=1"}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
-    // The notice screen is up when its text has been printed.
+    // The notice screen is up when its text has been printed, and shows in the window.
     ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 10000));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const std::vector<uint32_t> px = x.pixels(w, 640, 400);
+            return std::find(px.begin(), px.end(), TEXT_INK) != px.end();
+        },
+        5000))
+        << "the text screen shows no text";
     shell("xdotool mousemove --window " + std::to_string(w) + " 20 20");
     press(w, "F2");
     ASSERT_TRUE(wait_until([&] { return !traced_keys(p.err()).empty(); }, 10000))
         << "no key reached the program; stderr:\n" << p.err();
     EXPECT_EQ(traced_keys(p.err()), std::vector<int>{316});
     // The mode screen waits for its key now; closing the window in text mode ends the program.
-    ASSERT_TRUE(close_window(display, w));
+    ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
 }
 
 TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     // Scale 2: window pixels are halved back to screen pixels.
     Program p(ws.dir(), {self},
@@ -333,10 +414,67 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     EXPECT_NE(err.find("mouse 2 100 50 1\n"), std::string::npos) << err;
     EXPECT_NE(err.find("mouse 4 100 50 0\n"), std::string::npos) << err;
 
-    ASSERT_TRUE(close_window(display, w));
+    ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.err().find("quit\n"), std::string::npos);
+}
+
+TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
+    e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    Program p(ws.dir(), {self},
+              settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=2"}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 10000));
+    const std::string id = std::to_string(w);
+    const auto shows = [&](int wx, int wy, uint32_t rgb) {
+        return wait_until([&] { return x.pixel(w, wx, wy) == rgb; }, 5000);
+    };
+    // Twice the frame: screen pixel (200, 100), inside the box, is window pixel (400, 200).
+    EXPECT_TRUE(shows(10, 10, BLUE)) << std::hex << x.pixel(w, 10, 10);
+    EXPECT_TRUE(shows(400, 200, YELLOW)) << std::hex << x.pixel(w, 400, 200);
+    EXPECT_TRUE(shows(199, 99, BLUE)) << std::hex << x.pixel(w, 199, 99);
+    EXPECT_TRUE(shows(200, 100, YELLOW)) << std::hex << x.pixel(w, 200, 100);
+
+    // 1200 x 960 holds the frame once only: it sits in the middle, (280, 240) from the
+    // corner, with black around it.
+    shell("xdotool windowsize " + id + " 1200 960");
+    EXPECT_TRUE(shows(100, 100, 0x000000)) << std::hex << x.pixel(w, 100, 100);
+    EXPECT_TRUE(shows(1150, 500, 0x000000)) << std::hex << x.pixel(w, 1150, 500);
+    EXPECT_TRUE(shows(600, 200, 0x000000)) << std::hex << x.pixel(w, 600, 200);
+    EXPECT_TRUE(shows(290, 250, BLUE)) << std::hex << x.pixel(w, 290, 250);
+    EXPECT_TRUE(shows(480, 340, YELLOW)) << std::hex << x.pixel(w, 480, 340);
+
+    // The pointer maps through the border: window (330, 280) is screen (50, 40).
+    shell("xdotool mousemove --window " + id + " 330 280");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 1 50 40 0\n") != std::string::npos; },
+                           5000))
+        << p.err();
+
+    // A rubber band from (10, 10) to the pointer: its top edge crosses screen (30, 10), which
+    // is window (310, 250); the frame under it keeps its own colour.
+    press(w, "r");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("rubber\n") != std::string::npos; }, 5000));
+    EXPECT_TRUE(shows(310, 250, RED)) << std::hex << x.pixel(w, 310, 250);
+    EXPECT_TRUE(shows(310, 252, BLUE)) << std::hex << x.pixel(w, 310, 252);
+    press(w, "p");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("frame ") != std::string::npos; }, 5000));
+    int frame = -1, background = -2;
+    std::sscanf(p.err().c_str() + p.err().find("frame "), "frame %d background %d", &frame,
+                &background);
+    EXPECT_EQ(frame, background) << "the rubber band was drawn into the frame";
+    // Hidden, the cursor takes its rubber band with it.
+    press(w, "h");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("hidden\n") != std::string::npos; }, 5000));
+    EXPECT_TRUE(shows(310, 250, BLUE)) << std::hex << x.pixel(w, 310, 250);
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0);
 }
 
 }  // namespace

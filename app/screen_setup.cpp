@@ -9,6 +9,7 @@
 #include "defs/def_file.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
+#include "mapview/main_screen.h"
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "resources/title_bitmap.h"
@@ -105,8 +106,8 @@ int init_screen() {
 
     load_palette();
 
-    // The main screen is laid out here with the nominal cell once it exists; until then the
-    // working screen stays as the mode set it, cleared.
+    // Laid out with the nominal cell of the mode table; the font's own cell is taken after.
+    build_main_screen();
 
     main_text_options.x_mag = main_text_options.y_mag = 1;
     main_text_options.fg = ColourTable[0];

@@ -9,6 +9,8 @@
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
 #include "level/paths.h"
+#include "mapview/level_commands.h"
+#include "mapview/status_panels.h"
 
 gfx::Context* screen_context = nullptr;
 
@@ -23,6 +25,7 @@ int quit = 0;
 // subsystems that are not built yet are absent here, not faked.
 void main_loop_pass() {
     input->poll();
+    poll_status_panels(*input);
 
     // Until the tool bar carries out " eXit " (with its save question), the command that
     // a window close request becomes ends the loop here.
@@ -47,7 +50,6 @@ const char* level_file_argument(int argc, char** argv) {
 
 int plandex_main(int argc, char** argv) {
     if (!gfx::open_display()) return 1;
-    (void)level_file_argument(argc, argv);
 
     game_path = "./";
     export_path = "./";
@@ -66,6 +68,9 @@ int plandex_main(int argc, char** argv) {
 
     build_cursors();
     select_cursor(6);
+
+    // A file that cannot be opened is reported there; the editor runs on without one.
+    if (screen_ok) open_command(level_file_argument(argc, argv));
 
     if (!screen_ok) {
         gfx::text_print("**** Error initializing \n");

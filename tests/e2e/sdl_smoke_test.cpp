@@ -28,8 +28,9 @@
 #include "gfx/system.h"
 #include "harness.h"
 
-// Last: its macros (Bool, Status, None) must not meet the headers above.
+// Last: their macros (Bool, Status, None) must not meet the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,14 @@ int kit_program() {
         } else if (ev.key == 'h') {
             gfx::hide_cursor();
             std::fprintf(stderr, "hidden\n");
+        } else if (ev.key == 'c') {
+            // Three by two: red, yellow, clear / yellow, red, red; pointing at (1, 0).
+            const uint8_t shape[6] = {1, 2, 0, 2, 1, 1};
+            const int colours[2] = {red, gfx::alloc_colour(200, 200, 0)};
+            gfx::Cursor* c = gfx::build_cursor(shape, 3, 3, 2, 1, 0, colours, 2);
+            gfx::set_cursor(c);
+            delete c;
+            std::fprintf(stderr, "cursor\n");
         } else if (ev.key == 'p') {
             std::fprintf(stderr, "frame %d background %d\n", gfx::pixel(30, 10), blue);
         }
@@ -196,6 +205,11 @@ public:
         // Xlib's own handler ends the process on any error (a window gone, say).
         auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(
             Display*, XErrorEvent*)>(dlsym(lib_, "XSetErrorHandler"));
+        free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
+        fixes_ = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (fixes_)
+            cursor_image_ = reinterpret_cast<XFixesCursorImage* (*)(Display*)>(
+                dlsym(fixes_, "XFixesGetCursorImage"));
         if (open && intern_ && send_ && sync_ && close_ && get_image_ && on_error) {
             on_error([](Display*, XErrorEvent*) { return 0; });
             display_ = open(display.c_str());
@@ -203,7 +217,28 @@ public:
     }
     ~Xlib() {
         if (display_) close_(display_);
+        if (fixes_) dlclose(fixes_);
         if (lib_) dlclose(lib_);
+    }
+
+    // The pointer's cursor as the server shows it: size, hot spot, ARGB pixels.
+    struct CursorImage {
+        int width = 0, height = 0, hot_x = 0, hot_y = 0;
+        std::vector<uint32_t> argb;
+    };
+    bool cursor(CursorImage* out) {
+        if (!display_ || !cursor_image_ || !free_) return false;
+        XFixesCursorImage* img = cursor_image_(display_);
+        if (!img) return false;
+        out->width = img->width;
+        out->height = img->height;
+        out->hot_x = img->xhot;
+        out->hot_y = img->yhot;
+        out->argb.assign(static_cast<size_t>(img->width) * img->height, 0);
+        for (size_t i = 0; i < out->argb.size(); ++i)
+            out->argb[i] = static_cast<uint32_t>(img->pixels[i]);
+        free_(img);
+        return true;
     }
     bool ok() const { return display_ != nullptr; }
 
@@ -248,7 +283,10 @@ public:
 
 private:
     void* lib_ = nullptr;
+    void* fixes_ = nullptr;
     Display* display_ = nullptr;
+    int (*free_)(void*) = nullptr;
+    XFixesCursorImage* (*cursor_image_)(Display*) = nullptr;
     Atom (*intern_)(Display*, const char*, Bool) = nullptr;
     Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*sync_)(Display*, Bool) = nullptr;
@@ -440,6 +478,26 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     EXPECT_TRUE(shows(199, 99, BLUE)) << std::hex << x.pixel(w, 199, 99);
     EXPECT_TRUE(shows(200, 100, YELLOW)) << std::hex << x.pixel(w, 200, 100);
 
+    // The kit's cursor shape becomes the window's cursor, each pixel 2 x 2 at this scale,
+    // pointing at the middle of its hot pixel.
+    shell("xdotool mousemove --window " + id + " 100 100");
+    press(w, "c");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("cursor\n") != std::string::npos; }, 5000));
+    Xlib::CursorImage cur;
+    EXPECT_TRUE(wait_until([&] { return x.cursor(&cur) && cur.width == 6 && cur.height == 4; },
+                           5000))
+        << cur.width << " x " << cur.height;
+    if (cur.width == 6 && cur.height == 4) {
+        EXPECT_EQ(cur.hot_x, 3);
+        EXPECT_EQ(cur.hot_y, 1);
+        const uint32_t R = 0xff000000 | RED, Y = 0xff000000 | YELLOW, o = 0;
+        const std::vector<uint32_t> want = {R, R, Y, Y, o, o,  //
+                                            R, R, Y, Y, o, o,  //
+                                            Y, Y, R, R, R, R,  //
+                                            Y, Y, R, R, R, R};
+        EXPECT_EQ(cur.argb, want);
+    }
+
     // 1200 x 960 holds the frame once only: it sits in the middle, (280, 240) from the
     // corner, with black around it.
     shell("xdotool windowsize " + id + " 1200 960");
@@ -467,10 +525,19 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     std::sscanf(p.err().c_str() + p.err().find("frame "), "frame %d background %d", &frame,
                 &background);
     EXPECT_EQ(frame, background) << "the rubber band was drawn into the frame";
-    // Hidden, the cursor takes its rubber band with it.
+    // Hidden, the cursor takes its rubber band with it, and the pointer shows nothing.
     press(w, "h");
     ASSERT_TRUE(wait_until([&] { return p.err().find("hidden\n") != std::string::npos; }, 5000));
     EXPECT_TRUE(shows(310, 250, BLUE)) << std::hex << x.pixel(w, 310, 250);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            if (!x.cursor(&cur)) return false;
+            for (uint32_t v : cur.argb)
+                if (v >> 24) return false;
+            return true;
+        },
+        5000))
+        << "the hidden cursor still shows";
 
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();

@@ -50,8 +50,8 @@ int kit_program() {
     gfx::clear_screen(blue);
     gfx::filled_box(100, 50, 539, 429, gfx::alloc_colour(200, 200, 0));
     // A beep and a wait on the way: neither may fail where there is no sound device.
-    gfx::tone_on(440);
-    gfx::wait_ms(30);
+    gfx::tone_on(441);
+    gfx::wait_ms(150);
     gfx::tone_off();
     std::fprintf(stderr, "ready\n");
     for (;;) {
@@ -79,6 +79,9 @@ int kit_program() {
             gfx::set_cursor(c);
             delete c;
             std::fprintf(stderr, "cursor\n");
+        } else if (ev.key == 'l') {
+            gfx::mouse_set_limits(100, 100, 200, 200);
+            std::fprintf(stderr, "limits\n");
         } else if (ev.key == 'p') {
             std::fprintf(stderr, "frame %d background %d\n", gfx::pixel(30, 10), blue);
         }
@@ -452,6 +455,14 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     EXPECT_NE(err.find("mouse 2 100 50 1\n"), std::string::npos) << err;
     EXPECT_NE(err.find("mouse 4 100 50 0\n"), std::string::npos) << err;
 
+    // Far outside the mouse limits, the pointer is reported at their corner.
+    press(w, "l");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 5000));
+    shell("xdotool mousemove --window " + id + " 1000 800");
+    EXPECT_TRUE(wait_until(
+        [&] { return p.err().find("mouse 1 200 200 0\n") != std::string::npos; }, 5000))
+        << p.err();
+
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
@@ -463,8 +474,11 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     Xlib x(display);
     ASSERT_TRUE(x.ok());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // SDL's disk driver writes the sound to a file: 16-bit samples at 22050 a second.
+    const std::string sound = ws.path("tone.raw");
     Program p(ws.dir(), {self},
-              settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=2"}));
+              settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=2",
+                        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 10000));
@@ -542,6 +556,25 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
+
+    // The beep of the start: a square wave of 441 Hz is 25 samples up, 25 down.
+    const std::string raw = read_file(sound);
+    std::vector<int> runs;
+    int run = 0, sign = 0;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto v = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
+                                            static_cast<uint8_t>(raw[i + 1]) << 8);
+        const int now = v > 0 ? 1 : v < 0 ? -1 : 0;
+        if (now == sign) {
+            ++run;
+            continue;
+        }
+        if (sign != 0 && now != 0) runs.push_back(run);  // a whole half wave
+        sign = now;
+        run = 1;
+    }
+    ASSERT_GE(runs.size(), 10u) << "no tone in " << raw.size() << " bytes of sound";
+    for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], 25, 1) << "half wave " << i;
 }
 
 }  // namespace

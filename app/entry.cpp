@@ -11,6 +11,9 @@
 #include "level/paths.h"
 #include "mapview/level_commands.h"
 #include "mapview/status_panels.h"
+#include "ui/dialog_boxes.h"
+#include "ui/menu_bar.h"
+#include "ui/menu_items.h"
 
 gfx::Context* screen_context = nullptr;
 
@@ -20,6 +23,36 @@ constexpr int KEY_F2 = 316;
 constexpr int KEY_F3 = 317;
 
 int quit = 0;
+
+// The dialog test's values, kept from one run of the test to the next.
+char test_text[21] = "This is a test!";
+char test_hex_text[5] = "ABCD";
+int test_number = 309;
+int test_height = 0;
+
+// Five dialogs in a row; a cancelled one only skips its own confirmation.
+void run_dialog_test() {
+    char message[128];
+    run_input_dialog(0, test_text, 20, "Enter Anything you want!", "****  Input  ****");
+    message_box(test_text);
+    input_hex_text(test_hex_text, 4, "Please enter HEX value for location.");
+    message_box(test_hex_text);
+    if (input_hex(&test_number, 4, "Please enter LHV HEX value.")) {
+        std::snprintf(message, sizeof message, "HEX Value = %x, Int Val =  %d",
+                      static_cast<unsigned>(test_number), test_number);
+        message_box(message);
+    }
+    if (input_decimal(&test_number, 4, "Please enter LHV Int value.")) {
+        std::snprintf(message, sizeof message, "HEX Value = %x, Int Val =  %d",
+                      static_cast<unsigned>(test_number), test_number);
+        message_box(message);
+    }
+    if (input_decimal_range(&test_height, -1, 2001,
+                            "Please Enter GAD Height between -1 and 2001 feet.")) {
+        std::snprintf(message, sizeof message, "GAD height set to %d feet.", test_height);
+        message_box(message);
+    }
+}
 
 // One pass: one event, offered to every handler in their fixed order. Handlers of the
 // subsystems that are not built yet are absent here, not faked.
@@ -34,10 +67,14 @@ void main_loop_pass() {
         quit = 1;
     }
 
+    // A chosen item becomes the command of input, for the steps after this one.
+    if (menu_bar_hit(*input)) handle_menu(*input);
+
     if (input->kind() == gfx::EV_KEY) {
         int key = 0;
         input->key(&key);
-        if (key == KEY_F2) select_cursor(11);
+        if (key == 'T' || key == 't') run_dialog_test();
+        else if (key == KEY_F2) select_cursor(11);
         else if (key == KEY_F3) select_cursor(10);
     }
 }
@@ -54,6 +91,7 @@ int plandex_main(int argc, char** argv) {
     game_path = "./";
     export_path = "./";
     work_path = "./";
+    build_menu_items();
 
     const int screen_ok = init_screen();
 
@@ -69,6 +107,11 @@ int plandex_main(int argc, char** argv) {
     build_cursors();
     select_cursor(6);
 
+    // The main screen lays the menu bar out; where it has not, the bar goes where the main
+    // screen puts it, so the menus work all the same.
+    if (screen_ok && !menu_bar)
+        create_menu_bar(0, gfx::screen_width() - 1, 0, char_height + 18, screen_context);
+
     // A file that cannot be opened is reported there; the editor runs on without one.
     if (screen_ok) open_command(level_file_argument(argc, argv));
 
@@ -81,6 +124,7 @@ int plandex_main(int argc, char** argv) {
 
     gfx::set_mode(gfx::MODE_TEXT);
     gfx::text_print("\n\n\n\n");
+    destroy_menu_bar();
     input = nullptr;
     delete state;
     gfx::destroy_context(screen_context);

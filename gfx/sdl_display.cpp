@@ -330,14 +330,17 @@ void compose_overlay() {
                     (k.cursor_mode_colour & WRITE_MODE_MASK) == WRITE_XOR,
                     static_cast<uint8_t>(k.cursor_mode_colour & 0xff),
                     s.lut[k.cursor_mode_colour & 0xff]};
-    const int mx = k.mouse_x, my = k.mouse_y;
+    // Far-off corners are pulled in, so a wild offset neither overflows nor makes the
+    // line walk for ever; on-screen figures are unchanged.
+    const auto near = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -32768, 32767)); };
+    const int64_t mx = k.mouse_x, my = k.mouse_y;
     if (mode == CURSOR_RUBBER) {
-        o.box(k.cursor_mode_x, k.cursor_mode_y, mx, my);
+        o.box(near(k.cursor_mode_x), near(k.cursor_mode_y), near(mx), near(my));
     } else if (mode == CURSOR_LINE) {
-        o.line(k.cursor_mode_x, k.cursor_mode_y, mx, my);
+        o.line(near(k.cursor_mode_x), near(k.cursor_mode_y), near(mx), near(my));
     } else if (mode == CURSOR_BOX) {
-        o.box(mx + k.cursor_mode_x, my + k.cursor_mode_y, mx + k.cursor_mode_x2,
-              my + k.cursor_mode_y2);
+        o.box(near(mx + k.cursor_mode_x), near(my + k.cursor_mode_y), near(mx + k.cursor_mode_x2),
+              near(my + k.cursor_mode_y2));
     }
 }
 

@@ -1,0 +1,233 @@
+// The main screen of the real program at start-up: the layout at the three resolutions,
+// the map drawing area, level 0 drawn and the status panels, checked in PGM screen shots.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gfx/colour.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "harness.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "mapview/main_screen.h"
+#include "resources/colour_table.h"
+#include "resources/palette.h"
+
+namespace {
+
+using e2e::start_keys;
+using e2e::Workspace;
+
+struct Mode {
+    char key;
+    int width, height;
+    const char* font;
+    int cw, ch;
+};
+const Mode modes[] = {{'1', 640, 480, "pc6x8.fnt", 6, 8},
+                      {'2', 800, 600, "pc6x14.fnt", 6, 14},
+                      {'3', 1024, 768, "pc8x14.fnt", 8, 14}};
+
+// The kit colour of each palette index, as the program allocates them from the
+// workspace's palette.
+void load_colours(const Workspace& ws) {
+    gfx::reset_colours();
+    load_palette_from(ws.path("palette.def").c_str());
+}
+int C(int index) { return ColourTable[index]; }
+
+// Writes a level file with one used level 0 made by `fill`.
+void write_level(const Workspace& ws, const std::string& name, const std::function<void(LevelFile&)>& fill) {
+    game_path = work_path = export_path = ws.dir() + "/";
+    std::unique_ptr<LevelFile> lf = new_level_file(name);
+    ASSERT_TRUE(lf);
+    ASSERT_EQ(switch_level(*lf, 0, 1), 1);
+    fill(*lf);
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(save_level_file(*lf, name), 1);
+}
+
+// The pixels text would have when drawn at (x, y) of the shot with the mode's font.
+void expect_text(const e2e::Image& img, const Workspace& ws, const Mode& m, int x, int y, const std::string& text,
+                 int fg, int bg, const std::string& what) {
+    std::unique_ptr<gfx::Font> font(gfx::load_font(ws.path(m.font)));
+    ASSERT_TRUE(font);
+    const int w = int(text.size()) * font->width, h = font->height;
+    gfx::Context* c = gfx::create_context(w, h);
+    gfx::set_context(c);
+    gfx::TextOptions o;
+    o.font = font.get();
+    o.fg = fg;
+    o.bg = bg;
+    gfx::draw_text(text.c_str(), -1, 0, 0, o);
+    int wrong = 0;
+    std::string where;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (gfx::pixel(i, j) != img.at(x + i, y + j)) {
+                if (++wrong <= 4) where += " (" + std::to_string(x + i) + "," + std::to_string(y + j) + ")";
+            }
+    gfx::set_context(nullptr);
+    gfx::destroy_context(c);
+    EXPECT_EQ(wrong, 0) << what << ": \"" << text << "\" at " << x << "," << y << ", differing at" << where;
+}
+
+// A plain frame window: outline, one pixel of back colour, two of bevel 24, then inside.
+void expect_frame(const e2e::Image& img, const ScreenRect& r, int back, const std::string& what) {
+    const int mx = (r.x1 + r.x2) / 2, my = (r.y1 + r.y2) / 2;
+    EXPECT_EQ(img.at(r.x1 + 1, my), C(back)) << what << " left";
+    EXPECT_EQ(img.at(r.x2 - 1, my), C(back)) << what << " right";
+    EXPECT_EQ(img.at(mx, r.y1 + 1), C(back)) << what << " top";
+    EXPECT_EQ(img.at(mx, r.y2 - 1), C(back)) << what << " bottom";
+    for (int d : {2, 3}) {
+        EXPECT_EQ(img.at(r.x1 + d, my), C(24)) << what << " left bevel";
+        EXPECT_EQ(img.at(r.x2 - d, my), C(24)) << what << " right bevel";
+        EXPECT_EQ(img.at(mx, r.y1 + d), C(24)) << what << " top bevel";
+        EXPECT_EQ(img.at(mx, r.y2 - d), C(24)) << what << " bottom bevel";
+    }
+}
+
+TEST(MainScreen, LayoutAtEachResolution) {
+    for (const Mode& m : modes) {
+        Workspace ws;
+        load_colours(ws);
+        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const e2e::Image img = ws.shot("s.pgm");
+        ASSERT_EQ(img.width, m.width);
+        const MainScreenLayout l = main_screen_layout(m.width, m.height, m.cw, m.ch);
+        const std::string mode = std::to_string(m.width) + " x " + std::to_string(m.height);
+
+        expect_frame(img, l.picture_box, 48, mode + " picture box");
+        expect_frame(img, l.pick_area, 159, mode + " pick area");
+        expect_frame(img, l.status_panel, 69, mode + " status panel");
+        // The viewer's area, 4 inside the picture box less 2, cleared to 24; interior 17 around it.
+        EXPECT_EQ(img.at(l.picture_box.x1 + 6, l.picture_box.y1 + 6), C(24)) << mode;
+        EXPECT_EQ(img.at(l.picture_box.x2 - 6, l.picture_box.y2 - 6), C(24)) << mode;
+        EXPECT_EQ(img.at(l.picture_box.x1 + 5, l.picture_box.y1 + 6), C(17)) << mode;
+        EXPECT_EQ(img.at(l.picture_box.x2 - 5, l.picture_box.y2 - 6), C(17)) << mode;
+        // The menu bar reaches to ch + 18; its back colour just inside.
+        EXPECT_EQ(img.at(1, 1), C(69)) << mode;
+        EXPECT_EQ(img.at(l.menu_bar.x2 - 1, l.menu_bar.y2 - 1), C(69)) << mode;
+
+        // The map drawing area is bounded by the map window's bevel at left and top and its
+        // interior (159) one pixel past the right and bottom edges.
+        const ScreenRect& a = l.map_area;
+        const int ay = a.y1 + 200, ax = a.x1 + 200;
+        EXPECT_EQ(img.at(a.x1 - 1, ay), C(24)) << mode;
+        EXPECT_EQ(img.at(a.x2 + 1, ay), C(159)) << mode;
+        EXPECT_EQ(img.at(ax, a.y1 - 1), C(24)) << mode;
+        EXPECT_EQ(img.at(ax, a.y2 + 1), C(159)) << mode;
+        EXPECT_EQ(img.at(a.x2, a.y2), C(0)) << mode << ": the view's background past the map";
+        // At cell size 3 the map ends 384 pixels in, at its border in colour 24.
+        EXPECT_EQ(img.at(a.x1 + 384, a.y1 + 10), C(24)) << mode;
+        EXPECT_EQ(img.at(a.x1 + 10, a.y1 + 384), C(24)) << mode;
+        EXPECT_EQ(img.at(a.x1 + 385, a.y1 + 10), C(0)) << mode;
+        // The grid lines of the first cells.
+        EXPECT_EQ(img.at(a.x1, a.y1 + 1), C(12)) << mode;
+        EXPECT_EQ(img.at(a.x1 + 3, a.y1 + 1), C(12)) << mode;
+    }
+}
+
+TEST(MainScreen, MapDrawingAreaSizes) {
+    struct Case {
+        int w, h, cw, ch, area_w, area_h;
+    } cases[] = {{640, 480, 6, 8, 419, 395}, {800, 600, 6, 14, 579, 479}, {1024, 768, 8, 14, 733, 647}};
+    for (const Case& c : cases) {
+        const MainScreenLayout l = main_screen_layout(c.w, c.h, c.cw, c.ch);
+        EXPECT_EQ(l.map_area.x2 - l.map_area.x1 + 1, c.area_w) << c.w;
+        EXPECT_EQ(l.map_area.y2 - l.map_area.y1 + 1, c.area_h) << c.w;
+    }
+}
+
+// The status panels at 640 x 480: the status panel from y = sy = 431, the level panel at
+// (5, 5) and the code panel at (35 cw + 16, 5) in it, rows from y = 5 + 2, ch + 1 apart.
+constexpr int SY = 431, ROW0 = SY + 5 + 7, ROW_STEP = 9;
+
+TEST(MainScreen, LevelNameCutToItsCellsAndNumber) {
+    Workspace ws;
+    load_colours(ws);
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters
+    write_level(ws, "test.rtl", [&](LevelFile& lf) { std::snprintf(level_name(lf, 0), 25, "%s", name.c_str()); });
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n", {"test.rtl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Image img = ws.shot("s.pgm");
+    // After " Level Name   : " (16 characters and one more cell) the panel has 35 - 17 + 1
+    // = 19 cells: the name is cut to its first 19 characters, ending at the inner edge.
+    const int x = 5 + 17 * 6;
+    expect_text(img, ws, modes[0], x, ROW0, name.substr(0, 19), 0, C(17), "level name");
+    EXPECT_EQ(img.at(x + 19 * 6, ROW0 + 3), C(1)) << "the sunken frame's right side follows";
+    // The label's last cell (a blank) lies one pixel under the value, drawn after it.
+    expect_text(img, ws, modes[0], 5 + 7, ROW0, " Level Name   :", 0, C(17), "label");
+    expect_text(img, ws, modes[0], x, ROW0 + ROW_STEP, "  0", 0, C(17), "level number");
+}
+
+TEST(MainScreen, CodesInHexadecimalAndDecimal) {
+    Workspace ws;
+    load_colours(ws);
+    // show_cell_status(100, 100) at 640 x 480 reports cell ((100 - 49) / 3, (100 - 31) / 3).
+    write_level(ws, "test.rtl", [](LevelFile& lf) {
+        lf.planes[0].cells[23 * 128 + 17] = 7;
+        lf.planes[1].cells[23 * 128 + 17] = 65535;
+    });
+    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\n",
+                              {"test.rtl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The code panel is 13 cw wide: hexadecimal from 13 cw - 6 cw - 5, decimal from 13 cw - 5 cw - 5.
+    const int panel = 35 * 6 + 16, hex_x = panel + 78 - 36 - 5, dec_x = panel + 78 - 30 - 5;
+    const e2e::Image hex = ws.shot("hex.pgm"), dec = ws.shot("dec.pgm"), hex2 = ws.shot("hex2.pgm");
+    expect_text(hex, ws, modes[0], hex_x, ROW0, "0x0007", 0, C(17), "wall code");
+    expect_text(hex, ws, modes[0], hex_x, ROW0 + ROW_STEP, "0xffff", 0, C(17), "object code");
+    expect_text(hex, ws, modes[0], hex_x, ROW0 + 2 * ROW_STEP, "0x0000", 0, C(17), "info value");
+    expect_text(hex, ws, modes[0], panel + 7, ROW0, "Map: ", 0, C(17), "label");
+    expect_text(dec, ws, modes[0], dec_x, ROW0, "    7", 0, C(17), "'h': decimal");
+    expect_text(dec, ws, modes[0], dec_x, ROW0 + ROW_STEP, "65535", 0, C(17), "'h': decimal");
+    expect_text(hex2, ws, modes[0], hex_x, ROW0, "0x0007", 0, C(17), "'H': back");
+    // The location row of the level panel.
+    expect_text(hex, ws, modes[0], 5 + 17 * 6, ROW0 + 2 * ROW_STEP, "17,23  0x11,0x17", 0, C(17), "location");
+}
+
+TEST(MainScreen, LevelZeroOfTheDemoFileIsDrawn) {
+    for (const Mode& m : modes) {
+        Workspace ws;
+        load_colours(ws);
+        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const e2e::Image img = ws.shot("s.pgm");
+        const ScreenRect& a = main_screen_layout(m.width, m.height, m.cw, m.ch).map_area;
+        // Something but background and grid inside the map's 384 x 384 pixels.
+        int drawn = 0;
+        for (int y = a.y1; y < a.y1 + 384; ++y)
+            for (int x = a.x1; x < a.x1 + 384; ++x) {
+                const int v = img.at(x, y);
+                drawn += v != C(0) && v != C(12);
+            }
+        EXPECT_GT(drawn, 5000) << m.width;
+    }
+}
+
+TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
+    Workspace ws;
+    load_colours(ws);
+    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\n", {"nosuch.rtl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Image box = ws.shot("box.pgm"), after = ws.shot("after.pgm");
+    const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
+    int differ = 0, drawn = 0;
+    for (int y = a.y1; y <= a.y2; ++y)
+        for (int x = a.x1; x <= a.x2; ++x) {
+            differ += box.at(x, y) != after.at(x, y);
+            drawn += after.at(x, y) != C(159);
+        }
+    EXPECT_GT(differ, 1000) << "the error box stood over the map window";
+    EXPECT_EQ(drawn, 0) << "no level is drawn: the map window's interior shows";
+    // The value fields are not shown: nothing after the level name's label.
+    for (int x = 5 + 17 * 6; x < 5 + 30 * 6; ++x) ASSERT_EQ(after.at(x, ROW0 + 3), C(17)) << x;
+}
+
+}  // namespace

@@ -58,6 +58,10 @@ int level_counts(int which, std::span<const uint16_t>& counts) {
 }  // namespace
 
 void create_status_panels(gfx::Context* parent, int px) {
+    for (ValueFieldPanel** p : {&level_panel, &code_panel, &description_panel}) {
+        delete static_cast<Window*>(*p);
+        *p = nullptr;
+    }
     const int cw = char_width, ch = char_height;
     level_panel = status_value_panel(parent, 5, 5, 35 * cw + 15, 4 * ch + 12, 3, VALUE_TEXT);
     code_panel = status_value_panel(parent, 35 * cw + 16, 5, 48 * cw + 16, 4 * ch + 12, 1, VALUE_NUMBER);
@@ -71,6 +75,7 @@ void create_status_panels(gfx::Context* parent, int px) {
 }
 
 void create_statistics_panel(int x1, int y1, int x2, int y2) {
+    delete static_cast<Window*>(statistics_panel);
     statistics_panel = new ValueFieldPanel(1, 0, 24, SUNKEN, 1, 1, 0, 17, 17, x1, y1, x2, y2, 5, 5,
                                            nullptr, 0, STATISTICS_ROWS, 0, VALUE_NUMBER);
     // Labels are stored without drawing: the panel shares the picture box with the viewer

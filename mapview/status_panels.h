@@ -18,7 +18,8 @@ constexpr int STATISTICS_ROWS = 10;
 constexpr int STATISTICS_CYCLE = 4010;  // the pass counter goes back to 0 above this
 
 // Creates and shows the three status panels in the status panel window's context
-// (px: the left edge of the right column) and registers them for poll_status_panels.
+// (px: the left edge of the right column) and registers them for poll_status_panels. A
+// second call replaces the panels made before (as does one of create_statistics_panel).
 void create_status_panels(gfx::Context* parent, int px);
 // Creates the statistics panel over the picture box (screen coordinates); not shown.
 void create_statistics_panel(int x1, int y1, int x2, int y2);

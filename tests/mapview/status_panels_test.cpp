@@ -1,0 +1,482 @@
+// Value-field panels (formats, geometry, text wiping, visibility, the hex toggle), the
+// status panels, the statistics refresh and the open command with its menu entries.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/input_state.h"
+#include "app/screen_setup.h"
+#include "gfx/event.h"
+#include "gfx/font.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "map_view_fixture.h"
+#include "mapview/level_commands.h"
+#include "mapview/main_screen.h"
+#include "mapview/menu_entries.h"
+#include "mapview/status_panels.h"
+#include "mapview/value_field_panel.h"
+
+namespace {
+
+// A 6 x 8 font whose glyphs differ from each other; the blank is empty.
+gfx::Font make_font() {
+    gfx::Font f;
+    f.width = 6;
+    f.height = 8;
+    f.glyph_count = 256;
+    f.bytes_per_row = 1;
+    f.bitmaps.assign(256 * 8, 0);
+    for (int c = 33; c < 256; ++c)
+        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
+    return f;
+}
+
+class Panels : public MapViewTest {
+protected:
+    void SetUp() override {
+        MapViewTest::SetUp();
+        font_ = make_font();
+        main_text_options.font = &font_;
+        char_width = 6;
+        char_height = 8;
+        build_menu_items();
+    }
+    void TearDown() override {
+        destroy_status_panels();
+        main_text_options.font = nullptr;
+        MapViewTest::TearDown();
+    }
+    // 1 when (x, y) of the panel shows `text` drawn in the panel's colours.
+    static bool shows(ValueFieldPanel& p, int x, int y, const std::string& text) {
+        const int w = int(text.size()) * 6;
+        gfx::Context* c = gfx::create_context(w, 8);
+        gfx::set_context(c);
+        gfx::TextOptions o = p.text_options;
+        o.fg = p.row_colours[0];
+        gfx::draw_text(text.c_str(), -1, 0, 0, o);
+        bool same = true;
+        for (int j = 0; j < 8 && same; ++j)
+            for (int i = 0; i < w && same; ++i) {
+                gfx::set_context(c);
+                const int want = gfx::pixel(i, j);
+                same = want == at(p.screen_x1 + x + i, p.screen_y1 + y + j);
+            }
+        gfx::set_context(nullptr);
+        gfx::destroy_context(c);
+        return same;
+    }
+    gfx::Font font_;
+};
+
+// A panel like the code panel: 13 cells wide, three number rows.
+std::unique_ptr<ValueFieldPanel> number_panel(int kind, int hex, int width_cells = 13) {
+    auto p = std::make_unique<ValueFieldPanel>(2, 0, 24, 2, 1, 1, 0, 17, 17, 100, 100, 100 + width_cells * 6,
+                                               100 + 44, 5, 5, nullptr, 0, 3, hex, kind);
+    p->show_panel();
+    return p;
+}
+
+TEST_F(Panels, NumberFormatsAndTheirPositions) {
+    auto p = number_panel(VALUE_NUMBER, 1);
+    EXPECT_EQ(p->number_x_hex, 78 - 36 - 5);
+    EXPECT_EQ(p->number_x_dec, 78 - 30 - 5);
+    EXPECT_EQ(p->row_y(0), 7);
+    EXPECT_EQ(p->row_y(2), 2 * 8 + 5 + 2 + 2);
+    struct Case {
+        int value;
+        const char* hex;
+        const char* dec;
+    } cases[] = {{7, "0x0007", "    7"}, {65535, "0xffff", "65535"}, {0, "0x0000", "    0"}, {300, "0x012c", "  300"}};
+    for (const Case& c : cases) {
+        p->set_hex(1);
+        p->set_value(1, c.value);
+        EXPECT_TRUE(shows(*p, p->number_x_hex, p->row_y(1), c.hex)) << c.hex;
+        p->set_hex(0);
+        EXPECT_TRUE(shows(*p, p->number_x_dec, p->row_y(1), c.dec)) << c.dec;
+        EXPECT_FALSE(shows(*p, p->number_x_dec, p->row_y(1), "00007")) << "blank-padded, never zeros";
+    }
+}
+
+TEST_F(Panels, PairFormats) {
+    auto p = number_panel(VALUE_PAIR, 1, 20);
+    EXPECT_EQ(p->number_x_hex, 120 - 14 * 6 - 5);
+    EXPECT_EQ(p->number_x_dec, 120 - 10 * 6 - 5);
+    p->set_pair(0, 7, 16);
+    EXPECT_TRUE(shows(*p, p->number_x_hex, p->row_y(0), "(0x007, 0x010)"));
+    p->set_hex(0);
+    EXPECT_TRUE(shows(*p, p->number_x_dec, p->row_y(0), "(007, 016)"));
+}
+
+TEST_F(Panels, TextIsCutToItsCellsAndWipesWhatWasLonger) {
+    // 35 cells like the level panel: after a label of 16 the text has 35 - 17 + 1 = 19.
+    auto p = std::make_unique<ValueFieldPanel>(2, 0, 24, 2, 1, 1, 0, 17, 17, 5, 5, 35 * 6 + 15, 4 * 8 + 12, 5, 5,
+                                               nullptr, 0, 3, 3, VALUE_TEXT);
+    p->show_panel();
+    EXPECT_EQ(p->text_cells, 35);
+    p->set_row_label(0, " Level Name   : ");
+    const int x = 17 * 6;
+    p->set_text(0, "ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_TRUE(shows(*p, x, p->row_y(0), "ABCDEFGHIJKLMNOPQRS"));
+    p->set_text(0, "Short");
+    EXPECT_TRUE(shows(*p, x, p->row_y(0), "Short              ")) << "the rest wiped with blanks";
+    // A label that leaves no cells: nothing is drawn and nothing is overrun.
+    p->set_row_label(1, std::string(40, 'L').c_str());
+    p->set_text(1, "text");
+    EXPECT_STREQ(p->texts[1], "text");
+}
+
+TEST_F(Panels, LongTextsAreKeptWithinTheirBuffers) {
+    auto p = number_panel(VALUE_TEXT, 3);
+    const std::string longer(200, 'x');
+    p->set_row_label(0, longer.c_str());
+    p->set_text(0, longer.c_str());
+    EXPECT_EQ(std::string(p->labels[0]).size(), size_t(VALUE_TEXT_SIZE - 1));
+    EXPECT_EQ(std::string(p->texts[0]).size(), size_t(VALUE_TEXT_SIZE - 1));
+    p->set_value(10, 5);  // rows past the tenth are ignored
+    p->set_text(-1, "x");
+}
+
+TEST_F(Panels, VisibilityAndShown) {
+    auto p = number_panel(VALUE_NUMBER, 1);
+    p->set_row_label(0, "Map: ");
+    p->set_value(0, 7);
+    ASSERT_TRUE(shows(*p, p->number_x_hex, p->row_y(0), "0x0007"));
+    // A row number equal to row_count is refused and nothing is drawn.
+    gfx::set_context(nullptr);
+    gfx::filled_box(p->screen_x1 + 10, p->screen_y1 + 10, p->screen_x1 + 20, p->screen_y1 + 20, 99);
+    EXPECT_EQ(p->set_row_visible(3, 0), 0);
+    EXPECT_EQ(at(p->screen_x1 + 15, p->screen_y1 + 15), 99);
+    EXPECT_EQ(p->set_row_visible(0, 0), 1);
+    EXPECT_TRUE(shows(*p, p->number_x_hex, p->row_y(0), "      "));
+    EXPECT_TRUE(shows(*p, 7, p->row_y(0), "Map: ")) << "labels stay";
+    p->set_row_visible(0, 1);
+    p->set_shown(0);
+    EXPECT_TRUE(shows(*p, p->number_x_hex, p->row_y(0), "      "));
+    EXPECT_TRUE(shows(*p, 7, p->row_y(0), "Map: "));
+    p->set_shown(1);
+    EXPECT_TRUE(shows(*p, p->number_x_hex, p->row_y(0), "0x0007"));
+}
+
+TEST_F(Panels, RowColourIsAKitColour) {
+    auto p = number_panel(VALUE_NUMBER, 1);
+    ColourTable[40] = 200;  // so a lookup would show
+    p->set_value(0, 0xFFFF);
+    p->set_row_colour(0, 40);
+    int found = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 36; ++x) found += at(p->screen_x1 + p->number_x_hex + x, p->screen_y1 + p->row_y(0) + y) == 40;
+    EXPECT_GT(found, 0);
+    p->reset_row_colour(0);
+    EXPECT_EQ(p->row_colours[0], 0);
+}
+
+// Events pushed into the kit's queue, taken by an InputState.
+class Clicks : public Panels {
+protected:
+    void SetUp() override {
+        Panels::SetUp();
+        state_ = std::make_unique<InputState>();
+    }
+    void TearDown() override {
+        state_.reset();
+        Panels::TearDown();
+    }
+    void push(int flags, int x, int y, int key = 0) {
+        gfx::Event e;
+        e.flags = flags;
+        e.x = x;
+        e.y = y;
+        e.key = key;
+        gfx::push_event(e);
+    }
+    InputState& in() { return *state_; }
+    std::unique_ptr<InputState> state_;
+};
+
+TEST_F(Clicks, HotKeysAndClicksToggleHex) {
+    auto p = number_panel(VALUE_NUMBER, 1);
+    p->set_toggle_keys('h', 'H', gfx::EV_LEFT_DOWN);
+    const int ix = p->screen_x1 + 10, iy = p->screen_y1 + 10;
+    // A key anywhere.
+    push(gfx::EV_KEY, 0, 0, 'h');
+    in().poll();
+    ASSERT_EQ(p->check_click(in()), 1);
+    EXPECT_EQ(p->pending, 2);
+    p->handle_click(in());
+    EXPECT_EQ(p->hex, 0);
+    EXPECT_EQ(p->pending, 0);
+    // A click released inside counts, one released outside does not.
+    push(gfx::EV_LEFT_DOWN, ix, iy);
+    push(gfx::EV_MOTION, ix + 1, iy);
+    push(gfx::EV_LEFT_UP, ix + 1, iy);
+    in().poll();
+    ASSERT_EQ(p->check_click(in()), 1);
+    p->handle_click(in());
+    EXPECT_EQ(p->hex, 1);
+    push(gfx::EV_LEFT_DOWN, ix, iy);
+    push(gfx::EV_LEFT_UP, 5, 5);
+    in().poll();
+    ASSERT_EQ(p->check_click(in()), 1);
+    p->handle_click(in());
+    EXPECT_EQ(p->hex, 1);
+    // Any other value of hex becomes 1.
+    p->hex = 3;
+    push(gfx::EV_KEY, 0, 0, 'H');
+    in().poll();
+    ASSERT_EQ(p->check_click(in()), 1);
+    p->handle_click(in());
+    EXPECT_EQ(p->hex, 1);
+    // Other keys, a right press inside and a left press outside are not the panel's.
+    push(gfx::EV_KEY, ix, iy, 'x');
+    in().poll();
+    EXPECT_EQ(p->check_click(in()), 0);
+    push(gfx::EV_RIGHT_DOWN, ix, iy);
+    in().poll();
+    EXPECT_EQ(p->check_click(in()), 0);
+    push(gfx::EV_LEFT_DOWN, 5, 5);
+    in().poll();
+    EXPECT_EQ(p->check_click(in()), 0);
+}
+
+TEST_F(Clicks, StatusPanelsTakeTheirToggles) {
+    create_status_panels(nullptr, 473);
+    ASSERT_TRUE(level_panel && code_panel && description_panel);
+    EXPECT_EQ(level_panel->x2, 35 * 6 + 15);
+    EXPECT_EQ(code_panel->x1, 35 * 6 + 16);
+    EXPECT_EQ(code_panel->x2, 48 * 6 + 16);
+    EXPECT_EQ(description_panel->x1, 48 * 6 + 17);
+    EXPECT_EQ(description_panel->x2, 473 - 6);
+    EXPECT_EQ(level_panel->y2, 4 * 8 + 12);
+    EXPECT_STREQ(level_panel->labels[2], " Map Location : ");
+    EXPECT_STREQ(code_panel->labels[1], "Obj: ");
+    EXPECT_EQ(code_panel->hex, 1);
+    EXPECT_EQ(level_panel->hex, 3);
+    // 'H' toggles both the code and the description panel.
+    push(gfx::EV_KEY, 0, 0, 'H');
+    in().poll();
+    poll_status_panels(in());
+    EXPECT_EQ(code_panel->hex, 0);
+    EXPECT_EQ(description_panel->hex, 1);
+    EXPECT_EQ(level_panel->hex, 3) << "the level panel has no toggle";
+    // A click on the level panel does nothing but choose the cursor.
+    push(gfx::EV_LEFT_DOWN, 20, 20);
+    in().poll();
+    poll_status_panels(in());
+    EXPECT_EQ(level_panel->pending, 0);
+}
+
+TEST_F(Panels, CellStatusFillsThePanels) {
+    create_status_panels(nullptr, 473);
+    put(0, 17, 23, WALL);
+    put(1, 17, 23, GUARD);
+    put(2, 17, 23, 40);
+    redraw_map(3, 0, 0);
+    show_cell_status(100, 100);
+    EXPECT_EQ(code_panel->values[0], WALL);
+    EXPECT_EQ(code_panel->values[1], GUARD);
+    EXPECT_EQ(code_panel->values[2], 40);
+    EXPECT_STREQ(level_panel->texts[LOCATION_ROW], "17,23  0x11,0x17");
+    EXPECT_STREQ(description_panel->texts[0], "Grey wall");
+    EXPECT_STREQ(description_panel->texts[1], "Guard");
+    EXPECT_STREQ(description_panel->texts[2], "Undefine LHV Information");
+    // Outside the view nothing changes.
+    show_cell_status(10, 10);
+    EXPECT_STREQ(level_panel->texts[LOCATION_ROW], "17,23  0x11,0x17");
+}
+
+TEST_F(Panels, StatisticsRefreshAtTheirPassCounts) {
+    create_statistics_panel(473, 367, 639, 479);
+    ASSERT_TRUE(statistics_panel);
+    EXPECT_EQ(statistics_panel->row_visible[3], 0);
+    EXPECT_EQ(statistics_panel->hex, 0);
+    EXPECT_STREQ(statistics_panel->labels[9], " Push Walls    : ");
+    for (int i = 0; i < 10; ++i) put(0, i, 0, WALL);
+    put(1, 0, 1, GUARD);
+    put(1, 1, 1, STATIC_OBJECT);
+    put(1, 2, 1, STATIC_OBJECT);
+    recount(*lf);
+    EXPECT_EQ(statistics_pass(), 0);
+    // Off: the counter runs, nothing is fetched, not even at 500.
+    for (int i = 0; i < 500; ++i) update_statistics(0);
+    EXPECT_EQ(statistics_pass(), 500);
+    EXPECT_EQ(statistics_panel->values[0], 0);
+    // On: each row when the counter reaches its count.
+    create_statistics_panel(473, 367, 639, 479);
+    while (statistics_pass() != 499) update_statistics(1);
+    EXPECT_EQ(statistics_panel->values[0], 0);
+    update_statistics(1);
+    EXPECT_EQ(statistics_panel->values[0], 10) << "walls at 500";
+    while (statistics_pass() != 1500) update_statistics(1);
+    EXPECT_EQ(statistics_panel->values[4], 2) << "static objects at 1500";
+    EXPECT_EQ(statistics_panel->values[5], 0);
+    while (statistics_pass() != 2000) update_statistics(1);
+    EXPECT_EQ(statistics_panel->values[5], 1) << "low guards at 2000";
+    // Above 4010 the counter starts again.
+    while (statistics_pass() != 4010) update_statistics(1);
+    update_statistics(1);
+    EXPECT_EQ(statistics_pass(), 0);
+    update_statistics(1);
+    EXPECT_EQ(statistics_pass(), 1);
+    // Without a file the rows show 0.
+    map_view.level_file = nullptr;
+    while (statistics_pass() != 500) update_statistics(1);
+    EXPECT_EQ(statistics_panel->values[0], 0);
+    // The rows' table.
+    const int passes[] = {500, 1000, 1200, -1, 1500, 2000, 2500, 3000, 3500, 4000};
+    const int kinds[] = {MAPWALL, MAPDOOR, MAPFLOOR, 0, 3, 6, 8, 7, 4, 5};
+    for (int row = 0; row < STATISTICS_ROWS; ++row) {
+        EXPECT_EQ(statistics_rows()[row].pass, passes[row]) << row;
+        if (row != 3) {
+            EXPECT_EQ(statistics_rows()[row].index, kinds[row]) << row;
+        }
+    }
+}
+
+TEST(Layout, RectanglesOfTheThreeResolutions) {
+    struct Case {
+        int w, h, cw, ch;
+        MainScreenLayout l;
+    } cases[] = {
+        {640, 480, 6, 8,
+         {{0, 0, 639, 26}, {473, 27, 639, 366}, {473, 367, 639, 479}, {0, 431, 472, 479}, {0, 27, 44, 430},
+          {45, 27, 472, 430}, {49, 31, 467, 425}}},
+        {800, 600, 6, 14,
+         {{0, 0, 799, 32}, {633, 33, 799, 396}, {633, 397, 799, 599}, {0, 521, 632, 599}, {0, 33, 44, 520},
+          {45, 33, 632, 520}, {49, 37, 627, 515}}},
+        {1024, 768, 8, 14,
+         {{0, 0, 1023, 32}, {799, 33, 1023, 564}, {799, 565, 1023, 767}, {0, 689, 798, 767}, {0, 33, 56, 688},
+          {57, 33, 798, 688}, {61, 37, 793, 683}}},
+    };
+    auto same = [](const ScreenRect& a, const ScreenRect& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    for (const Case& c : cases) {
+        const MainScreenLayout l = main_screen_layout(c.w, c.h, c.cw, c.ch);
+        EXPECT_TRUE(same(l.menu_bar, c.l.menu_bar)) << c.w;
+        EXPECT_TRUE(same(l.pick_area, c.l.pick_area)) << c.w;
+        EXPECT_TRUE(same(l.picture_box, c.l.picture_box)) << c.w;
+        EXPECT_TRUE(same(l.status_panel, c.l.status_panel)) << c.w;
+        EXPECT_TRUE(same(l.tool_bar, c.l.tool_bar)) << c.w;
+        EXPECT_TRUE(same(l.map_window, c.l.map_window)) << c.w;
+        EXPECT_TRUE(same(l.map_area, c.l.map_area)) << c.w;
+    }
+}
+
+// The open command on files made with the level store in a scratch directory.
+class OpenCommand : public Panels {
+protected:
+    void SetUp() override {
+        Panels::SetUp();
+        char pattern[] = "/tmp/plandex_map_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        game_path = work_path = export_path = dir_ + "/";
+        map_view.level_file = nullptr;
+        create_status_panels(nullptr, 473);
+    }
+    void TearDown() override {
+        level_file.reset();
+        current_file_name.clear();
+        std::filesystem::remove_all(dir_);
+        game_path = work_path = export_path = "./";
+        Panels::TearDown();
+    }
+    void make_file(const char* name) {
+        std::unique_ptr<LevelFile> f = new_level_file(name);
+        ASSERT_EQ(switch_level(*f, 0, 1), 1);
+        std::snprintf(level_name(*f, 0), 25, "%s", "First");
+        f->planes[0].cells[0] = WALL;
+        ASSERT_EQ(mark_modified(*f), 1);
+        ASSERT_EQ(switch_level(*f, 3, 1), 1);
+        ASSERT_EQ(mark_modified(*f), 1);
+        std::snprintf(level_name(*f, 3), 25, "%s", "Fourth");
+        ASSERT_EQ(save_level_file(*f, name), 1);
+    }
+    static int enabled(int command) { return menu_item(command)->enabled; }
+    std::string dir_;
+};
+
+TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
+    make_file("test.rtl");
+    map_view.cell_size = 17;
+    map_view.level_number = 5;
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    ASSERT_TRUE(level_file);
+    EXPECT_EQ(map_view.level_file, level_file.get());
+    EXPECT_EQ(current_file_name, "test.rtl");
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(map_view.cell_size, 3);
+    EXPECT_EQ(map_view.drawn_cell_size, 3);
+    EXPECT_EQ(map_view.level_number, 0);
+    EXPECT_EQ(map_view.first_column, 0);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], "First");
+    EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], "  0");
+    EXPECT_STREQ(level_panel->texts[LOCATION_ROW], "17,23  0x11,0x17") << "show_cell_status(100, 100)";
+    EXPECT_EQ(level_file->show_map, &menu_item(COMMAND_DISPLAY_MAP)->check);
+    EXPECT_EQ(level_file->show_floor, &menu_item(COMMAND_DISPLAY_FLOOR)->check);
+    EXPECT_EQ(level_file->show_objects, &menu_item(COMMAND_DISPLAY_OBJECTS)->check);
+    EXPECT_EQ(level_file->show_info, &menu_item(COMMAND_DISPLAY_INFO)->check);
+    EXPECT_EQ(in_cell(0, 0, 3, 1, 1), WALL_COLOUR) << "drawn";
+    EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 0);
+    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL,
+                  COMMAND_TOOL_ZOOM})
+        EXPECT_EQ(enabled(c), 1) << c;
+    for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL,
+                  COMMAND_TOOL_SELECT, COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
+        EXPECT_EQ(enabled(c), 0) << c;
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "test.rtl");
+    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) EXPECT_EQ(p->shown, 1);
+    // A second open while one is open is refused and keeps the image.
+    LevelFile* before = level_file.get();
+    EXPECT_EQ(open_command("test.rtl"), 0);
+    EXPECT_EQ(level_file.get(), before);
+}
+
+TEST_F(OpenCommand, FileThatCannotBeOpenedTakesTheNoFileColumn) {
+    EXPECT_EQ(open_command("nosuch.rtl"), 0);
+    EXPECT_FALSE(level_file);
+    EXPECT_EQ(map_view.level_file, nullptr);
+    EXPECT_EQ(current_file_name, "nosuch.rtl");
+    EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 1);
+    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL,
+                  COMMAND_TOOL_ZOOM, COMMAND_UNDO, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_SELECT})
+        EXPECT_EQ(enabled(c), 0) << c;
+    EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
+    EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
+    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) EXPECT_EQ(p->shown, 0);
+    EXPECT_EQ(select_level(0), 0) << "no file";
+}
+
+TEST_F(OpenCommand, SelectLevelShowsNameAndNumberAndDisablesUndo) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    menu_item(COMMAND_UNDO)->enabled = 1;
+    EXPECT_EQ(select_level(3), 1);
+    EXPECT_EQ(level_file->current_level, 3u);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], "Fourth");
+    EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], "  3");
+    EXPECT_EQ(enabled(COMMAND_UNDO), 0);
+    EXPECT_EQ(map_view.level_number, 0) << "the view's number belongs to the go-to";
+    // An empty slot without " edit Unused ", and a number outside 0..99.
+    menu_item(COMMAND_UNDO)->enabled = 1;
+    EXPECT_EQ(select_level(7), 0);
+    EXPECT_EQ(select_level(100), 0);
+    EXPECT_EQ(level_file->current_level, 3u);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], "Fourth");
+    EXPECT_EQ(enabled(COMMAND_UNDO), 1);
+    map_view.edit_unused = 2;
+    EXPECT_EQ(select_level(7), 1);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], "unused level   7");
+    EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], "  7");
+}
+
+}  // namespace

@@ -207,11 +207,15 @@ int PullDownMenu::run(InputState& in) {
     open();
     int result = MENU_NO_CHOICE;
     bool done = false;
+    // The display's close button reaches the editor as the exit command, set by a poll; a
+    // menu left open must not swallow it.
+    const int command_before = in.command();
+    const auto close_requested = [&] {
+        return in.command() == COMMAND_EXIT && command_before != COMMAND_EXIT;
+    };
     while (!done) {
         in.poll();
-        // The display's close button reaches the editor as the exit command; a menu left
-        // open must not swallow it.
-        if (in.command() == COMMAND_EXIT) {
+        if (close_requested()) {
             result = COMMAND_EXIT;
             break;
         }
@@ -229,7 +233,7 @@ int PullDownMenu::run(InputState& in) {
             if (row >= 0 && row < count) set_highlight(row);
             for (;;) {
                 in.poll();
-                if (in.command() == COMMAND_EXIT) {
+                if (close_requested()) {
                     result = COMMAND_EXIT;
                     done = true;
                     break;

@@ -61,8 +61,8 @@ struct DisplayOps {
     // that a quit request or a change of the frame is seen. When it has nothing left to
     // deliver, ever (the headless script ran out), the display ends the program itself.
     void (*pump)(bool waiting) = nullptr;
-    // Called by polls that found nothing pending, so an idle loop costs little: a nap of
-    // about a millisecond at most, cut short by input, so counted passes still come round.
+    // Called by polls that found nothing pending, so an idle loop costs little: a nap of a
+    // couple of milliseconds at most, cut short by input, so counted passes still come round.
     void (*idle)() = nullptr;
     // Shows the frame if it changed since the last present, at most once per display
     // refresh; a change held back is shown by a later pump, idle or sleep.

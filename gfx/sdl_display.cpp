@@ -21,9 +21,10 @@ namespace gfx {
 
 namespace {
 
-// Longest nap of an idle poll. Short enough that loops counting passes make several
-// hundred passes a second, long enough that an idle editor costs next to nothing.
-constexpr int IDLE_NAP_MS = 1;
+// Longest nap of an idle poll: loops that count passes still make some 450 a second (4011
+// passes in under ten seconds), and an idle editor costs about 1.5% of a core. With 1 ms
+// it makes twice the passes at 2%; the wake-up itself is most of a pass's cost.
+constexpr int IDLE_NAP_MS = 2;
 // Longest wait of a blocked caller before it looks at the frame again.
 constexpr int WAIT_SLICE_MS = 20;
 // Asking SDL for events costs a dozen system calls on X, so idle polls watch the X

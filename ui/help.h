@@ -1,12 +1,13 @@
 // The help files "*.hhh" of the working directory: the Help menu's items and the viewer.
 #pragma once
+#include "ui/menu_items.h"
 
 constexpr int HELP_NAME_SIZE = 256;
 constexpr int HELP_TITLE_CHARS = 29;     // read of a file's first line (its last is dropped)
 constexpr int HELP_TEXT_SIZE = 65535;    // most of a file's text the viewer shows
 
 // The file behind help item i; empty when none was listed there.
-extern char help_names[][HELP_NAME_SIZE];
+extern char help_names[HELP_ITEM_COUNT][HELP_NAME_SIZE];
 
 // Lists the regular "*.hhh" files in name order (the first 24; files that cannot be read
 // are left out): item i of help_items gets file i's first line and is enabled. Returns the

@@ -1,9 +1,15 @@
 // The map view's cell rules, the cell writer and its statistics, positions under the mouse,
 // and the zoom and scroll arithmetic.
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "gfx/event.h"
+#include "gfx/font.h"
+#include "gfx/screenshot.h"
+#include "app/screen_setup.h"
 #include "map_view_fixture.h"
 #include "mapview/tile_symbols.h"
 
@@ -435,6 +441,74 @@ TEST_F(Scroll, StepFollowsTheCellSize) {
     map_view.scroll_step = 15;
     update_scroll_step();
     EXPECT_EQ(map_view.scroll_step, 15) << "no rule holds below 3";
+}
+
+
+// The cell rules once more, read back from a PGM screen shot of the headless screen as the
+// end-to-end tests read the program's shots: at cell size 12 (t = 4) the bars and the
+// crosses differ, which the start-up's size 3 cannot show.
+class ShotTest : public MapViewTest {
+protected:
+    void TearDown() override {
+        draw_text_options.font = nullptr;
+        std::remove(path_.c_str());
+        MapViewTest::TearDown();
+    }
+    std::vector<uint8_t> shot(int* width) {
+        EXPECT_EQ(gfx::write_screenshot(path_), 1);
+        FILE* f = std::fopen(path_.c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        int w = 0, h = 0, maxval = 0;
+        EXPECT_EQ(std::fscanf(f, "P5 %d %d %d", &w, &h, &maxval), 3);
+        std::fgetc(f);
+        std::vector<uint8_t> pixels(size_t(w) * h);
+        EXPECT_EQ(std::fread(pixels.data(), 1, pixels.size(), f), pixels.size());
+        std::fclose(f);
+        *width = w;
+        return pixels;
+    }
+    std::string path_ = "/tmp/plandex_map_shot_" + std::to_string(getpid()) + ".pgm";
+};
+
+TEST_F(ShotTest, DoorsFloorMarksAndUndefinedInfoInAShot) {
+    // A 4 x 4 font for the floor's mark 'f': the middle 2 x 2 bits set.
+    gfx::Font font;
+    font.width = font.height = 4;
+    font.glyph_count = 256;
+    font.bytes_per_row = 1;
+    font.bitmaps.assign(256 * 4, 0);
+    font.bitmaps['f' * 4 + 1] = font.bitmaps['f' * 4 + 2] = 0x60;
+    draw_text_options.font = &font;
+    put(0, 2, 1, FLOOR);
+    put(0, 2, 2, DOOR);  // under a floor
+    put(0, 4, 1, WALL);
+    put(0, 4, 2, DOOR);  // under a wall
+    put(0, 6, 2, FLOOR);
+    put(2, 8, 2, 18);
+    show_info = 2;
+    redraw_map(12, 0, 0);
+    int w = 0;
+    const std::vector<uint8_t> img = shot(&w);
+    ASSERT_EQ(w, 640);
+    auto cell = [&](int c, int r, int dx, int dy) { return img[size_t(VIEW_TOP + r * 12 + dy) * w + VIEW_LEFT + c * 12 + dx]; };
+    // Horizontal bar: rows t..2t (4..8) from x 1 to 11; vertical bar: columns 4..8 from y 1 to 11.
+    EXPECT_EQ(cell(2, 2, 1, 6), DOOR_COLOUR);
+    EXPECT_EQ(cell(2, 2, 6, 1), 0);
+    EXPECT_EQ(cell(4, 2, 6, 1), DOOR_COLOUR);
+    EXPECT_EQ(cell(4, 2, 1, 6), 0);
+    // The floor with " display Floor " off: no square, but the mark, magnified 12 / 4 = 3
+    // and centred: its set bits cover 3..8.
+    EXPECT_EQ(cell(6, 2, 1, 1), 0);
+    EXPECT_EQ(cell(6, 2, 2, 6), 0);
+    EXPECT_EQ(cell(6, 2, 3, 3), FLOOR_MARK_COLOUR);
+    EXPECT_EQ(cell(6, 2, 8, 8), FLOOR_MARK_COLOUR);
+    EXPECT_EQ(cell(6, 2, 9, 6), 0);
+    // Info 18: the boxed cross in 87, its outline and both diagonals.
+    EXPECT_EQ(cell(8, 2, 1, 6), 87);
+    EXPECT_EQ(cell(8, 2, 11, 6), 87);
+    EXPECT_EQ(cell(8, 2, 6, 6), 87);
+    EXPECT_EQ(cell(8, 2, 3, 9), 87);
+    EXPECT_EQ(cell(8, 2, 3, 6), 0);
 }
 
 }  // namespace

@@ -439,10 +439,12 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
         << shell("xdotool getwindowgeometry " + id);
 
     shell("xdotool mousemove --window " + id + " 201 101");
+    // Each press gives one event: no character follows a key that gave its own code
+    // (Alt+F, or the keypad's 8 with Num Lock on, whose text SDL sends as well).
     press(w, "F2 F3 alt+f alt+s ctrl+s Up KP_Up ctrl+Left ctrl+KP_Left ctrl+KP_Add a shift+a "
-             "Return Escape shift+Tab");
+             "Return Escape shift+Tab Num_Lock KP_Up KP_Add Num_Lock KP_Up");
     const std::vector<int> want = {316, 317, 289, 0x11f, 19, 584, 328, 627, 371, 400,
-                                   'a', 'A', 13, 27, 0x10f};
+                                   'a', 'A', 13, 27, 0x10f, '8', '+', 328};
     wait_until([&] { return traced_keys(p.err()).size() >= want.size(); }, 10000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // any stray second event
     EXPECT_EQ(traced_keys(p.err()), want) << p.err();

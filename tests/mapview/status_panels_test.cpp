@@ -338,6 +338,46 @@ TEST_F(Panels, StatisticsRefreshAtTheirPassCounts) {
     }
 }
 
+TEST_F(Panels, InitMapViewOverTheMapWindow) {
+    map_view.cell_size = 40;
+    map_view.scroll_step = 3;
+    map_view.first_column = 9;
+    ASSERT_EQ(init_map_view(45, 472, 27, 430), 1);
+    EXPECT_EQ(map_view.view_left, 49);
+    EXPECT_EQ(map_view.view_top, 31);
+    EXPECT_EQ(map_view.view_right, 467);
+    EXPECT_EQ(map_view.view_bottom, 425);
+    EXPECT_EQ(map_view.context->width, 419);
+    EXPECT_EQ(map_view.context->height, 395);
+    EXPECT_EQ(map_view.cell_size, 3);
+    EXPECT_EQ(map_view.scroll_step, 20);
+    EXPECT_EQ(map_view.first_column, 0);
+    EXPECT_EQ(map_view.level_number, 0);
+    EXPECT_EQ(map_view.grid_on, 2) << "\" griD on\" starts ticked";
+    EXPECT_EQ(map_view.edit_unused, 1);
+}
+
+TEST_F(Panels, ToggleDisplayFlipsTheMenuChecksAndRedraws) {
+    set_view_links(*lf, &menu_item(COMMAND_DISPLAY_MAP)->check, &menu_item(COMMAND_DISPLAY_OBJECTS)->check,
+                   &menu_item(COMMAND_DISPLAY_INFO)->check, &menu_item(COMMAND_DISPLAY_FLOOR)->check);
+    put(0, 1, 1, FLOOR);
+    redraw_map(10, 0, 0);
+    EXPECT_EQ(in_cell(1, 1, 10, 8, 8), 0);
+    toggle_display('F');
+    EXPECT_EQ(menu_check(COMMAND_DISPLAY_FLOOR), 2);
+    EXPECT_EQ(in_cell(1, 1, 10, 8, 8), FLOOR_COLOUR) << "redrawn with floors";
+    toggle_display('M');
+    EXPECT_EQ(menu_check(COMMAND_DISPLAY_MAP), 1);
+    EXPECT_EQ(in_cell(1, 1, 10, 8, 8), 0);
+    toggle_display('O');
+    toggle_display('x');
+    EXPECT_EQ(menu_check(COMMAND_DISPLAY_OBJECTS), 1);
+    toggle_display('A');
+    for (int c : {COMMAND_DISPLAY_MAP, COMMAND_DISPLAY_FLOOR, COMMAND_DISPLAY_OBJECTS, COMMAND_DISPLAY_INFO})
+        EXPECT_EQ(menu_check(c), 2) << c;
+    EXPECT_EQ(in_cell(1, 1, 10, 8, 8), FLOOR_COLOUR);
+}
+
 TEST(Layout, RectanglesOfTheThreeResolutions) {
     struct Case {
         int w, h, cw, ch;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,37 @@ TEST(WadDecode, DamagedPatchesStayInsideLumpAndPicture) {
     EXPECT_EQ(p->width, PATCH_MAX_COLUMNS);
     EXPECT_EQ(px(*p, 319, 0), 42);
     EXPECT_EQ(px(*p, 320, 0), WAD_BACKGROUND);
+}
+
+TEST(WadDecode, RandomBytesOfEveryKindStayInBounds) {
+    // Under the sanitizers a read outside the lump or a write outside the picture fails.
+    std::mt19937 rng(1234);
+    auto p = fresh();
+    for (char kind : {'#', '$', '@', '%', '&', '*'}) {
+        for (int round = 0; round < 40; ++round) {
+            const size_t size = rng() % (round < 20 ? 64 : 120000);
+            Bytes lump(size);
+            for (uint8_t& b : lump) b = uint8_t(rng());
+            // Small patches with plausible offsets as well as wild ones.
+            if ((kind == '%' || kind == '&') && size > 12 && round % 2) {
+                put_le16(lump, 2, int(rng() % 400));
+                for (size_t at = 10; at + 1 < std::min<size_t>(size, 200); at += 2)
+                    put_le16(lump, at, int(rng() % size));
+            }
+            clear_picture(*p);
+            if (decode_wad_picture(kind, lump, *p)) {
+                EXPECT_GT(p->width, 0);
+                EXPECT_GT(p->height, 0);
+                EXPECT_LE(p->width, WAD_PICTURE_SIDE);
+                EXPECT_LE(p->height, WAD_PICTURE_SIDE);
+                int tw = 0, th = 0;
+                fit_picture_size(p->width, p->height, 300, 200, &tw, &th);
+                scale_picture(*p, tw, th);
+                EXPECT_EQ(p->width, tw);
+                EXPECT_EQ(p->height, th);
+            }
+        }
+    }
 }
 
 TEST(WadDecode, UnknownKindsMakeNoPicture) {

@@ -6,8 +6,8 @@
 
 struct InputState;
 
-// Made by build_main_screen and kept for the whole run; null before (then everything
-// below does nothing).
+// Owned here: made by build_main_screen and kept for the whole run; null before (then
+// everything below does nothing).
 extern ValueFieldPanel* level_panel;        // name, number, location
 extern ValueFieldPanel* code_panel;         // the cell's three codes
 extern ValueFieldPanel* description_panel;  // the cell's three descriptions

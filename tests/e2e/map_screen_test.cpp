@@ -226,8 +226,12 @@ TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
         }
     EXPECT_GT(differ, 1000) << "the error box stood over the map window";
     EXPECT_EQ(drawn, 0) << "no level is drawn: the map window's interior shows";
-    // The value fields are not shown: nothing after the level name's label.
+    // The value fields are not shown once the box is closed: nothing after the level name's
+    // label, and the code panel's numbers (shown until then) are gone.
     for (int x = 5 + 17 * 6; x < 5 + 30 * 6; ++x) ASSERT_EQ(after.at(x, ROW0 + 3), C(17)) << x;
+    const int hex_x = 35 * 6 + 16 + 78 - 36 - 5;
+    expect_text(box, ws, modes[0], hex_x, ROW0, "0x0000", 0, C(17), "before");
+    expect_text(after, ws, modes[0], hex_x, ROW0, "      ", 0, C(17), "after");
 }
 
 }  // namespace

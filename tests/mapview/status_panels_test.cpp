@@ -479,6 +479,15 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
     EXPECT_EQ(level_file.get(), before);
 }
 
+TEST_F(OpenCommand, WithoutANameThePromptIsAsked) {
+    // Before start-up has a screen the prompt shows nothing and answers as cancelled: the
+    // command ends with nothing changed.
+    make_file("velkrin.rtl");
+    EXPECT_EQ(open_command(nullptr), 0);
+    EXPECT_FALSE(level_file);
+    EXPECT_EQ(current_file_name, "");
+}
+
 TEST_F(OpenCommand, FileThatCannotBeOpenedTakesTheNoFileColumn) {
     EXPECT_EQ(open_command("nosuch.rtl"), 0);
     EXPECT_FALSE(level_file);

@@ -2,7 +2,6 @@
 // identity colour table, so every pixel shows the palette index that drew it.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 

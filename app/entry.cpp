@@ -107,11 +107,6 @@ int plandex_main(int argc, char** argv) {
     build_cursors();
     select_cursor(6);
 
-    // The main screen lays the menu bar out; where it has not, the bar goes where the main
-    // screen puts it, so the menus work all the same.
-    if (screen_ok && !menu_bar)
-        create_menu_bar(0, gfx::screen_width() - 1, 0, char_height + 18, screen_context);
-
     // A file that cannot be opened is reported there; the editor runs on without one.
     if (screen_ok) open_command(level_file_argument(argc, argv));
 

@@ -353,6 +353,23 @@ TEST_F(DialogTest, FieldIsAsWideAsItsLengthWithinTheBox) {
     }
 }
 
+TEST_F(DialogTest, TextInputsKeepTheirClasses) {
+    const struct {
+        int (*ask)(char*, int, const char*);
+        const char* result;
+    } cases[] = {
+        {input_text, "a1-"},     {input_alpha, "a"},      {input_alphanumeric, "a1"},
+        {input_decimal_text, "-1"}, {input_hex_text, "a1"},
+    };
+    for (const auto& c : cases) {
+        char text[8] = "old";
+        keys("a1-");
+        key(ENTER);
+        EXPECT_EQ(c.ask(text, 7, "Type"), 1);
+        EXPECT_STREQ(text, c.result);
+    }
+}
+
 TEST_F(DialogTest, InputHexAndDecimalConvert) {
     int value = 309;
     keys("ABCD");

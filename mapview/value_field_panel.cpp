@@ -50,14 +50,7 @@ ValueFieldPanel::ValueFieldPanel(int frame_width, int outline_colour, int bevel_
     } else if (char_width > 0) {
         text_cells = (w - 2 * margin_x) / char_width;
     }
-    text_options.font = main_text_options.font;
-    text_options.x_mag = text_options.y_mag = 1;
-    text_options.fg = table_colour(text_colour);
-    text_options.bg = table_colour(interior_colour);
-    text_options.direction = 0;
-    text_options.x_align = gfx::ALIGN_LEFT;
-    text_options.y_align = gfx::ALIGN_TOP;
-    text_options.char_type = 0;
+    text_options = main_font_options(text_colour, interior_colour, gfx::ALIGN_LEFT, gfx::ALIGN_TOP);
 }
 
 int ValueFieldPanel::row_y(int row) const { return row * char_height + margin_y + row + 2; }

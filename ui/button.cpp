@@ -22,14 +22,7 @@ Button::Button(int frame_width_, int outline_colour_, int bevel_colour_, int bev
       hot_key_2(hot_key_2_),
       button_mask(button_mask_) {
     copy_text(label, sizeof label, label_);
-    text_options.font = main_text_options.font;
-    text_options.x_mag = text_options.y_mag = 1;
-    text_options.fg = table_colour(text_colour);
-    text_options.bg = table_colour(back_colour);
-    text_options.direction = 0;
-    text_options.x_align = gfx::ALIGN_CENTER;
-    text_options.y_align = gfx::ALIGN_CENTER;
-    text_options.char_type = 0;
+    text_options = main_font_options(text_colour, back_colour, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
 }
 
 int Button::show() {

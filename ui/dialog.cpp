@@ -45,14 +45,7 @@ Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const c
     if (sw < width) width = sw;
     centre_x = width / 2;
 
-    text_options.font = main_text_options.font;
-    text_options.x_mag = text_options.y_mag = 1;
-    text_options.fg = table_colour(text_colour);
-    text_options.bg = table_colour(interior_colour);
-    text_options.direction = 0;
-    text_options.x_align = gfx::ALIGN_CENTER;
-    text_options.y_align = gfx::ALIGN_CENTER;
-    text_options.char_type = 0;
+    text_options = main_font_options(text_colour, interior_colour, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
     input_text_options = text_options;
 
     window = new Window(1, 0, 24, 0, 1, 1, text_colour, interior_colour, back_colour,

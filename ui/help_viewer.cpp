@@ -77,14 +77,7 @@ HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* tex
       cursor(text) {
     const int cw = char_width, ch = char_height;
     const int sw = gfx::screen_width(), sh = gfx::screen_height();
-    text_options.font = main_text_options.font;
-    text_options.x_mag = text_options.y_mag = 1;
-    text_options.fg = table_colour(text_colour);
-    text_options.bg = table_colour(interior_colour);
-    text_options.direction = 0;
-    text_options.x_align = gfx::ALIGN_CENTER;
-    text_options.y_align = gfx::ALIGN_CENTER;
-    text_options.char_type = 0;
+    text_options = main_font_options(text_colour, interior_colour, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
 
     width = columns * cw + 8;
     int height = rows * ch + 2 * ch + 8;

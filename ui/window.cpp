@@ -3,11 +3,25 @@
 #include <algorithm>
 
 #include "app/input_state.h"
+#include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "resources/colour_table.h"
 
 int table_colour(int index) {
     return index >= 0 && index < COLOUR_TABLE_SIZE ? ColourTable[index] : 0;
+}
+
+gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, int y_align) {
+    gfx::TextOptions o;
+    o.font = main_text_options.font;
+    o.x_mag = o.y_mag = 1;
+    o.fg = table_colour(text_index);
+    o.bg = table_colour(back_index);
+    o.direction = 0;
+    o.x_align = x_align;
+    o.y_align = y_align;
+    o.char_type = 0;
+    return o;
 }
 
 gfx::FrameColours bevel_colours(int style, int inside, int bevel) {

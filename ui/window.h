@@ -3,11 +3,16 @@
 #pragma once
 #include "gfx/context.h"
 #include "gfx/draw.h"
+#include "gfx/font.h"
 
 struct InputState;
 
 // ColourTable[index], or 0 for an index outside 0..255.
 int table_colour(int index);
+
+// Text options with the main font at magnification 1, the colours of the two ColourTable
+// indexes and the given alignments: the captions, dialogs and panels all write this way.
+gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, int y_align);
 
 // Fills the five kit colours of a frame from a bevel style (0 flat, 1 raised, 2 sunken;
 // any other value draws flat). inside and bevel are kit colours already.

@@ -66,6 +66,8 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
         std::istringstream words(strip_comment(body));
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);
+        // A line of other white space only (form feed, a stray carriage return) is blank.
+        if (w.empty()) continue;
         const std::string& op = w[0];
         auto args = [&](size_t n) { return w.size() == n + 1; };
         if (op == "key" || op == "shift" || op == "idle") {

@@ -88,6 +88,8 @@ TEST(EventScript, ReadsEveryCommand) {
         "click middle 5 6\n"
         "\n"
         "idle 7\n"
+        "\f\v\n"
+        "\r\r\n"
         "shot out.pgm\n"
         "close\n";
     std::vector<ScriptCommand> cmds;
@@ -107,7 +109,7 @@ TEST(EventScript, ReadsEveryCommand) {
     EXPECT_EQ(cmds[8].value, 7);
     EXPECT_EQ(cmds[9].text, "out.pgm");
     EXPECT_EQ(cmds[10].op, ScriptOp::Close);
-    EXPECT_EQ(cmds[10].line, 13);
+    EXPECT_EQ(cmds[10].line, 15) << "lines of white space only are blank lines";
 }
 
 TEST(EventScript, BadLinesNameTheirNumber) {

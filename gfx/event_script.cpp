@@ -10,11 +10,15 @@ namespace gfx {
 
 namespace {
 
+// Decimal, or hexadecimal after "0x": a leading zero does not make a number octal.
 bool parse_number(const std::string& token, int* out) {
     if (token.empty()) return false;
+    const size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
+    const bool hex = token.size() > digits + 1 && token[digits] == '0' &&
+                     (token[digits + 1] == 'x' || token[digits + 1] == 'X');
     errno = 0;
     char* end = nullptr;
-    const long v = std::strtol(token.c_str(), &end, 0);
+    const long v = std::strtol(token.c_str(), &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
     *out = static_cast<int>(v);
     return true;

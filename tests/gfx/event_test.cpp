@@ -80,6 +80,7 @@ TEST(EventScript, ReadsEveryCommand) {
         "# a comment\n"
         "key 316\n"
         "key 0x11F   # Alt+S\n"
+        "key 0316\n"
         "type a #b\n"
         "shift 0x04\n"
         "move 10 20\n"
@@ -96,9 +97,11 @@ TEST(EventScript, ReadsEveryCommand) {
     int line = 0;
     std::string why;
     ASSERT_TRUE(parse_event_script(text, &cmds, &line, &why)) << line << why;
-    ASSERT_EQ(cmds.size(), 11u);
+    ASSERT_EQ(cmds.size(), 12u);
     EXPECT_EQ(cmds[0].value, 316);
     EXPECT_EQ(cmds[1].value, 0x11f);
+    EXPECT_EQ(cmds[2].value, 316) << "a leading zero is still decimal";
+    cmds.erase(cmds.begin() + 2);
     EXPECT_EQ(cmds[2].op, ScriptOp::Type);
     EXPECT_EQ(cmds[2].text, "a #b");
     EXPECT_EQ(cmds[3].value, 4);
@@ -109,7 +112,13 @@ TEST(EventScript, ReadsEveryCommand) {
     EXPECT_EQ(cmds[8].value, 7);
     EXPECT_EQ(cmds[9].text, "out.pgm");
     EXPECT_EQ(cmds[10].op, ScriptOp::Close);
-    EXPECT_EQ(cmds[10].line, 15) << "lines of white space only are blank lines";
+    EXPECT_EQ(cmds[10].line, 16) << "lines of white space only are blank lines";
+
+    cmds.clear();
+    ASSERT_TRUE(parse_event_script("move 08 -0x10\n", &cmds, &line, &why)) << why;
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].x, 8);
+    EXPECT_EQ(cmds[0].y, -16);
 }
 
 TEST(EventScript, BadLinesNameTheirNumber) {
@@ -122,6 +131,8 @@ TEST(EventScript, BadLinesNameTheirNumber) {
         {"jump 1\n", 1},
         {"shot\n", 1},
         {"key 99999999999\n", 1},
+        {"key 0x\n", 1},
+        {"key 1f\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;

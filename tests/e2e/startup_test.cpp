@@ -75,8 +75,10 @@ TEST(FatalErrors, WrongModeKeyGivesTheSetupReport) {
         EXPECT_EQ(r.status, 0) << key;
         EXPECT_TRUE(ends_with(r.out, setup_report_mode)) << r.out;
         // The arrows of the report's first two lines stand in one column.
-        EXPECT_EQ(std::string("Error in program file -->>").size(),
-                  std::string("Error on line number  -->>").size());
+        const size_t report = r.out.find("******** ERROR");
+        const size_t first = r.out.find("-->>", report), second = r.out.find("-->>", first + 1);
+        ASSERT_NE(second, std::string::npos) << r.out;
+        EXPECT_EQ(first - (r.out.rfind('\n', first) + 1), second - (r.out.rfind('\n', second) + 1));
     }
 }
 

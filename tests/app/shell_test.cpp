@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/cursors.h"
 #include "app/fatal_error.h"
 #include "app/input_state.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
+#include "resources/colour_table.h"
 
 namespace {
 
@@ -81,6 +83,35 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
     }
     EXPECT_EQ(cursor_pixels(1), cursor_pixels(4));
     EXPECT_EQ(cursor_pixels(0), nullptr);
+}
+
+TEST(Cursors, ShapeColoursComeFromTheColourTable) {
+    ASSERT_EQ(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256), 1);
+    const std::vector<int32_t> before(ColourTable, ColourTable + COLOUR_TABLE_SIZE);
+    for (int i = 0; i < COLOUR_TABLE_SIZE; ++i) ColourTable[i] = 1000 + i;
+    build_cursors();
+    // Shape colour numbers 1..12 stand for these colour-table entries, in order.
+    const int entries[12] = {16, 36, 70, 244, 216, 148, 150, 152, 154, 90, 44, 237};
+    for (int n = 1; n < CURSOR_COUNT; ++n) {
+        SCOPED_TRACE(n);
+        select_cursor(n);
+        const gfx::Cursor* c = gfx::active_cursor();
+        ASSERT_EQ(c->colour_count, 12);
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(c->colours[i], 1000 + entries[i]) << i;
+        int x = 0, y = 0;
+        ASSERT_TRUE(cursor_hot_spot(n, &x, &y));
+        EXPECT_EQ(c->hot_x, x);
+        EXPECT_EQ(c->hot_y, y);
+        // The installed pixels are the shape's map.
+        const char* const* rows = cursor_pixels(n);
+        for (int py = 0; py < 16; ++py)
+            for (int px = 0; px < 16; ++px) {
+                const char ch = rows[py][px];
+                const int want = ch >= '1' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'c' ? ch - 'a' + 10 : 0;
+                ASSERT_EQ(c->pixels[py * 16 + px], want) << px << "," << py;
+            }
+    }
+    std::copy(before.begin(), before.end(), ColourTable);
 }
 
 std::string read_file(const std::string& name) {

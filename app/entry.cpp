@@ -58,6 +58,9 @@ void run_dialog_test() {
 // subsystems that are not built yet are absent here, not faked.
 void main_loop_pass() {
     input->poll();
+    // A handler's modal loop (a menu, a dialog) leaves its own last event in input; the
+    // keys of this loop answer only to the event the pass began with.
+    const gfx::Event taken = input->event;
     poll_status_panels(*input);
 
     // Until the tool bar carries out " eXit " (with its save question), the command that
@@ -70,9 +73,8 @@ void main_loop_pass() {
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
 
-    if (input->kind() == gfx::EV_KEY) {
-        int key = 0;
-        input->key(&key);
+    if (taken.flags == gfx::EV_KEY) {
+        const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
         else if (key == KEY_F2) select_cursor(11);
         else if (key == KEY_F3) select_cursor(10);

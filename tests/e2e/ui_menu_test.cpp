@@ -82,6 +82,21 @@ TEST_F(MenuRun, RefusedKeyInTheEditMenuSounds) {
     EXPECT_TRUE(same_as_before("after.pgm"));
 }
 
+TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
+    // With no file open " Temp file path ... " is enabled, and "t" in the Pref menu chooses
+    // it. The main loop must not take the key that closed the menu for its own "t", the
+    // dialog test (which would still be open when the script closes the window, and the
+    // run would be cut off).
+    const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nshot before.pgm\n"
+                               "key 281\nshot open.pgm\ntype t\nidle 2\nshot after.pgm\nclose\n",
+                               {"nosuch.rtl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int pref_x1 = EDIT_X1 + 2 * ((4 + 2) * CW + 4 + 4);  // after Edit and Tool
+    EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 6, "   Temp file path ... ", ct_[0], ct_[17]))
+        << "enabled";
+    EXPECT_TRUE(same_as_before("after.pgm"));
+}
+
 TEST_F(MenuRun, ClickOutsideAnOpenMenuClosesIt) {
     const e2e::Run r = run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err;

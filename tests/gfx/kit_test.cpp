@@ -245,4 +245,51 @@ TEST(Fonts, BadFilesGiveNoFont) {
     EXPECT_EQ(load_font("/nonexistent/font.fnt"), nullptr);
 }
 
+// A version 2 font file: header of header_size bytes, 256 glyphs of w x h, glyph 'A'
+// given by rows (bytes_per_row bytes each), the others empty.
+std::vector<uint8_t> psf2(uint32_t header_size, uint32_t w, uint32_t h,
+                          const std::vector<uint8_t>& a_rows) {
+    const uint32_t row_bytes = (w + 7) / 8, glyph = row_bytes * h;
+    std::vector<uint8_t> v(header_size + 256 * glyph, 0);
+    const uint32_t fields[8] = {0x864ab572u, 0, header_size, 0, 256, glyph, h, w};
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b) v[i * 4 + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
+    std::copy(a_rows.begin(), a_rows.end(), v.begin() + header_size + 'A' * glyph);
+    return v;
+}
+
+TEST_F(Kit, Version2FontsOfAnyWidthDrawTheirGlyphs) {
+    const struct {
+        const char* what;
+        uint32_t header, w, h;
+        std::vector<uint8_t> rows;
+        std::vector<const char*> want;  // '#' ink, '.' paper
+    } cases[] = {
+        {"6 wide", 32, 6, 2, {0xa8, 0x04}, {"#.#.#.", ".....#"}},
+        {"12 wide, two bytes a row", 32, 12, 2, {0xff, 0xf0, 0x80, 0x10},
+         {"############", "#..........#"}},
+        {"a longer header", 48, 8, 1, {0x81}, {"#......#"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = psf2(c.header, c.w, c.h, c.rows);
+        Font* f = parse_font(bytes.data(), bytes.size());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->width, static_cast<int>(c.w));
+        EXPECT_EQ(f->height, static_cast<int>(c.h));
+        clear_screen(0);
+        TextOptions o;
+        o.font = f;
+        o.fg = 9;
+        o.bg = 2;
+        draw_char('A', 3, 4, o);
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x)
+                EXPECT_EQ(at(3 + x, 4 + y), c.want[y][x] == '#' ? 9 : 2) << x << "," << y;
+        EXPECT_EQ(at(3 + c.w, 4), 0);
+        EXPECT_EQ(parse_font(bytes.data(), bytes.size() - 1), nullptr) << "one byte short";
+        delete f;
+    }
+}
+
 }  // namespace

@@ -51,7 +51,9 @@ TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {
     select_cursor(6);
     EXPECT_EQ(installs(), before) << "the same number was installed again";
     select_cursor(1);
+    before = installs();
     select_cursor(4);
+    EXPECT_GT(installs(), before) << "switching from 1 to 4 installs the arrow again";
     before = installs();
     select_cursor(1);
     EXPECT_GT(installs(), before) << "1 and 4 look alike but are different selections";

@@ -90,7 +90,10 @@ void draw_message(const char* first, const char* second) {
     o.x_align = gfx::ALIGN_LEFT;
     o.y_align = gfx::ALIGN_TOP;
     gfx::draw_text(first, -1, 17, 16, o);
-    gfx::draw_text(second, -1, 17, 26, o);
+    // 10 below suits the 8-pixel font; a taller one would have its bottom rows covered by
+    // the second line's background.
+    const int font_height = o.font ? o.font->height : 0;
+    gfx::draw_text(second, -1, 17, std::max(26, 16 + font_height), o);
     gfx::show_cursor();
     gfx::set_context(nullptr);
 }

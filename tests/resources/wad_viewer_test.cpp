@@ -434,6 +434,29 @@ TEST_F(Viewer, MessagesForUndefinedAndMissingPictures) {
     EXPECT_EQ(at(104 + 17 + 3 * 4, 54 + 16), 48) << "the blank of \"Not a\"";
 }
 
+// The second line sits 10 below the first, as far as the font allows: with the 14-pixel
+// fonts of the larger modes it moves down so that its background leaves the first line whole.
+TEST_F(Viewer, MessageLinesDoNotCoverEachOther) {
+    write_wad({{"FLAT1", Bytes(4096, 3)}});
+    ASSERT_EQ(open(), 1);
+    struct Case {
+        int font_height, second_y;
+    } cases[] = {{4, 26}, {8, 26}, {10, 26}, {14, 30}};
+    for (const Case& c : cases) {
+        // Glyphs with only their bottom row set, so a covered last row shows.
+        const int h = c.font_height;
+        font_.height = h;
+        font_.bitmaps.assign(256 * size_t(h), 0);
+        for (int g = 33; g < 256; ++g) font_.bitmaps[size_t(g) * h + h - 1] = 0xF0;
+        EXPECT_EQ(show_wad_graphic("UNKNOWN?"), 0);
+        const std::string what = "font height " + std::to_string(h);
+        EXPECT_EQ(at(104 + 17, 54 + 16 + h - 1), 0) << what << ": the first line's last row";
+        EXPECT_EQ(at(104 + 17, 54 + c.second_y + h - 1), 0) << what << ": the second line's last row";
+        EXPECT_EQ(at(104 + 17, 54 + c.second_y + h - 2), 48) << what;
+        EXPECT_EQ(at(104 + 17, 54 + c.second_y + h), 48) << what << ": below the second line";
+    }
+}
+
 TEST_F(Viewer, DirectoryEntryLongerThanTheFileReadsWhatThereIs) {
     write_wad({{"FLAT1", Bytes(100, 3)}});
     // Claim a lump of 1 GiB.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cursors.h"
+#include "app/entry.h"
 #include "app/fatal_error.h"
 #include "app/input_state.h"
 #include "gfx/kit_state.h"
@@ -37,6 +38,15 @@ TEST(InputState, EmptyPollGivesKindZeroAndKeepsTheCommand) {
     gfx::request_quit();
     in.poll();
     EXPECT_EQ(in.command(), COMMAND_EXIT) << "a close request arrives as the exit command";
+}
+
+TEST(CommandLine, OnlyASingleArgumentNamesTheLevelFile) {
+    char program[] = "plandex", first[] = "maps.rtl", second[] = "other.rtl";
+    char* argv[] = {program, first, second, nullptr};
+    const struct { int argc; const char* name; } cases[] = {
+        {1, "velkrin.rtl"}, {2, "maps.rtl"}, {3, "velkrin.rtl"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(level_file_argument(c.argc, argv), c.name) << c.argc;
 }
 
 TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {

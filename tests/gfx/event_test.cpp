@@ -1,5 +1,10 @@
 // The event queue, the mouse and the event script reader.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "gfx/event.h"
 #include "gfx/event_script.h"
@@ -142,6 +147,66 @@ TEST(EventScript, BadLinesNameTheirNumber) {
         EXPECT_EQ(line, c.line) << c.text;
         EXPECT_FALSE(why.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The headless display run on a script, as the real program runs it.
+TEST(HeadlessDisplay, ScriptGivesOneEventPerPollAndIdlePollsFindNothing) {
+    using namespace gfx;
+    char name[] = "/tmp/plandex_events_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string shot = std::string(name) + ".pgm";
+    const std::string script = "idle 3\nshift 0x04\nkey 65\nmove 7 8\nshot " + shot +
+                               "\nclick right 9 10\ntype ab\nclose\nkey 66\n";
+    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    close(fd);
+    setenv("PLANDEX_DISPLAY", "headless", 1);
+    setenv("PLANDEX_EVENTS", name, 1);
+    ASSERT_EQ(open_display(), 1);
+    ASSERT_EQ(set_mode(MODE_GRAPHICS, 640, 480, 256), 1);
+    event_init();
+    mouse_init();
+    const auto poll = [] {
+        Event ev;
+        next_event(&ev, EV_ANY | EV_NOWAIT);
+        return ev;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(poll().flags, 0) << "idle poll " << i;
+    Event ev = poll();
+    EXPECT_EQ(ev.flags, EV_KEY);
+    EXPECT_EQ(ev.key, 65);
+    EXPECT_EQ(ev.shift_state, SHIFT_CTRL);
+    ev = poll();
+    EXPECT_EQ(ev.flags, EV_MOTION);
+    EXPECT_EQ(ev.x, 7);
+    EXPECT_EQ(ev.y, 8);
+    // The shot is taken when the script reaches it, before the click's events.
+    const struct { int flags, buttons; } click[] = {
+        {EV_MOTION, 0}, {EV_RIGHT_DOWN, BUTTON_RIGHT}, {EV_RIGHT_UP, 0}};
+    for (const auto& c : click) {
+        ev = poll();
+        EXPECT_EQ(ev.flags, c.flags);
+        EXPECT_EQ(ev.buttons, c.buttons);
+        EXPECT_EQ(ev.x, 9);
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(poll().key, 'a');
+    EXPECT_EQ(poll().key, 'b');
+    EXPECT_FALSE(take_quit_request());
+    EXPECT_EQ(poll().flags, 0);
+    EXPECT_TRUE(take_quit_request()) << "close is a quit request, no event";
+    EXPECT_EQ(poll().key, 66);
+    EXPECT_EXIT(poll(), ::testing::ExitedWithCode(3), "event script ended");
+    event_uninit();
+    close_display();
+    unsetenv("PLANDEX_DISPLAY");
+    unsetenv("PLANDEX_EVENTS");
+    std::filesystem::remove(name);
+    std::filesystem::remove(shot);
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST_F(DialogRun, BackspaceFirstEmptiesTheText) {
 
 TEST_F(DialogRun, HexFieldAtItsLengthTakesNothingAfterLeft) {
     // The test's hexadecimal text has 4 characters at most: Left then 5 inserts nothing.
-    const e2e::Run r = run("key 116\nkey 13\nkey 13\nkey 331\ntype 5\nshot d2.pgm\nkey 13\nshot m2.pgm\n"
+    // The capital T starts the dialog test as well.
+    const e2e::Run r = run("key 84\nkey 13\nkey 13\nkey 331\ntype 5\nshot d2.pgm\nkey 13\nshot m2.pgm\n"
                            "key 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box hex = box(HEX_TITLE, "Please enter HEX value for location.", true);

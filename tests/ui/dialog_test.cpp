@@ -282,6 +282,7 @@ TEST_F(DialogTest, EditingKeysTable) {
         {"Backspace then typing", INPUT_ANY, "This is a test!", 20, {BACKSPACE, BACKSPACE, 'o', 'k'}, "ok", 2},
         {"Backspace after Left deletes before the cursor", INPUT_ANY, "abc", 20, {LEFT, BACKSPACE}, "ac", 1},
         {"Right at the end stays", INPUT_ANY, "abc", 20, {RIGHT, 'd'}, "abcd", 4},
+        {"Right of the cursor block too", INPUT_ANY, "abc", 20, {LEFT, LEFT, RIGHT + BLOCK, 'x'}, "abxc", 3},
         {"Left stops at the start", INPUT_ANY, "ab", 20, {LEFT, LEFT, LEFT, 'x'}, "xab", 1},
         {"Delete at the end deletes nothing", INPUT_ANY, "abc", 20, {DELETE}, "abc", 3},
         {"Delete under the cursor", INPUT_ANY, "abc", 20, {LEFT, LEFT, DELETE}, "ac", 1},

@@ -238,6 +238,8 @@ TEST_F(HelpTest, ScrollingTable) {
         {"half page down and up", {CTRL_DOWN, CTRL_DOWN, CTRL_UP + BLOCK}, 23, 0},
         {"half page down of the cursor block", {CTRL_DOWN + BLOCK}, 23, 0},
         {"line down then up", {PAGE_DOWN, UP}, 47, 0},
+        {"line up by the cursor block's arrow", {PAGE_DOWN, UP + BLOCK}, 47, 0},
+        {"page up of the cursor block", {PAGE_DOWN, PAGE_DOWN, PAGE_UP + BLOCK}, 48, 0},
         {"one column right", {RIGHT}, 0, 1},
         {"ten columns right, one left", {CTRL_RIGHT, LEFT + BLOCK}, 0, 9},
         {"left on the first column", {LEFT}, 0, 0},

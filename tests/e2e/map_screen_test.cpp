@@ -11,6 +11,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "harness.h"
+#include "ui_support.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -230,6 +231,13 @@ TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\n", {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image box = ws.shot("box.pgm"), after = ws.shot("after.pgm");
+    // The error box names the file.
+    const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws, "pc6x8.fnt");
+    ASSERT_TRUE(font);
+    const std::string message = "Error Opening nosuch.rtl";
+    const e2e::Box b = e2e::dialog_box("**** ERROR ****", message, false, 640, 480, 6, 8);
+    EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, "**** ERROR ****", C(0), C(17)));
+    EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 3 * 8 + 3, message, C(0), C(17)));
     const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
     int differ = 0, drawn = 0;
     for (int y = a.y1; y <= a.y2; ++y)

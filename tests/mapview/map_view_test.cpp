@@ -189,6 +189,13 @@ TEST_F(CellWriter, InfoValuesAbove31AndCodesPastTheTablesTouchNoCounter) {
     gfx::set_context(nullptr);
     EXPECT_EQ(lf->map_counts[WALL], 1);
     EXPECT_EQ(lf->map_counts[0], 16383);
+    // An info value above 31 written over with one of 0..31: only the new one is counted.
+    gfx::set_context(map_view.context);
+    write_cell(4, 4, HEIGHT, 3);
+    gfx::set_context(nullptr);
+    EXPECT_EQ(lf->info_counts[HEIGHT], info_before[HEIGHT] + 1);
+    EXPECT_EQ(lf->info_counts[0], info_before[0]);
+    EXPECT_EQ(lf->info_kind_counts[LHVHEIGHT - 200], kinds_before[LHVHEIGHT - 200] + 1);
 }
 
 TEST_F(CellWriter, MarksTheLevelAndRedrawsOnlyTheCell) {
@@ -329,6 +336,20 @@ TEST_F(Zoom, CellSizeStaysWithinItsBounds) {
         c.op();
         EXPECT_EQ(map_view.cell_size, c.to) << c.what;
         EXPECT_EQ(map_view.drawn_cell_size, c.to) << c.what << ": drawn at the new size";
+    }
+}
+
+TEST_F(Zoom, StepAndScaleKeepTheOrigin) {
+    void (*const ops[])() = {[] { zoom_step(1); }, [] { zoom_step(-1); }, [] { zoom_scale(1); },
+                             [] { zoom_scale(0); }};
+    for (auto op : ops) {
+        map_view.cell_size = 10;
+        map_view.first_column = 17;
+        map_view.first_row = 23;
+        op();
+        EXPECT_NE(map_view.cell_size, 10);
+        EXPECT_EQ(map_view.first_column, 17);
+        EXPECT_EQ(map_view.first_row, 23);
     }
 }
 

@@ -68,7 +68,8 @@ InputFile::~InputFile()
 int open_input(const std::string& path, InputFile& file)
 {
     if (file.fd >= 0) ::close(file.fd);
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) return 0;
     struct stat st;
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -76,6 +77,7 @@ int open_input(const std::string& path, InputFile& file)
         file.fd = -1;
         return 0;
     }
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     file.size = uint64_t(st.st_size);
     return 1;
 }

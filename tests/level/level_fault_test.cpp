@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -303,6 +304,25 @@ TEST_F(LevelFaultTest, OpenBackupSavesOverItself)
     EXPECT_EQ(back->planes[2].cells[100], 6);
     ASSERT_EQ(switch_level(*back, 0, 0), 1);
     EXPECT_EQ(back->planes[0].cells[0], 1234);
+}
+
+TEST_F(LevelFaultTest, NamesThatAreNoFilesAreRefused)
+{
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::filesystem::create_directory("adir");
+    auto lf = open_changed("velkrin.rtl", two_levels());
+    // A name that made the editor wait for ever would be worse than one that fails;
+    // the alarm ends the test program if it does.
+    alarm(20);
+    for (const char* name : {"pipe", "adir", "/dev/zero"}) {
+        game_path = export_path = "";
+        auto other = open_level_file(name);
+        EXPECT_EQ(other->is_open, 0u) << name;
+        EXPECT_EQ(read_level_file(*lf, name, 1), 0) << name;
+        game_path = export_path = "./";
+    }
+    alarm(0);
+    EXPECT_EQ(lf->planes[0].cells[9], 99);
 }
 
 TEST_F(LevelFaultTest, SavedFileKeepsItsMode)

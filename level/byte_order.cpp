@@ -12,17 +12,6 @@ uint32_t ByteReader::u32()
     return v;
 }
 
-uint16_t ByteReader::u16()
-{
-    if (!ok || pos > bytes.size() || bytes.size() - pos < 2) {
-        ok = false;
-        return 0;
-    }
-    uint16_t v = uint16_t(bytes[pos] | bytes[pos + 1] << 8);
-    pos += 2;
-    return v;
-}
-
 void ByteReader::take(uint8_t* out, std::size_t n)
 {
     if (!ok || pos > bytes.size() || bytes.size() - pos < n) {
@@ -31,12 +20,6 @@ void ByteReader::take(uint8_t* out, std::size_t n)
     }
     for (std::size_t i = 0; i < n; ++i) out[i] = bytes[pos + i];
     pos += n;
-}
-
-void put_u16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
 }
 
 void put_u32(uint8_t* out, uint32_t v)

@@ -12,12 +12,10 @@ struct ByteReader {
     bool ok = true;
 
     uint32_t u32();
-    uint16_t u16();
     // Copies n bytes into out; past the end copies nothing.
     void take(uint8_t* out, std::size_t n);
 };
 
-void put_u16(std::vector<uint8_t>& out, uint16_t v);
 void put_u32(uint8_t* out, uint32_t v);
 
 // Words of `bytes` (an odd last byte is ignored).

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,35 @@ TEST(RlewRoundTrip, RandomPlanes)
     }
 }
 
+// The stream read the plain way, cell by cell: the cells a plane can hold and how many
+// the stream describes.
+struct Expanded {
+    std::vector<uint16_t> cells;
+    std::size_t described = 0;
+};
+
+Expanded expand_plainly(const uint16_t* words, std::size_t n, uint16_t tag)
+{
+    Expanded e;
+    auto put = [&](uint16_t v, std::size_t count) {
+        for (std::size_t k = 0; k < count && e.cells.size() < PLANE_CELLS; ++k) e.cells.push_back(v);
+        e.described += count;
+    };
+    for (std::size_t i = 0; i < n;) {
+        uint16_t w = words[i++];
+        if (w != tag) {
+            put(w, 1);
+        } else if (n - i >= 2) {
+            put(words[i + 1], words[i]);
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    e.cells.resize(PLANE_CELLS, 0);
+    return e;
+}
+
 TEST(RlewExpand, RandomGarbageStaysInBounds)
 {
     std::mt19937 rng(77);
@@ -155,8 +185,13 @@ TEST(RlewExpand, RandomGarbageStaysInBounds)
         std::size_t len = rng() % 40000;
         auto words = std::make_unique<uint16_t[]>(len + 1);
         uint16_t tag = uint16_t(rng() % 4);
-        for (std::size_t i = 0; i < len; ++i) words[i] = uint16_t(rng() % 6);
-        rlew_expand(std::span<const uint16_t>(words.get(), len), tag, *p);
+        // Mostly small words, so tags and short runs abound; now and then a long run.
+        for (std::size_t i = 0; i < len; ++i) words[i] = uint16_t(rng() % 50 ? rng() % 6 : rng());
+        Expanded want = expand_plainly(words.get(), len, tag);
+        std::fill(p->cells, p->cells + PLANE_CELLS, uint16_t(0x5555));
+        ASSERT_EQ(rlew_expand(std::span<const uint16_t>(words.get(), len), tag, *p), want.described)
+            << "round " << round;
+        ASSERT_TRUE(std::equal(p->cells, p->cells + PLANE_CELLS, want.cells.begin())) << "round " << round;
     }
 }
 

@@ -148,6 +148,40 @@ TEST(MainScreen, LayoutAtEachResolution) {
     }
 }
 
+// The level, code and description panels inside the status panel at each resolution:
+// outline 0 on their rectangle, then back 17 and the sunken frame 3 in (24 at left and
+// top, 1 at right and bottom).
+TEST(MainScreen, StatusValuePanelsAtEachResolution) {
+    for (const Mode& m : modes) {
+        Workspace ws;
+        load_colours(ws);
+        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const e2e::Image img = ws.shot("s.pgm");
+        const MainScreenLayout l = main_screen_layout(m.width, m.height, m.cw, m.ch);
+        const int ox = l.status_panel.x1, oy = l.status_panel.y1, px = l.picture_box.x1;
+        const int y2 = 4 * m.ch + 12;
+        const ScreenRect panels[] = {{5, 5, 35 * m.cw + 15, y2},
+                                     {35 * m.cw + 16, 5, 48 * m.cw + 16, y2},
+                                     {48 * m.cw + 17, 5, px - 6, y2}};
+        for (const ScreenRect& p : panels) {
+            const ScreenRect s = {ox + p.x1, oy + p.y1, ox + p.x2, oy + p.y2};
+            const int mx = (s.x1 + s.x2) / 2, my = s.y1 + 2 * m.ch;
+            const std::string what = std::to_string(m.width) + " panel at " + std::to_string(p.x1);
+            EXPECT_EQ(img.at(s.x1, my), C(0)) << what;
+            EXPECT_EQ(img.at(s.x2, my), C(0)) << what;
+            EXPECT_EQ(img.at(mx, s.y1), C(0)) << what;
+            EXPECT_EQ(img.at(mx, s.y2), C(0)) << what;
+            EXPECT_EQ(img.at(s.x1 + 2, my), C(17)) << what;
+            EXPECT_EQ(img.at(s.x1 + 3, my), C(24)) << what;
+            EXPECT_EQ(img.at(s.x2 - 3, my), C(1)) << what;
+            EXPECT_EQ(img.at(s.x2 - 2, my), C(17)) << what;
+            EXPECT_EQ(img.at(mx, s.y1 + 3), C(24)) << what;
+            EXPECT_EQ(img.at(mx, s.y2 - 3), C(1)) << what;
+        }
+    }
+}
+
 TEST(MainScreen, MapDrawingAreaSizes) {
     struct Case {
         int w, h, cw, ch, area_w, area_h;

@@ -135,6 +135,34 @@ TEST_F(LevelFaultTest, MissingSwapFileFailsTheSave)
     EXPECT_EQ(back->planes[0].cells[9], 99);
 }
 
+TEST_F(LevelFaultTest, FailedSaveKeepsEverySwapFile)
+{
+    const Bytes original = two_levels();
+    auto lf = open_changed("velkrin.rtl", original);
+    ASSERT_EQ(switch_level(*lf, 1, 0), 1);
+    lf->planes[1].cells[8] = 88;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(switch_level(*lf, 2, 1), 1);
+    // Level 0's swap file is merged before level 1's is found missing.
+    const Bytes swap1 = read_bytes("level001.sav");
+    std::remove("level001.sav");
+    const Bytes swap0 = read_bytes("level000.sav");
+    EXPECT_EQ(save_level_file(*lf, "velkrin.rtl"), 0);
+    EXPECT_EQ(read_bytes("level000.sav"), swap0);
+    EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+    EXPECT_EQ(lf->level_state[0].modified, 1u);
+    EXPECT_EQ(lf->level_state[0].swap_name, "level000.sav");
+    write_bytes("level001.sav", swap1);
+    ASSERT_EQ(save_level_file(*lf, "velkrin.rtl"), 1);
+    EXPECT_FALSE(exists("level000.sav"));
+    EXPECT_FALSE(exists("level001.sav"));
+    auto back = open_level_file("velkrin.rtl");
+    ASSERT_EQ(switch_level(*back, 0, 0), 1);
+    EXPECT_EQ(back->planes[0].cells[9], 99);
+    ASSERT_EQ(switch_level(*back, 1, 0), 1);
+    EXPECT_EQ(back->planes[1].cells[8], 88);
+}
+
 TEST_F(LevelFaultTest, MissingInputFailsTheSave)
 {
     auto lf = open_changed("velkrin.rtl", two_levels());

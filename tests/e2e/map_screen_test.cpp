@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "defs/def_file.h"
+#include "defs/definitions.h"
 #include "gfx/colour.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -257,6 +259,59 @@ TEST(MainScreen, LevelZeroOfTheDemoFileIsDrawn) {
             }
         EXPECT_GT(drawn, 5000) << m.width;
     }
+}
+
+// Cell by cell at 640 x 480, against the demo file's level 0 and its definitions: open
+// space and unmarked floors are background, a door with nothing over it shows its colour (either bar fills a
+// cell of size 3), a wall or door is never left blank.
+TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
+    Workspace ws;
+    load_colours(ws);
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Image img = ws.shot("s.pgm");
+
+    reset_definitions();
+    ASSERT_EQ(read_definition_file(ws.path("mapdata.kvr").c_str(), DEF_PLANE_MAP), 1);
+    ASSERT_EQ(read_definition_file(ws.path("objdata.kvr").c_str(), DEF_PLANE_OBJECT), 1);
+    game_path = ws.dir() + "/";
+    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
+    ASSERT_TRUE(lf && lf->is_open);
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    game_path = "./";
+
+    const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
+    int empty = 0, doors = 0, walls = 0;
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column) {
+            const uint16_t wall = lf->planes[0].cells[row * 128 + column];
+            const uint16_t object = lf->planes[1].cells[row * 128 + column];
+            const int x = a.x1 + column * 3, y = a.y1 + row * 3;
+            const std::string where = std::to_string(column) + "," + std::to_string(row);
+            const int inside[4] = {img.at(x + 1, y + 1), img.at(x + 2, y + 1), img.at(x + 1, y + 2),
+                                   img.at(x + 2, y + 2)};
+            if (wall >= MAP_DEFINITION_COUNT) continue;
+            const DefinitionEntry& e = map_definitions[wall];
+            // Floors are drawn only with " display Floor ", which starts off.
+            if ((wall == 0 || (e.kind == MAPFLOOR && e.mark == 0)) && object == 0) {
+                for (int v : inside) ASSERT_EQ(v, C(0)) << "open space at " << where;
+                ++empty;
+                continue;
+            }
+            if (e.kind == MAPDOOR && object == 0 && e.mark == 0) {
+                for (int v : inside) ASSERT_EQ(v, C(e.color)) << "door at " << where;
+                ++doors;
+            } else if (e.kind == MAPWALL || e.kind == MAPDOOR) {
+                int blank = 0;
+                for (int v : inside) blank += v == C(0);
+                ASSERT_LT(blank, 4) << "wall at " << where;
+                ++walls;
+            }
+        }
+    EXPECT_GT(empty, 1000);
+    EXPECT_GT(doors, 5);
+    EXPECT_GT(walls, 500);
+    reset_definitions();
 }
 
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {

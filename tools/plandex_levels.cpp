@@ -80,8 +80,8 @@ int main(int argc, char** argv)
     game_path = "";  // FILE is used as given
     std::unique_ptr<LevelFile> lf = open_level_file(argv[2]);
     if (!lf || !lf->is_open) {
-        std::fprintf(stderr, "plandex-levels: cannot read %s: missing, or shorter than its "
-                             "%zu-byte directory\n", argv[2], DIRECTORY_END);
+        std::fprintf(stderr, "plandex-levels: cannot read %s: missing, not a regular file, "
+                             "or shorter than its %zu-byte directory\n", argv[2], DIRECTORY_END);
         return 1;
     }
     return command == "list" ? list(*lf) : check(*lf);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -82,7 +83,13 @@ TEST_F(LevelsToolTest, CheckReportsDamage)
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << "\n" << r.out;
     }
-    EXPECT_EQ(run_tool("check missing.rtl").status, 1);
+    ASSERT_EQ(mkfifo("pipe.rtl", 0600), 0);
+    for (const char* name : {"missing.rtl", "pipe.rtl", "."}) {
+        ToolRun r = run_tool(std::string("check ") + name);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.out.find("missing, not a regular file, or shorter than its 6408-byte directory"),
+                  std::string::npos) << r.out;
+    }
     EXPECT_EQ(run_tool("").status, 2);
     EXPECT_EQ(run_tool("show v.rtl").status, 2);
 }

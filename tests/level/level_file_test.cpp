@@ -84,15 +84,32 @@ TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles)
     EXPECT_EQ(open_level_file("x.rtl")->is_open, 1u);
 }
 
-TEST_F(LevelFileTest, OpenUsesGamePath)
+TEST_F(LevelFileTest, GamePathHoldsTheFileAndItsBackup)
 {
     ASSERT_TRUE(std::filesystem::create_directory("game"));
-    write_bytes("game/velkrin.rtl", build_level_file(sample_levels()));
+    const Bytes original = build_level_file(sample_levels());
+    write_bytes("game/velkrin.rtl", original);
     game_path = "game/";
     auto lf = open_level_file("velkrin.rtl");
     ASSERT_EQ(lf->is_open, 1u);
     ASSERT_EQ(switch_level(*lf, 5, 0), 1);
     EXPECT_EQ(get_cell(*lf, 0, 0).wall, 8);
+    lf->planes[0].cells[0] = 77;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    // Swap files stay in the working directory, whatever the game path.
+    EXPECT_TRUE(exists("level005.sav"));
+    ASSERT_EQ(save_level_file(*lf, "velkrin.rtl"), 1);
+    EXPECT_EQ(read_bytes("game/velkrin.bak"), original);
+    EXPECT_FALSE(exists("velkrin.rtl"));
+    EXPECT_FALSE(exists("velkrin.bak"));
+    EXPECT_FALSE(exists("level005.sav"));
+    ASSERT_EQ(save_level_file(*lf, "other.rtl"), 1);
+    EXPECT_TRUE(exists("game/other.rtl"));
+    EXPECT_FALSE(exists("other.rtl"));
+    auto back = open_level_file("other.rtl");
+    ASSERT_EQ(switch_level(*back, 5, 0), 1);
+    EXPECT_EQ(get_cell(*back, 0, 0).wall, 77);
 }
 
 TEST_F(LevelFileTest, LongNameStaysTerminated)

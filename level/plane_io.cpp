@@ -1,5 +1,7 @@
 #include "level/plane_io.h"
 
+#include <new>
+
 #include "level/byte_order.h"
 #include "level/rlew.h"
 
@@ -11,13 +13,21 @@ int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t
                 " lies outside the file of " + std::to_string(file.size) + " bytes";
         return 0;
     }
-    std::vector<uint8_t> bytes;
-    if (!read_range(file, offset, length, bytes)) {
-        error = "short read at " + std::to_string(offset);
+    // A length the file really holds can still be gigabytes; running out of memory on
+    // it is a level that cannot be read, not the end of the editor.
+    try {
+        std::vector<uint8_t> bytes;
+        if (!read_range(file, offset, length, bytes)) {
+            error = "short read at " + std::to_string(offset);
+            return 0;
+        }
+        std::vector<uint16_t> words = words_from_bytes(bytes);
+        cells = rlew_expand(words, tag, plane);
+    } catch (const std::bad_alloc&) {
+        error = "data at " + std::to_string(offset) + " length " + std::to_string(length) +
+                " is too large to read";
         return 0;
     }
-    std::vector<uint16_t> words = words_from_bytes(bytes);
-    cells = rlew_expand(words, tag, plane);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "app/input_state.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
+#include "gfx/key_codes.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
 #include "level/paths.h"
@@ -18,9 +19,6 @@
 gfx::Context* screen_context = nullptr;
 
 namespace {
-
-constexpr int KEY_F2 = 316;
-constexpr int KEY_F3 = 317;
 
 int quit = 0;
 
@@ -76,8 +74,8 @@ void main_loop_pass() {
     if (taken.flags == gfx::EV_KEY) {
         const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
-        else if (key == KEY_F2) select_cursor(11);
-        else if (key == KEY_F3) select_cursor(10);
+        else if (key == gfx::KEY_F2) select_cursor(11);
+        else if (key == gfx::KEY_F3) select_cursor(10);
     }
 }
 

@@ -9,23 +9,23 @@
 #include "app/screen_setup.h"
 #include "gfx/colour.h"
 #include "gfx/event.h"
+#include "gfx/key_codes.h"
 #include "ui/push_button.h"
 #include "ui/text_buffer.h"
 #include "ui/text_edit.h"
 #include "ui/window.h"
 
-namespace {
-
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_ALT_O = 280, KEY_ALT_C = 302, KEY_ALT_Y = 277, KEY_ALT_N = 305;
-// The cursor block gives each key 256 above its keypad code.
-constexpr int KEY_LEFT = 331, KEY_RIGHT = 333, KEY_DELETE = 339, CURSOR_BLOCK = 256;
-
-bool is_key(int key, int code) { return key == code || key == code + CURSOR_BLOCK; }
-
-}  // namespace
+using gfx::KEY_ALT_C;
+using gfx::KEY_ALT_N;
+using gfx::KEY_ALT_O;
+using gfx::KEY_ALT_Y;
+using gfx::KEY_BACKSPACE;
+using gfx::KEY_DELETE;
+using gfx::KEY_ENTER;
+using gfx::KEY_ESCAPE;
+using gfx::KEY_LEFT;
+using gfx::KEY_RIGHT;
+using gfx::is_cursor_key;
 
 Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const char* title_,
                const char* message_, int kind_, int has_input_, gfx::Context* parent)
@@ -196,10 +196,10 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
         input_text_options.fg = table_colour(1);
         input_text_options.bg = table_colour(0);
         const int key = pending;
-        if (is_key(key, KEY_LEFT)) {
+        if (is_cursor_key(key, KEY_LEFT)) {
             if (cursor > 0) --cursor;
             replace = 0;
-        } else if (is_key(key, KEY_RIGHT)) {
+        } else if (is_cursor_key(key, KEY_RIGHT)) {
             if (cursor < len) ++cursor;
             replace = 0;
         } else if (key == KEY_BACKSPACE) {
@@ -212,7 +212,7 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
                 delete_char(text, cursor - 1);
                 --cursor;
             }
-        } else if (is_key(key, KEY_DELETE)) {
+        } else if (is_cursor_key(key, KEY_DELETE)) {
             if (cursor <= len) delete_char(text, cursor);
             replace = 0;
         } else {

@@ -6,18 +6,28 @@
 #include "app/input_state.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
+#include "gfx/key_codes.h"
 #include "ui/button.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_ALT_Q = 272;
-// Each key of the cursor block also comes 256 above its keypad code.
-constexpr int KEY_UP = 328, KEY_DOWN = 336, KEY_PAGE_UP = 329, KEY_PAGE_DOWN = 337;
-constexpr int KEY_LEFT = 331, KEY_RIGHT = 333;
-constexpr int KEY_CTRL_LEFT = 371, KEY_CTRL_RIGHT = 372, KEY_CTRL_UP = 397, KEY_CTRL_DOWN = 401;
-constexpr int CURSOR_BLOCK = 256;
+using gfx::CURSOR_BLOCK;
+using gfx::KEY_ALT_Q;
+using gfx::KEY_CTRL_DOWN;
+using gfx::KEY_CTRL_LEFT;
+using gfx::KEY_CTRL_RIGHT;
+using gfx::KEY_CTRL_UP;
+using gfx::KEY_DOWN;
+using gfx::KEY_ENTER;
+using gfx::KEY_ESCAPE;
+using gfx::KEY_LEFT;
+using gfx::KEY_PAGE_DOWN;
+using gfx::KEY_PAGE_UP;
+using gfx::KEY_RIGHT;
+using gfx::KEY_UP;
+using gfx::is_cursor_key;
 
 constexpr char UP_ARROW[] = {30, 0};
 constexpr char DOWN_ARROW[] = {31, 0};
@@ -35,7 +45,7 @@ int key_action(int key) {
     };
     if (key == KEY_ENTER || key == KEY_ESCAPE) return HELP_CLOSE;
     for (const auto& k : keys)
-        if (key == k.code || key == k.code + CURSOR_BLOCK) return k.action;
+        if (is_cursor_key(key, k.code)) return k.action;
     return HELP_NONE;
 }
 

@@ -7,15 +7,16 @@
 #include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/key_codes.h"
 #include "gfx/system.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_UP = 328, KEY_UP_BLOCK = 584;
-constexpr int KEY_DOWN = 336, KEY_DOWN_BLOCK = 592;
+using gfx::KEY_DOWN;
+using gfx::KEY_ENTER;
+using gfx::KEY_ESCAPE;
+using gfx::KEY_UP;
 
 constexpr int BUTTON_DOWN_BITS = gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN | gfx::EV_MIDDLE_DOWN;
 constexpr int BUTTON_UP_BITS = gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP | gfx::EV_MIDDLE_UP;
@@ -266,10 +267,10 @@ int PullDownMenu::run(InputState& in) {
                            items[highlight].enabled) {
                     result = items[highlight].command;
                     done = true;
-                } else if (key == KEY_DOWN || key == KEY_DOWN_BLOCK) {
+                } else if (gfx::is_cursor_key(key, KEY_DOWN)) {
                     move_highlight(1);
                     moved = true;
-                } else if (key == KEY_UP || key == KEY_UP_BLOCK) {
+                } else if (gfx::is_cursor_key(key, KEY_UP)) {
                     move_highlight(0);
                     moved = true;
                 }

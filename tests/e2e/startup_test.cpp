@@ -1,7 +1,11 @@
 // Start-up, the main loop's end and the fatal errors, on the real program.
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <vector>
 
 #include "harness.h"
+#include "mapview/main_screen.h"
 
 namespace {
 
@@ -60,6 +64,35 @@ TEST(Startup, WithoutTitlePictureNoKeyIsAwaited) {
     // Had the title been awaited, "close" could not end the run and the script would run out.
     const e2e::Run r = ws.run(start_keys('1', false) + "close\n");
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Red, green, blue of pixel (x, y) of a PNG shot; all -1 when it cannot be read.
+std::vector<int> png_rgb(const std::string& path, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {-1, -1, -1};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {-1, -1, -1};
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
+    Workspace ws;
+    ws.remove("palette.def");
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nshot s.png\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The picture box's back colour is palette index 48 and its bevel 24: with the fixed
+    // colours, allocated in their order, these are red in slot 1 and dark grey in slot 9.
+    const ScreenRect box = main_screen_layout(640, 480, 6, 8).picture_box;
+    const int y = (box.y1 + box.y2) / 2;
+    const e2e::Image img = ws.shot("s.pgm");
+    ASSERT_EQ(img.width, 640);
+    EXPECT_EQ(img.at(box.x1 + 1, y), 1);
+    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 1, y), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(img.at(box.x1 + 2, y), 9);
+    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 2, y), (std::vector<int>{100, 100, 100}));
 }
 
 const char* const setup_report_mode =

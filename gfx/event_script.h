@@ -1,4 +1,19 @@
-// The event scripts that drive the headless display.
+// The event scripts that drive the headless display (PLANDEX_EVENTS names the file).
+//
+// One command a line; a line starting with '#' and a '#' that starts a word are comments.
+// Numbers are decimal or 0x hexadecimal, positions screen pixels.
+//   key N            a key press with PC key code N
+//   type TEXT        a key press for each character of the rest of the line ('#' too)
+//   shift MASK       the shift state of the events that follow
+//   move X Y         pointer motion
+//   press B X Y      button B (left, right, middle) down at (X, Y); release likewise
+//   click B X Y      move, press, release
+//   idle N           N polls that find nothing
+//   shot FILE        write the screen now: .pgm colour numbers, else colour PNG
+//   close            a window close request
+// The queue hands out one event per poll. When the script is used up the program ends
+// with status 3 and "event script ended"; a line that cannot be read ends it at start
+// with status 2 and the line's number.
 #pragma once
 #include <string>
 #include <vector>

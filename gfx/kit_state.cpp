@@ -1,13 +1,19 @@
 #include "gfx/kit_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gfx {
 
 KitState& kit() {
     static KitState state;
-    static bool linked = (state.screen_context.frame = &state.screen_frame, true);
-    (void)linked;
+    // Once: the screen context points into the state, and the text screen starts blank.
+    static bool ready = [] {
+        state.screen_context.frame = &state.screen_frame;
+        std::memset(state.text_cells, ' ', sizeof state.text_cells);
+        return true;
+    }();
+    (void)ready;
     return state;
 }
 

@@ -38,7 +38,6 @@ void text_print(const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
     KitState& k = kit();
-    if (k.text_cells[0][0] == 0) text_clear();
     for (char ch : s) {
         if (ch == '\n') {
             new_line();

@@ -20,13 +20,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include "app/cursors.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
 #include "gfx/system.h"
 #include "harness.h"
+#include "mapview/main_screen.h"
 
 // Last: their macros (Bool, Status, None) must not meet the headers above.
 #include <X11/Xlib.h>
@@ -420,6 +423,185 @@ TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
+}
+
+// A PNG screen shot as 0xRRGGBB, row by row; empty when it cannot be read.
+struct RgbShot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+};
+RgbShot read_png(const std::string& path) {
+    RgbShot shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return shot;
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (size_t i = 0; i < shot.rgb.size(); ++i)
+        shot.rgb[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 |
+                      static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+    return shot;
+}
+
+// Whether the window, showing screen pixels `scale` x `scale` each, shows what the shot
+// holds inside `area`; the first pixel that differs goes to *why.
+bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& shot, ScreenRect area,
+                  std::string* why) {
+    const std::vector<uint32_t> px = x.pixels(w, shot.width * scale, shot.height * scale);
+    if (px.empty()) {
+        *why = "the window cannot be read";
+        return false;
+    }
+    const size_t row = static_cast<size_t>(shot.width) * scale;
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int sx = area.x1; sx <= area.x2; ++sx) {
+            const uint32_t want = shot.rgb[static_cast<size_t>(y) * shot.width + sx];
+            const uint32_t got = px[static_cast<size_t>(y) * scale * row + sx * scale];
+            if (got != want) {
+                char text[96];
+                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y,
+                              got, want);
+                *why = text;
+                return false;
+            }
+        }
+    return true;
+}
+
+// Whether the pointer shows cursor n of the editor, each of its pixels `cell` x `cell`:
+// opaque exactly where its map has a colour, one colour a colour number, and pointing at
+// the middle of the hot pixel. What differs first goes to *why.
+bool shows_cursor(const Xlib::CursorImage& cur, int n, int cell, std::string* why) {
+    const char* const* map = cursor_pixels(n);
+    int hot_x = -1, hot_y = -1;
+    if (!map || !cursor_hot_spot(n, &hot_x, &hot_y)) {
+        *why = "no cursor " + std::to_string(n);
+        return false;
+    }
+    char text[128];
+    if (cur.width != 16 * cell || cur.height != 16 * cell) {
+        std::snprintf(text, sizeof text, "the cursor is %d x %d", cur.width, cur.height);
+        *why = text;
+        return false;
+    }
+    uint32_t colour_of[256] = {};
+    for (int y = 0; y < cur.height; ++y)
+        for (int x = 0; x < cur.width; ++x) {
+            const char c = map[y / cell][x / cell];
+            const uint32_t v = cur.argb[static_cast<size_t>(y) * cur.width + x];
+            const bool opaque = (v >> 24) != 0;
+            if (opaque != (c != '.')) {
+                std::snprintf(text, sizeof text, "pixel (%d, %d) is %s, its map says '%c'", x,
+                              y, opaque ? "opaque" : "clear", c);
+                *why = text;
+                return false;
+            }
+            if (!opaque) continue;
+            uint32_t& seen = colour_of[static_cast<unsigned char>(c)];
+            if (seen == 0) seen = v;
+            if (seen != v) {
+                std::snprintf(text, sizeof text, "pixel (%d, %d) of '%c' is %08x, not %08x", x,
+                              y, c, v, seen);
+                *why = text;
+                return false;
+            }
+        }
+    if (cur.hot_x != hot_x * cell + cell / 2 || cur.hot_y != hot_y * cell + cell / 2) {
+        std::snprintf(text, sizeof text, "the hot spot is (%d, %d)", cur.hot_x, cur.hot_y);
+        *why = text;
+        return false;
+    }
+    return true;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
+    e2e::Workspace ws;
+    // What the title and the main screen look like, from the headless display.
+    const e2e::Run ref =
+        ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nclose\n");
+    ASSERT_EQ(ref.status, 0) << ref.err;
+    const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png"));
+    ASSERT_EQ(title.width, 640);
+    ASSERT_EQ(main.width, 640);
+    ASSERT_EQ(main.height, 480);
+
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    constexpr int scale = 2;
+    Program p(ws.dir(), {PLANDEX_BIN},
+              settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1",
+                        "PLANDEX_SCALE=" + std::to_string(scale)}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    const std::string id = std::to_string(w);
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 10000));
+
+    // Each screen is awaited before its key, so that no key meets a screen before it reads.
+    press(w, "space");
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 10000))
+        << p.out();
+    press(w, "1");
+    std::string why;
+    const ScreenRect whole{0, 0, 639, 479};
+    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, whole, &why); }, 10000))
+        << "the title picture does not show: " << why;
+    press(w, "space");
+    // The map and the menu bar; the status rows follow the pointer.
+    const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return window_shows(x, w, scale, main, layout.map_area, &why) &&
+                   window_shows(x, w, scale, main, layout.menu_bar, &why);
+        },
+        10000))
+        << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
+    EXPECT_EQ(traced_keys(p.err()), (std::vector<int>{' ', '1', ' '}));
+
+    // Onto the picture box, which picks no cursor of its own, so that a key's cursor stays.
+    // The kit follows the pointer once the editor's input is up; the first step makes sure
+    // that it moves.
+    const ScreenRect box = layout.picture_box;
+    const int px = (box.x1 + box.x2) / 2 * scale, py = (box.y1 + box.y2) / 2 * scale;
+    shell("xdotool mousemove --window " + id + " " + std::to_string(px - 4) + " " +
+          std::to_string(py - 4));
+    shell("xdotool mousemove --window " + id + " " + std::to_string(px) + " " +
+          std::to_string(py));
+
+    // The magnifying glass of the start, then the cross hairs and the boxed diagonals.
+    // Until the pointer first moves in the editor the kit places it at (0, 0), over the menu
+    // bar, whose arrow then replaces the magnifying glass; either is an editor's cursor.
+    Xlib::CursorImage cur;
+    const auto cursor_is = [&](int n) {
+        return wait_until([&] { return x.cursor(&cur) && shows_cursor(cur, n, scale, &why); },
+                          5000);
+    };
+    std::string why_not_arrow;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return x.cursor(&cur) && (shows_cursor(cur, 6, scale, &why) ||
+                                      shows_cursor(cur, 1, scale, &why_not_arrow));
+        },
+        5000))
+        << "neither the magnifying glass (" << why << ") nor the arrow (" << why_not_arrow << ")";
+    press(w, "F2");
+    EXPECT_TRUE(cursor_is(11)) << "F2 did not give the cross hairs: " << why;
+    press(w, "F3");
+    EXPECT_TRUE(cursor_is(10)) << "F3 did not give the boxed diagonals: " << why;
+
+    // In the main loop the close request is " eXit ", which ends the editor in text mode
+    // with four line feeds after the last line of the start-up.
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0) << p.err();
+    EXPECT_TRUE(ends_with(p.out(), "Initializing graphics mode \n\n\n\n\n")) << p.out();
 }
 
 TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {

@@ -110,6 +110,9 @@ void mouse_init() {
     ++k.cursor_serial;
     display().limits_changed();
     display().cursor_changed();
+    // Like a mouse reset, the pointer starts in the middle of the screen rather than
+    // wherever it last was (the top-left corner, over the menu bar, before any motion).
+    mouse_warp(k.screen_frame.width / 2, k.screen_frame.height / 2);
 }
 
 void mouse_uninit() {

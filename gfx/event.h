@@ -50,7 +50,7 @@ void push_event(const Event& ev);
 void request_quit();
 bool take_quit_request();
 
-// Mouse: on (limits = screen, cursor shown), off, limits, warp.
+// Mouse: on (limits = screen, pointer in the middle, cursor shown), off, limits, warp.
 void mouse_init();
 void mouse_uninit();
 void mouse_set_limits(int x1, int y1, int x2, int y2);

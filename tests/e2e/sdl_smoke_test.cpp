@@ -119,6 +119,8 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
+// A wait ends as soon as its condition holds. The limits are generous because the suite
+// runs its tests in parallel on sanitizer builds, where a start can stall for seconds.
 bool wait_until(const std::function<bool()>& done, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -406,22 +408,22 @@ TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     // The notice screen is up when its text has been printed, and shows in the window.
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 10000));
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
     EXPECT_TRUE(wait_until(
         [&] {
             const std::vector<uint32_t> px = x.pixels(w, 640, 400);
             return std::find(px.begin(), px.end(), TEXT_INK) != px.end();
         },
-        5000))
+        20000))
         << "the text screen shows no text";
     shell("xdotool mousemove --window " + std::to_string(w) + " 20 20");
     press(w, "F2");
-    ASSERT_TRUE(wait_until([&] { return !traced_keys(p.err()).empty(); }, 10000))
+    ASSERT_TRUE(wait_until([&] { return !traced_keys(p.err()).empty(); }, 30000))
         << "no key reached the program; stderr:\n" << p.err();
     EXPECT_EQ(traced_keys(p.err()), std::vector<int>{316});
     // The mode screen waits for its key now; closing the window in text mode ends the program.
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
 }
 
@@ -542,16 +544,16 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 10000));
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
 
     // Each screen is awaited before its key, so that no key meets a screen before it reads.
     press(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 10000))
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000))
         << p.out();
     press(w, "1");
     std::string why;
     const ScreenRect whole{0, 0, 639, 479};
-    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, whole, &why); }, 10000))
+    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, whole, &why); }, 30000))
         << "the title picture does not show: " << why;
     press(w, "space");
     // The map and the menu bar; the status rows follow the pointer.
@@ -561,7 +563,7 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
             return window_shows(x, w, scale, main, layout.map_area, &why) &&
                    window_shows(x, w, scale, main, layout.menu_bar, &why);
         },
-        10000))
+        30000))
         << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
     EXPECT_EQ(traced_keys(p.err()), (std::vector<int>{' ', '1', ' '}));
 
@@ -575,22 +577,14 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     shell("xdotool mousemove --window " + id + " " + std::to_string(px) + " " +
           std::to_string(py));
 
-    // The magnifying glass of the start, then the cross hairs and the boxed diagonals.
-    // Until the pointer first moves in the editor the kit places it at (0, 0), over the menu
-    // bar, whose arrow then replaces the magnifying glass; either is an editor's cursor.
+    // The magnifying glass of the start (the pointer starts in the middle of the screen,
+    // away from the menu bar's arrow), then the cross hairs and the boxed diagonals.
     Xlib::CursorImage cur;
     const auto cursor_is = [&](int n) {
         return wait_until([&] { return x.cursor(&cur) && shows_cursor(cur, n, scale, &why); },
-                          5000);
+                          20000);
     };
-    std::string why_not_arrow;
-    EXPECT_TRUE(wait_until(
-        [&] {
-            return x.cursor(&cur) && (shows_cursor(cur, 6, scale, &why) ||
-                                      shows_cursor(cur, 1, scale, &why_not_arrow));
-        },
-        5000))
-        << "neither the magnifying glass (" << why << ") nor the arrow (" << why_not_arrow << ")";
+    EXPECT_TRUE(cursor_is(6)) << "the start did not show the magnifying glass: " << why;
     press(w, "F2");
     EXPECT_TRUE(cursor_is(11)) << "F2 did not give the cross hairs: " << why;
     press(w, "F3");
@@ -599,7 +593,7 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     // In the main loop the close request is " eXit ", which ends the editor in text mode
     // with four line feeds after the last line of the start-up.
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
     EXPECT_TRUE(ends_with(p.out(), "Initializing graphics mode \n\n\n\n\n")) << p.out();
 }
@@ -615,7 +609,7 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
                         "PLANDEX_SCALE=2"}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
-    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 10000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
     const std::string id = std::to_string(w);
     EXPECT_NE(shell("xdotool getwindowgeometry " + id).find("1280x960"), std::string::npos)
         << shell("xdotool getwindowgeometry " + id);
@@ -627,12 +621,12 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
              "Return Escape shift+Tab Num_Lock KP_Up KP_Add Num_Lock KP_Up");
     const std::vector<int> want = {316, 317, 289, 0x11f, 19, 584, 328, 627, 371, 400,
                                    'a', 'A', 13, 27, 0x10f, '8', '+', 328};
-    wait_until([&] { return traced_keys(p.err()).size() >= want.size(); }, 10000);
+    wait_until([&] { return traced_keys(p.err()).size() >= want.size(); }, 30000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // any stray second event
     EXPECT_EQ(traced_keys(p.err()), want) << p.err();
 
     shell("xdotool click 1");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 4 ") != std::string::npos; }, 10000))
+    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 4 ") != std::string::npos; }, 30000))
         << p.err();
     const std::string err = p.err();
     EXPECT_NE(err.find("mouse 1 100 50 0\n"), std::string::npos) << err;
@@ -641,14 +635,14 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
 
     // Far outside the mouse limits, the pointer is reported at their corner.
     press(w, "l");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 20000));
     shell("xdotool mousemove --window " + id + " 1000 800");
     EXPECT_TRUE(wait_until(
-        [&] { return p.err().find("mouse 1 200 200 0\n") != std::string::npos; }, 5000))
+        [&] { return p.err().find("mouse 1 200 200 0\n") != std::string::npos; }, 20000))
         << p.err();
 
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.err().find("quit\n"), std::string::npos);
 }
@@ -665,10 +659,10 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
                         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
-    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 10000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
     const std::string id = std::to_string(w);
     const auto shows = [&](int wx, int wy, uint32_t rgb) {
-        return wait_until([&] { return x.pixel(w, wx, wy) == rgb; }, 5000);
+        return wait_until([&] { return x.pixel(w, wx, wy) == rgb; }, 20000);
     };
     // Twice the frame: screen pixel (200, 100), inside the box, is window pixel (400, 200).
     EXPECT_TRUE(shows(10, 10, BLUE)) << std::hex << x.pixel(w, 10, 10);
@@ -680,10 +674,10 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     // pointing at the middle of its hot pixel.
     shell("xdotool mousemove --window " + id + " 100 100");
     press(w, "c");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("cursor\n") != std::string::npos; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("cursor\n") != std::string::npos; }, 20000));
     Xlib::CursorImage cur;
     EXPECT_TRUE(wait_until([&] { return x.cursor(&cur) && cur.width == 6 && cur.height == 4; },
-                           5000))
+                           20000))
         << cur.width << " x " << cur.height;
     if (cur.width == 6 && cur.height == 4) {
         EXPECT_EQ(cur.hot_x, 3);
@@ -708,24 +702,24 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     // The pointer maps through the border: window (330, 280) is screen (50, 40).
     shell("xdotool mousemove --window " + id + " 330 280");
     ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 1 50 40 0\n") != std::string::npos; },
-                           5000))
+                           20000))
         << p.err();
 
     // A rubber band from (10, 10) to the pointer: its top edge crosses screen (30, 10), which
     // is window (310, 250); the frame under it keeps its own colour.
     press(w, "r");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("rubber\n") != std::string::npos; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("rubber\n") != std::string::npos; }, 20000));
     EXPECT_TRUE(shows(310, 250, RED)) << std::hex << x.pixel(w, 310, 250);
     EXPECT_TRUE(shows(310, 252, BLUE)) << std::hex << x.pixel(w, 310, 252);
     press(w, "p");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("frame ") != std::string::npos; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("frame ") != std::string::npos; }, 20000));
     int frame = -1, background = -2;
     std::sscanf(p.err().c_str() + p.err().find("frame "), "frame %d background %d", &frame,
                 &background);
     EXPECT_EQ(frame, background) << "the rubber band was drawn into the frame";
     // Hidden, the cursor takes its rubber band with it, and the pointer shows nothing.
     press(w, "h");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("hidden\n") != std::string::npos; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("hidden\n") != std::string::npos; }, 20000));
     EXPECT_TRUE(shows(310, 250, BLUE)) << std::hex << x.pixel(w, 310, 250);
     EXPECT_TRUE(wait_until(
         [&] {
@@ -734,11 +728,11 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
                 if (v >> 24) return false;
             return true;
         },
-        5000))
+        20000))
         << "the hidden cursor still shows";
 
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(ends_soon(p, 10000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
 
     // The beep of the start: a square wave of 441 Hz is 25 samples up, 25 down.

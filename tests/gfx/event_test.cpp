@@ -42,6 +42,10 @@ TEST(EventQueue, NothingPendingGivesKindZeroWithThePosition) {
 TEST(Mouse, LimitsKeepThePointerInside) {
     ASSERT_EQ(set_mode(MODE_GRAPHICS, 640, 480, 256), 1);
     mouse_init();
+    int cx, cy;
+    mouse_position(&cx, &cy);
+    EXPECT_EQ(cx, 320) << "the pointer starts in the middle of the screen";
+    EXPECT_EQ(cy, 240);
     mouse_warp(600, 400);
     mouse_set_limits(10, 20, 100, 200);
     int x, y;

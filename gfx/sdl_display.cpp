@@ -770,8 +770,10 @@ bool op_open() {
     int w, h, ww, wh;
     picture_size(&w, &h);
     window_size_for(w, h, &ww, &wh);
+    // Hidden until the renderer exists: making an accelerated renderer may replace the
+    // window by a new one, and only the final window should ever appear.
     s.window = SDL_CreateWindow("Plandex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (s.window) {
         s.renderer = SDL_CreateRenderer(s.window, -1, 0);
         if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
@@ -783,6 +785,7 @@ bool op_open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SDL_ShowWindow(s.window);
     SDL_SetWindowMinimumSize(s.window, 160, 100);
     SDL_DisplayMode dm;
     const int display = SDL_GetWindowDisplayIndex(s.window);

@@ -363,7 +363,10 @@ protected:
         unsigned long id = 0;
         wait_until(
             [&] {
-                id = std::strtoul(shell("xdotool search --name '^Plandex$'").c_str(), nullptr, 10);
+                // Only a mapped window: the program's first window can be replaced by
+                // another before it is shown.
+                id = std::strtoul(shell("xdotool search --onlyvisible --name '^Plandex$'").c_str(),
+                                  nullptr, 10);
                 return id != 0;
             },
             15000);
@@ -611,7 +614,11 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
     const std::string id = std::to_string(w);
-    EXPECT_NE(shell("xdotool getwindowgeometry " + id).find("1280x960"), std::string::npos)
+    // The resize to the graphics mode is the program's request to the X server; another
+    // client can see the old size for a moment after "ready", so wait for the new one.
+    ASSERT_TRUE(wait_until(
+        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; },
+        30000))
         << shell("xdotool getwindowgeometry " + id);
 
     shell("xdotool mousemove --window " + id + " 201 101");

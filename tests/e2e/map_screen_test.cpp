@@ -95,13 +95,18 @@ void expect_frame(const e2e::Image& img, const ScreenRect& r, int back, const st
     }
 }
 
+// The screen the program shows once started in mode m (empty when the run failed).
+e2e::Image start_up_screen(const Workspace& ws, const Mode& m) {
+    const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.status == 0 ? ws.shot("s.pgm") : e2e::Image{};
+}
+
 TEST(MainScreen, LayoutAtEachResolution) {
     for (const Mode& m : modes) {
         Workspace ws;
         load_colours(ws);
-        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const e2e::Image img = ws.shot("s.pgm");
+        const e2e::Image img = start_up_screen(ws, m);
         ASSERT_EQ(img.width, m.width);
         const MainScreenLayout l = main_screen_layout(m.width, m.height, m.cw, m.ch);
         const std::string mode = std::to_string(m.width) + " x " + std::to_string(m.height);
@@ -157,9 +162,8 @@ TEST(MainScreen, StatusValuePanelsAtEachResolution) {
     for (const Mode& m : modes) {
         Workspace ws;
         load_colours(ws);
-        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const e2e::Image img = ws.shot("s.pgm");
+        const e2e::Image img = start_up_screen(ws, m);
+        ASSERT_EQ(img.width, m.width);
         const MainScreenLayout l = main_screen_layout(m.width, m.height, m.cw, m.ch);
         const int ox = l.status_panel.x1, oy = l.status_panel.y1, px = l.picture_box.x1;
         const int y2 = 4 * m.ch + 12;
@@ -246,9 +250,8 @@ TEST(MainScreen, LevelZeroOfTheDemoFileIsDrawn) {
     for (const Mode& m : modes) {
         Workspace ws;
         load_colours(ws);
-        const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const e2e::Image img = ws.shot("s.pgm");
+        const e2e::Image img = start_up_screen(ws, m);
+        ASSERT_EQ(img.width, m.width);
         const ScreenRect& a = main_screen_layout(m.width, m.height, m.cw, m.ch).map_area;
         // Something but background and grid inside the map's 384 x 384 pixels.
         int drawn = 0;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/cursors.h"
-#include "app/input_state.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
@@ -13,10 +13,9 @@
 #include "mapview/level_commands.h"
 #include "mapview/status_panels.h"
 #include "ui/dialog_boxes.h"
+#include "resources/colour_table.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_items.h"
-
-gfx::Context* screen_context = nullptr;
 
 namespace {
 
@@ -104,7 +103,7 @@ int plandex_main(int argc, char** argv) {
     auto* state = new InputState;
     input = state;
 
-    build_cursors();
+    build_cursors(ColourTable);
     select_cursor(6);
 
     // A file that cannot be opened is reported there; the editor runs on without one.

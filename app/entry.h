@@ -1,11 +1,6 @@
 // The editor's entry point: start-up, the main loop and shutdown.
 #pragma once
 
-#include "gfx/context.h"
-
-// A context over the whole screen, made once the screen mode is set: the parent of the
-// dialogs and of the main screen's panels. Owned by the entry point; null before.
-extern gfx::Context* screen_context;
 
 // Runs the editor; returns the process exit status (0, also after a start-up failure;
 // 1 only when no display can be opened at all).

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fatal_error.h"
+#include "app/shell/fatal_error.h"
 #include "defs/def_file.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
@@ -13,12 +13,6 @@
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "resources/title_bitmap.h"
-
-gfx::TextOptions main_text_options;
-gfx::TextOptions draw_text_options;
-int char_width = 0;
-int char_height = 0;
-MenuStyle menu_style;
 
 namespace {
 

@@ -1,24 +1,8 @@
 // Screen start-up: the notice and mode screens, the title picture, the working graphics
 // mode with its fonts, the palette, the main screen and the definition tables.
 #pragma once
-#include "gfx/font.h"
+#include "app/shell/screen_globals.h"
 
-// The look of the pull-down menus and the help viewer (colour-table indexes).
-struct MenuStyle {
-    int frame_width = 1;
-    int outline_colour = 0;
-    int bevel_colour = 24;
-    int bevel_style = 0;  // flat
-    int text_colour = 0;
-    int interior_colour = 17;
-    int back_colour = 24;
-};
-
-extern gfx::TextOptions main_text_options;  // the mode's text font, left/top aligned
-extern gfx::TextOptions draw_text_options;  // "draw.fnt", centred
-extern int char_width;
-extern int char_height;
-extern MenuStyle menu_style;
 
 // The screen modes the mode screen offers.
 struct ScreenMode {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal_error.h"
+#include "app/shell/fatal_error.h"
 #include "defs/definitions.h"
 
 namespace {

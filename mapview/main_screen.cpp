@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/paths.h"

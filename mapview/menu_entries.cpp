@@ -1,26 +1,8 @@
 #include "mapview/menu_entries.h"
 
 #include <cstdio>
-#include <span>
 
 #include "mapview/status_panels.h"
-
-MenuItem* menu_item(int command) {
-    const std::span<MenuItem> tables[] = {file_items, edit_items, tool_items, pref_items, window_items};
-    for (std::span<MenuItem> table : tables)
-        for (MenuItem& item : table)
-            if (item.command == command) return &item;
-    return nullptr;
-}
-
-int menu_check(int command) {
-    const MenuItem* item = menu_item(command);
-    return item ? item->check : 0;
-}
-
-void set_menu_enabled(int command, int flag) {
-    if (MenuItem* item = menu_item(command)) item->enabled = flag;
-}
 
 void set_file_entries(int open) {
     const int no = open ? 0 : 1;

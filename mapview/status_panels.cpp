@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/event.h"
 #include "level/level_file.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "ui/text_buffer.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/entry.h"
-#include "app/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "app/shell/input_state.h"
 #include "ui/dialog.h"
 #include "ui/text_edit.h"
 

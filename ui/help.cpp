@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/input_state.h"
+#include "app/shell/input_state.h"
 #include "ui/dialog_boxes.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
@@ -84,7 +84,7 @@ int list_help_files() {
 }
 
 void show_help(int command) {
-    const int index = command - HELP_FIRST_COMMAND;
+    const int index = command - COMMAND_HELP_FIRST;
     if (index < 0 || index >= HELP_ITEM_COUNT || !help_names[index][0]) return;
     // One byte beyond the text stays zero, so the text always ends.
     char* buffer = static_cast<char*>(std::calloc(HELP_TEXT_SIZE + 1, 1));

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/cursors.h"
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
 #include "ui/button.h"

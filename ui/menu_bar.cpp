@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "app/cursors.h"
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/font.h"
+#include "gfx/key_codes.h"
 #include "ui/beep.h"
 #include "ui/button.h"
 #include "ui/help.h"
@@ -66,16 +67,16 @@ void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     const int g = TITLE_GAP;
     const int top = y1 + g, bottom = y2 - g;
     int right = g + (4 + 2) * cw;
-    file_title = make_title(x1 + g, top, right, bottom, "File", KEY_ALT_F, 0);
+    file_title = make_title(x1 + g, top, right, bottom, "File", gfx::KEY_ALT_F, 0);
     struct Next {
         Button** title;
         const char* label;
         int key;
     };
-    const Next next[] = {{&edit_title, "Edit", KEY_ALT_E},
-                         {&tool_title, "Tool", KEY_ALT_T},
-                         {&pref_title, "Pref", KEY_ALT_P},
-                         {&window_title, "Window", KEY_ALT_W}};
+    const Next next[] = {{&edit_title, "Edit", gfx::KEY_ALT_E},
+                         {&tool_title, "Tool", gfx::KEY_ALT_T},
+                         {&pref_title, "Pref", gfx::KEY_ALT_P},
+                         {&window_title, "Window", gfx::KEY_ALT_W}};
     for (const Next& n : next) {
         const int left = right + g;
         right = left + (static_cast<int>(std::strlen(n.label)) + 2) * cw + g;
@@ -83,7 +84,7 @@ void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     }
     const int help_right = x2 - g;
     help_title = make_title(help_right - ((4 + 2) * cw + g), top, help_right, bottom, "Help",
-                            KEY_ALT_H, KEY_F1);
+                            gfx::KEY_ALT_H, gfx::KEY_F1);
 }
 
 bool menu_bar_hit(const InputState& in) {
@@ -111,7 +112,7 @@ int handle_menu(InputState& in) {
         PullDownMenu menu(ax1, ay2, ax2, 0, 1, n, help_items, menu_parent);
         menu.run(in);
         const int command = in.command();
-        if (command >= HELP_FIRST_COMMAND && command <= HELP_FIRST_COMMAND + 45) {
+        if (command >= COMMAND_HELP_FIRST && command <= COMMAND_HELP_FIRST + 45) {
             in.set_command(0);
             show_help(command);
         }

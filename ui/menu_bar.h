@@ -6,9 +6,6 @@ class Window;
 class Button;
 struct InputState;
 
-constexpr int KEY_ALT_F = 289, KEY_ALT_E = 274, KEY_ALT_T = 276, KEY_ALT_P = 281,
-              KEY_ALT_W = 273, KEY_ALT_H = 291, KEY_F1 = 315;
-
 // Made by create_menu_bar and kept for the whole run; null before.
 extern Window* menu_bar;
 extern Button* file_title;

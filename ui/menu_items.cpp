@@ -1,5 +1,8 @@
 #include "ui/menu_items.h"
 
+#include <span>
+
+#include "app/shell/commands.h"
 #include "ui/text_buffer.h"
 
 MenuItem file_items[FILE_ITEM_COUNT];
@@ -35,44 +38,44 @@ void fill(MenuItem (&items)[N], const ItemRow (&rows)[N]) {
 }
 
 const ItemRow file_rows[FILE_ITEM_COUNT] = {
-    {" file Open ", 17, 'O', 1, 0, 0},      {" file Close ", 18, 'C', 1, 0, 0},
-    {" file Save ", 19, 'S', 1, 0, 0},      {" file save As ", 20, 'A', 1, 0, 1},
-    {" Import level ", 21, 'I', 1, 0, 0},   {" Export level ", 22, 'E', 1, 2, 1},
-    {" read Pick file ", 24, 'P', 1, 0, 0}, {" save picK file ", 23, 'K', 1, 0, 1},
-    {" eXit ", 30, 'X', 1, 0, 0},
+    {" file Open ", COMMAND_FILE_OPEN, 'O', 1, 0, 0},      {" file Close ", COMMAND_FILE_CLOSE, 'C', 1, 0, 0},
+    {" file Save ", COMMAND_FILE_SAVE, 'S', 1, 0, 0},      {" file save As ", COMMAND_FILE_SAVE_AS, 'A', 1, 0, 1},
+    {" Import level ", COMMAND_IMPORT, 'I', 1, 0, 0},   {" Export level ", COMMAND_EXPORT, 'E', 1, 2, 1},
+    {" read Pick file ", COMMAND_READ_PICK_FILE, 'P', 1, 0, 0}, {" save picK file ", COMMAND_SAVE_PICK_FILE, 'K', 1, 0, 1},
+    {" eXit ", COMMAND_EXIT, 'X', 1, 0, 0},
 };
 
 const ItemRow edit_rows[EDIT_ITEM_COUNT] = {
-    {" Undo ", 33, 'U', 0, 0, 0},          {" Copy ", 34, 'C', 0, 0, 0},
-    {" Paste ", 35, 'P', 0, 0, 4},         {" Name level ", 36, 'N', 1, 0, 4},
-    {" cOpy level ", 37, 'O', 0, 0, 0},    {" pAste level ", 38, 'A', 0, 0, 0},
-    {" eXchange level ", 39, 'X', 0, 0, 1}, {" neW level ", 40, 'W', 0, 0, 0},
+    {" Undo ", COMMAND_UNDO, 'U', 0, 0, 0},          {" Copy ", COMMAND_COPY, 'C', 0, 0, 0},
+    {" Paste ", COMMAND_PASTE, 'P', 0, 0, 4},         {" Name level ", COMMAND_NAME_LEVEL, 'N', 1, 0, 4},
+    {" cOpy level ", COMMAND_COPY_LEVEL, 'O', 0, 0, 0},    {" pAste level ", COMMAND_PASTE_LEVEL, 'A', 0, 0, 0},
+    {" eXchange level ", COMMAND_EXCHANGE_LEVEL, 'X', 0, 0, 1}, {" neW level ", COMMAND_NEW_LEVEL, 'W', 0, 0, 0},
 };
 
 const ItemRow tool_rows[TOOL_ITEM_COUNT] = {
-    {" Edit ", 49, 'E', 1, 1, 0},
-    {" Select ", 50, 'S', 1, 1, 0},
-    {" Fill ", 51, 'F', 1, 1, 0},
-    {" Zoom ", 52, 'Z', 1, 2, 0},
+    {" Edit ", COMMAND_TOOL_EDIT, 'E', 1, 1, 0},
+    {" Select ", COMMAND_TOOL_SELECT, 'S', 1, 1, 0},
+    {" Fill ", COMMAND_TOOL_FILL, 'F', 1, 1, 0},
+    {" Zoom ", COMMAND_TOOL_ZOOM, 'Z', 1, 2, 0},
 };
 
 const ItemRow pref_rows[PREF_ITEM_COUNT] = {
-    {" display Map ", 65, 'M', 1, 2, 0},
-    {" display Floor ", 66, 'F', 1, 1, 0},
-    {" display Object's ", 67, 'O', 1, 2, 0},
-    {" display Lhv's ", 68, 'L', 1, 1, 1},
-    {" edit Unused ", 69, 'U', 1, 1, 0},
-    {" griD on", 70, 'D', 1, 2, 1},
-    {" Temp file path ... ", 72, 'T', 1, 1, 0},
-    {" Game path  ... ", 71, 'G', 1, 1, 1},
-    {" Save preferences ... ", 73, 'S', 1, 1, 0},
-    {" Read Pref file ... ", 74, 'R', 1, 1, 0},
+    {" display Map ", COMMAND_DISPLAY_MAP, 'M', 1, 2, 0},
+    {" display Floor ", COMMAND_DISPLAY_FLOOR, 'F', 1, 1, 0},
+    {" display Object's ", COMMAND_DISPLAY_OBJECTS, 'O', 1, 2, 0},
+    {" display Lhv's ", COMMAND_DISPLAY_INFO, 'L', 1, 1, 1},
+    {" edit Unused ", COMMAND_EDIT_UNUSED, 'U', 1, 1, 0},
+    {" griD on", COMMAND_GRID, 'D', 1, 2, 1},
+    {" Temp file path ... ", COMMAND_TEMP_PATH, 'T', 1, 1, 0},
+    {" Game path  ... ", COMMAND_GAME_PATH, 'G', 1, 1, 1},
+    {" Save preferences ... ", COMMAND_SAVE_PREFERENCES, 'S', 1, 1, 0},
+    {" Read Pref file ... ", COMMAND_READ_PREFERENCES, 'R', 1, 1, 0},
 };
 
 const ItemRow window_rows[WINDOW_ITEM_COUNT] = {
-    {" Clipboard ", 129, 'C', 0, 1, 0},
-    {" file name??? ", 130, 0, 0, 2, 3},
-    {" About Plandex ", 131, 'A', 1, 0, 0},
+    {" Clipboard ", COMMAND_CLIPBOARD, 'C', 0, 1, 0},
+    {" file name??? ", COMMAND_FILE_NAME, 0, 0, 2, 3},
+    {" About Plandex ", COMMAND_ABOUT, 'A', 1, 0, 0},
 };
 
 }  // namespace
@@ -86,9 +89,26 @@ void build_menu_items() {
     for (int i = 0; i < HELP_ITEM_COUNT; ++i) {
         MenuItem& m = help_items[i];
         m = MenuItem{};
-        m.command = HELP_FIRST_COMMAND + i;
+        m.command = COMMAND_HELP_FIRST + i;
     }
     copy_text(help_items[0].text, MENU_TEXT_SIZE, " No HELP found! ");
     copy_text(help_items[1].text, MENU_TEXT_SIZE, "  Press F1 for ");
     copy_text(help_items[2].text, MENU_TEXT_SIZE, " temporary Help. ");
+}
+
+MenuItem* menu_item(int command) {
+    const std::span<MenuItem> tables[] = {file_items, edit_items, tool_items, pref_items, window_items};
+    for (std::span<MenuItem> table : tables)
+        for (MenuItem& item : table)
+            if (item.command == command) return &item;
+    return nullptr;
+}
+
+int menu_check(int command) {
+    const MenuItem* item = menu_item(command);
+    return item ? item->check : 0;
+}
+
+void set_menu_enabled(int command, int flag) {
+    if (MenuItem* item = menu_item(command)) item->enabled = flag;
 }

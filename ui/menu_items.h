@@ -21,7 +21,6 @@ constexpr int TOOL_ITEM_COUNT = 4;
 constexpr int PREF_ITEM_COUNT = 10;
 constexpr int WINDOW_ITEM_COUNT = 3;
 constexpr int HELP_ITEM_COUNT = 24;
-constexpr int HELP_FIRST_COMMAND = 161;
 
 extern MenuItem file_items[FILE_ITEM_COUNT];
 extern MenuItem edit_items[EDIT_ITEM_COUNT];
@@ -32,3 +31,10 @@ extern MenuItem help_items[HELP_ITEM_COUNT];
 
 // Fills the six tables with their start-up values.
 void build_menu_items();
+
+// The item of a command in the File, Edit, Tool, Pref and Window tables; null for none.
+MenuItem* menu_item(int command);
+// Its check state (0 when there is no such item).
+int menu_check(int command);
+// Sets its enabled flag (nothing for no such item).
+void set_menu_enabled(int command, int flag);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/system.h"
 #include "ui/button.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "resources/colour_table.h"
 

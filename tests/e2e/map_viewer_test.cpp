@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/colour.h"

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "app/cursors.h"
+#include "app/shell/cursors.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"

@@ -9,7 +9,7 @@
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/screenshot.h"
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
 #include "map_view_fixture.h"
 #include "mapview/tile_symbols.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "level/level_file.h"

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cursors.h"
+#include "app/shell/cursors.h"
 #include "ui/button.h"
 #include "ui/help.h"
 #include "ui/help_viewer.h"
+#include "resources/colour_table.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_items.h"
 #include "ui/push_button.h"
@@ -61,7 +62,7 @@ protected:
         std::filesystem::current_path(dir_);
         build_menu_items();
         for (auto& name : help_names) name[0] = 0;
-        build_cursors();
+        build_cursors(ColourTable);
     }
     void TearDown() override {
         destroy_menu_bar();

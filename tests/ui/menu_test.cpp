@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cursors.h"
+#include "app/shell/cursors.h"
 #include "ui/button.h"
+#include "resources/colour_table.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_items.h"
 #include "ui/pull_down_menu.h"
@@ -100,7 +101,7 @@ protected:
     void SetUp() override {
         Screen::SetUp();
         build_menu_items();
-        build_cursors();
+        build_cursors(ColourTable);
     }
     void TearDown() override {
         destroy_menu_bar();

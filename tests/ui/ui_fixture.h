@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
-#include "app/input_state.h"
-#include "app/screen_setup.h"
+#include "app/shell/screen_globals.h"
+#include "app/shell/input_state.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"

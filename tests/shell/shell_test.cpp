@@ -9,13 +9,11 @@
 #include <sstream>
 #include <vector>
 
-#include "app/cursors.h"
-#include "app/entry.h"
-#include "app/fatal_error.h"
-#include "app/input_state.h"
+#include "app/shell/cursors.h"
+#include "app/shell/fatal_error.h"
+#include "app/shell/input_state.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
-#include "resources/colour_table.h"
 
 namespace {
 
@@ -40,18 +38,10 @@ TEST(InputState, EmptyPollGivesKindZeroAndKeepsTheCommand) {
     EXPECT_EQ(in.command(), COMMAND_EXIT) << "a close request arrives as the exit command";
 }
 
-TEST(CommandLine, OnlyASingleArgumentNamesTheLevelFile) {
-    char program[] = "plandex", first[] = "maps.rtl", second[] = "other.rtl";
-    char* argv[] = {program, first, second, nullptr};
-    const struct { int argc; const char* name; } cases[] = {
-        {1, "velkrin.rtl"}, {2, "maps.rtl"}, {3, "velkrin.rtl"}};
-    for (const auto& c : cases)
-        EXPECT_STREQ(level_file_argument(c.argc, argv), c.name) << c.argc;
-}
-
 TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {
     ASSERT_EQ(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256), 1);
-    build_cursors();
+    const int32_t table[256] = {};
+    build_cursors(table);
     EXPECT_EQ(selected_cursor(), 0);
     const auto installs = [] { return gfx::kit().cursor_serial; };
     uint64_t before = installs();
@@ -99,9 +89,9 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
 
 TEST(Cursors, ShapeColoursComeFromTheColourTable) {
     ASSERT_EQ(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256), 1);
-    const std::vector<int32_t> before(ColourTable, ColourTable + COLOUR_TABLE_SIZE);
-    for (int i = 0; i < COLOUR_TABLE_SIZE; ++i) ColourTable[i] = 1000 + i;
-    build_cursors();
+    int32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 1000 + i;
+    build_cursors(table);
     // Shape colour numbers 1..12 stand for these colour-table entries, in order.
     const int entries[12] = {16, 36, 70, 244, 216, 148, 150, 152, 154, 90, 44, 237};
     for (int n = 1; n < CURSOR_COUNT; ++n) {
@@ -123,7 +113,6 @@ TEST(Cursors, ShapeColoursComeFromTheColourTable) {
                 ASSERT_EQ(c->pixels[py * 16 + px], want) << px << "," << py;
             }
     }
-    std::copy(before.begin(), before.end(), ColourTable);
 }
 
 std::string read_file(const std::string& name) {

@@ -1,4 +1,4 @@
-#include "app/input_state.h"
+#include "app/shell/input_state.h"
 
 InputState* input = nullptr;
 

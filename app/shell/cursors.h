@@ -1,12 +1,14 @@
 // The twelve mouse cursors the tools choose from.
 #pragma once
+#include <cstdint>
 
 constexpr int CURSOR_COUNT = 12;
 
-// Makes the shapes of cursors 1 to 11 (their colours through the colour table, so call it
-// after the palette is loaded), takes the kit's default arrow as cursor 0 and sets the
-// remembered number to 0 (the kit's own cursor is showing).
-void build_cursors();
+// Makes the shapes of cursors 1 to 11 (their colours through `colour_table`, the editor's
+// 256-entry palette index to kit colour table, so call it after the palette is loaded),
+// takes the kit's default arrow as cursor 0 and sets the remembered number to 0 (the kit's
+// own cursor is showing).
+void build_cursors(const int32_t* colour_table);
 // Installs cursor n (0..11) unless it is the current one; other numbers are ignored.
 void select_cursor(int n);
 // The number remembered as current.

@@ -2,10 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "app/shell/commands.h"
 #include "gfx/event.h"
 
-// The editor's command for " eXit "; a window close request arrives as this command.
-constexpr int COMMAND_EXIT = 30;
 
 struct InputState {
     gfx::Event event;      // flags 0 when the last poll found nothing

@@ -1,9 +1,8 @@
-#include "app/cursors.h"
+#include "app/shell/cursors.h"
 
 #include <memory>
 
 #include "gfx/event.h"
-#include "resources/colour_table.h"
 
 namespace {
 
@@ -107,9 +106,9 @@ bool cursor_hot_spot(int n, int* x, int* y) {
     return true;
 }
 
-void build_cursors() {
+void build_cursors(const int32_t* colour_table) {
     int colours[12];
-    for (int i = 0; i < 12; ++i) colours[i] = ColourTable[shape_colours[i]];
+    for (int i = 0; i < 12; ++i) colours[i] = colour_table[shape_colours[i]];
     built[0] = std::make_unique<gfx::Cursor>(*gfx::default_cursor());
     for (int n = 1; n < CURSOR_COUNT; ++n) {
         uint8_t pixels[16 * 16];

@@ -1,4 +1,4 @@
-#include "app/fatal_error.h"
+#include "app/shell/fatal_error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,6 +8,12 @@
 #include "gfx/event.h"
 #include "ui/text_buffer.h"
 
+Button::Button(const WindowStyle& s, WindowRect r, gfx::Context* parent, const ButtonCaption& c)
+    : Button(s.frame_width, s.outline_colour, s.bevel_colour, s.bevel_style, s.framed, s.save_under,
+             s.text_colour, s.interior_colour, s.back_colour, c.highlighted, r.x1, r.y1, r.x2, r.y2,
+             s.border_x, s.border_y, parent, c.caption_style, c.label, c.hot_key_1, c.hot_key_2,
+             c.button_mask) {}
+
 Button::Button(int frame_width_, int outline_colour_, int bevel_colour_, int bevel_style_,
                int framed_, int save_under_, int text_colour_, int interior_colour_,
                int back_colour_, int highlighted_, int x1_, int y1_, int x2_, int y2_,

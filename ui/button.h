@@ -6,8 +6,20 @@
 
 constexpr int BUTTON_LABEL_SIZE = 128;
 
+// What a button adds to its window: the caption's look, its label, hot keys and the
+// mouse event bits that count as a click.
+struct ButtonCaption {
+    const char* label = "";
+    int caption_style = 1;  // 1 raised, 2 sunken
+    int hot_key_1 = 0, hot_key_2 = 0;
+    int button_mask = 2;  // left press
+    int highlighted = 0;
+};
+
 class Button : public Window {
 public:
+    // The window `style` over `rect` of parent with the caption. Draws nothing.
+    Button(const WindowStyle& style, WindowRect rect, gfx::Context* parent, const ButtonCaption& caption);
     // The label is copied (at most 127 characters). Draws nothing.
     Button(int frame_width, int outline_colour, int bevel_colour, int bevel_style, int framed,
            int save_under, int text_colour, int interior_colour, int back_colour, int highlighted,

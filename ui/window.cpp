@@ -37,6 +37,11 @@ gfx::FrameColours bevel_colours(int style, int inside, int bevel) {
     return c;
 }
 
+Window::Window(const WindowStyle& s, WindowRect r, gfx::Context* parent)
+    : Window(s.frame_width, s.outline_colour, s.bevel_colour, s.bevel_style, s.framed, s.save_under,
+             s.text_colour, s.interior_colour, s.back_colour, r.x1, r.y1, r.x2, r.y2, s.border_x,
+             s.border_y, parent) {}
+
 Window::Window(int frame_width_, int outline_colour_, int bevel_colour_, int bevel_style_,
                int framed_, int save_under_, int text_colour_, int interior_colour_,
                int back_colour_, int x1_, int y1_, int x2_, int y2_, int border_x_, int border_y_,

@@ -18,8 +18,31 @@ gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, 
 // any other value draws flat). inside and bevel are kit colours already.
 gfx::FrameColours bevel_colours(int style, int inside, int bevel);
 
+// The look of a window: frame, colours (ColourTable indexes) and border, as one record,
+// so a window is made from a named style instead of a row of numbers.
+struct WindowStyle {
+    int frame_width = 1;
+    int outline_colour = 0;
+    int bevel_colour = 24;
+    int bevel_style = 0;  // 0 flat, 1 raised, 2 sunken
+    int framed = 0;
+    int save_under = 0;
+    int text_colour = 0;
+    int interior_colour = 17;
+    int back_colour = 17;
+    int border_x = 0;
+    int border_y = 0;
+};
+
+// Inclusive corners of a window in its parent's pixels.
+struct WindowRect {
+    int x1, y1, x2, y2;
+};
+
 class Window {
 public:
+    // The window `style` over `rect` of parent (null = the screen). Draws nothing.
+    Window(const WindowStyle& style, WindowRect rect, gfx::Context* parent);
     // Colours are ColourTable indexes; the corners are inclusive pixels of parent
     // (null = the screen). Draws nothing.
     Window(int frame_width, int outline_colour, int bevel_colour, int bevel_style, int framed,

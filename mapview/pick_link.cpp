@@ -1,0 +1,3 @@
+#include "mapview/pick_link.h"
+
+PickLink pick_link;

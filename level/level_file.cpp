@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/code_kinds.h"
-#include "level/file_io.h"
+#include "io/file_io.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "level/plane_io.h"

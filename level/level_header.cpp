@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/byte_order.h"
+#include "io/byte_order.h"
 
 void encode_level_header(const LevelHeader& h, uint8_t* out)
 {

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "level/file_io.h"
+#include "io/file_io.h"
 #include "level/paths.h"
 #include "level/plane_io.h"
 #include "level/signature.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "level/byte_order.h"
+#include "io/byte_order.h"
 #include "level/rlew.h"
 
 int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t tag,

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "level/file_io.h"
+#include "io/file_io.h"
 #include "level/map_plane.h"
 
 // Reads `length` bytes at `offset` of `file` and expands them with `tag` into `plane`.

@@ -1,4 +1,4 @@
-#include "level/byte_order.h"
+#include "io/byte_order.h"
 
 uint32_t ByteReader::u32()
 {

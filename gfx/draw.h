@@ -15,6 +15,8 @@ void line(int x1, int y1, int x2, int y2, int colour);
 void box(int x1, int y1, int x2, int y2, int colour);         // outline
 void filled_box(int x1, int y1, int x2, int y2, int colour);
 void circle(int xc, int yc, int r, int colour);               // outline
+// Puts count colour numbers (plain writes) from (x, y) rightwards: a row of a picture.
+void put_row(int x, int y, const uint8_t* colours, int count);
 
 struct FrameColours {
     int inside = 0, top = 0, right = 0, bottom = 0, left = 0;

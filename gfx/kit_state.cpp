@@ -5,16 +5,10 @@
 
 namespace gfx {
 
-KitState& kit() {
-    static KitState state;
-    // Once: the screen context points into the state, and the text screen starts blank.
-    static bool ready = [] {
-        state.screen_context.frame = &state.screen_frame;
-        std::memset(state.text_cells, ' ', sizeof state.text_cells);
-        return true;
-    }();
-    (void)ready;
-    return state;
+// The screen context points into the state, and the text screen starts blank.
+KitState::KitState() {
+    screen_context.frame = &screen_frame;
+    std::memset(text_cells, ' ', sizeof text_cells);
 }
 
 void clamp_to_limits(int* x, int* y) {

@@ -42,9 +42,18 @@ struct KitState {
     char text_cells[25][80] = {};
     int text_row = 0, text_column = 0;
     uint64_t text_serial = 0;
+
+    // Main-loop passes the last poll stands for (see last_poll_passes in event.h).
+    int poll_passes = 1;
+
+    KitState();
 };
 
-KitState& kit();
+// Inline, so that the primitives reach the state without a call each.
+inline KitState& kit() {
+    static KitState state;
+    return state;
+}
 
 // Clamps a position to the mouse limits.
 void clamp_to_limits(int* x, int* y);

@@ -8,6 +8,7 @@
 #include "gfx/event.h"
 #include "level/code_kinds.h"
 #include "level/level_file.h"
+#include "mapview/map_tiles.h"
 #include "mapview/menu_entries.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
@@ -17,61 +18,27 @@ MapView map_view;
 namespace {
 
 constexpr int GRID_COLOUR = 12;
-constexpr int UNDEFINED_COLOUR = 87;
 
-bool option_on(const int* link) { return link && *link == 2; }
+// The cells of view context c that drawing may reach, from origin (fc, fr): columns
+// c1..c2 and rows r1..r2 of the map, none when c1 > c2. Cells further out are clipped
+// away entirely, so leaving them out changes no pixel.
+struct CellRange {
+    int c1, r1, c2, r2;
+};
 
-// A code no table describes: the boxed cross, as for info values without a definition.
-void draw_undefined(int vc, int vr, int size) { draw_cross_figure(1, vc, vr, size, UNDEFINED_COLOUR); }
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-void draw_entry(const DefinitionEntry& e, int vc, int vr, int size, bool symbols) {
-    if (symbols) {
-        draw_symbol(e.symbol, vc, vr, e.color, e.color2, size);
-        draw_symbol(e.symbol2, vc, vr, e.color2, e.color, size);
-    }
-    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
-}
-
-bool is_floor(uint16_t code) { return code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPFLOOR; }
-
-// One layer of map cell (c, r) at view cell (vc, vr). With `options` the display options
-// decide what is drawn; the single-code view draws its plane regardless.
-void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool options) {
-    const uint16_t code = lf.planes[0].cells[r * MAP_SIDE + c];
-    if (code == 0) return;
-    if (code >= MAP_DEFINITION_COUNT) {
-        draw_undefined(vc, vr, size);
-        return;
-    }
-    const DefinitionEntry& e = map_definitions[code];
-    if (e.kind == MAPDOOR) {
-        const bool floor_above = r > 0 && is_floor(lf.planes[0].cells[(r - 1) * MAP_SIDE + c]);
-        draw_symbol(floor_above ? 11 : 12, vc, vr, e.color, e.color2, size);
-        if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
-        return;
-    }
-    const bool symbols = e.kind != MAPFLOOR || !options || option_on(lf.show_floor);
-    draw_entry(e, vc, vr, size, symbols);
-}
-
-void draw_object(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
-    const uint16_t code = lf.planes[1].cells[r * MAP_SIDE + c];
-    if (code == 0) return;
-    if (code >= OBJECT_DEFINITION_COUNT) draw_undefined(vc, vr, size);
-    else draw_entry(object_definitions[code], vc, vr, size, true);
-}
-
-void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
-    const uint16_t value = lf.planes[2].cells[r * MAP_SIDE + c];
-    if (value == 0) return;
-    if (value > LAST_DRAWN_INFO_VALUE) draw_undefined(vc, vr, size);
-    else draw_entry(info_definitions[value], vc, vr, size, true);
-}
-
-void draw_cell(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
-    if (option_on(lf.show_map)) draw_wall(lf, c, r, vc, vr, size, true);
-    if (option_on(lf.show_objects)) draw_object(lf, c, r, vc, vr, size);
-    if (option_on(lf.show_info)) draw_info(lf, c, r, vc, vr, size);
+CellRange visible_cells(const gfx::Context* c, int fc, int fr, int size) {
+    const int spill = cell_spill(size);
+    const int x1 = c->clip_x1 - c->x_offset, x2 = c->clip_x2 - c->x_offset;
+    const int y1 = c->clip_y1 - c->y_offset, y2 = c->clip_y2 - c->y_offset;
+    CellRange r{0, 0, -1, -1};
+    if (x1 > x2 || y1 > y2) return r;
+    r.c1 = fc + std::max(0, floor_div(x1 - size - spill, size));
+    r.r1 = fr + std::max(0, floor_div(y1 - size - spill, size));
+    r.c2 = std::min(MAP_SIDE - 1, fc + floor_div(x2 + spill, size));
+    r.r2 = std::min(MAP_SIDE - 1, fr + floor_div(y2 + spill, size));
+    return r;
 }
 
 bool file_open() { return map_view.level_file && map_view.level_file->is_open; }
@@ -169,8 +136,13 @@ void redraw_map(int cell_size, int first_column, int first_row) {
     gfx::hide_cursor();
     gfx::clear_context(ColourTable[0]);
     if (lf.grid) draw_grid(fc, fr, size, GRID_COLOUR);
-    for (int r = fr; r < MAP_SIDE; ++r)
-        for (int c = fc; c < MAP_SIDE; ++c) draw_cell(lf, c, r, c - fc, r - fr, size);
+    if (map_tiles_enabled) {
+        const CellRange v = visible_cells(map_view.context, fc, fr, size);
+        draw_cells_from_tiles(lf, fc, fr, v.c1, v.r1, v.c2, v.r2, size);
+    } else {
+        for (int r = fr; r < MAP_SIDE; ++r)
+            for (int c = fc; c < MAP_SIDE; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
+    }
     gfx::show_cursor();
     gfx::set_context(nullptr);
 }
@@ -186,13 +158,12 @@ void show_single_code(int plane, int code) {
     gfx::hide_cursor();
     gfx::clear_context(ColourTable[0]);
     if (code != 0 && plane >= 0 && plane < PLANE_COUNT) {
-        for (int r = fr; r < MAP_SIDE; ++r)
-            for (int c = fc; c < MAP_SIDE; ++c) {
-                if (lf.planes[plane].cells[r * MAP_SIDE + c] != code) continue;
-                if (plane == 0) draw_wall(lf, c, r, c - fc, r - fr, size, false);
-                else if (plane == 1) draw_object(lf, c, r, c - fc, r - fr, size);
-                else draw_info(lf, c, r, c - fc, r - fr, size);
-            }
+        const CellRange v = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
+                                              : CellRange{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
+        for (int r = v.r1; r <= v.r2; ++r)
+            for (int c = v.c1; c <= v.c2; ++c)
+                if (lf.planes[plane].cells[r * MAP_SIDE + c] == code)
+                    draw_plane_direct(lf, plane, c, r, c - fc, r - fr, size);
     }
     gfx::show_cursor();
     gfx::set_context(nullptr);
@@ -216,7 +187,8 @@ void write_cell(int column, int row, int code, int plane) {
     else count_info(lf, cell, value);
     cell = value;
 
-    draw_cell(lf, column, row, vc, vr, size);
+    if (map_tiles_enabled) draw_cell_from_tiles(lf, column, row, vc, vr, size);
+    else draw_cell_direct(lf, column, row, vc, vr, size);
 }
 
 int cell_at(int x, int y, int* column, int* row) {

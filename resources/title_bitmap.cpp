@@ -33,8 +33,11 @@ int show_title_bitmap_from(const char* file_name) {
     gfx::Context* previous = gfx::current_context();
     gfx::set_context(gfx::screen());
     const uint8_t* p = &bytes[TITLE_PIXEL_OFFSET];
-    for (int y = TITLE_HEIGHT - 1; y >= 0; --y)
-        for (int x = 0; x < TITLE_WIDTH; ++x) gfx::plot(x, y, TitleColours[*p++]);
+    uint8_t row[TITLE_WIDTH];
+    for (int y = TITLE_HEIGHT - 1; y >= 0; --y) {
+        for (int x = 0; x < TITLE_WIDTH; ++x) row[x] = static_cast<uint8_t>(TitleColours[*p++]);
+        gfx::put_row(0, y, row, TITLE_WIDTH);
+    }
     gfx::set_context(previous);
     gfx::reset_colours();
     return 1;

@@ -1,0 +1,348 @@
+#include "mapview/map_tiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/shell/screen_globals.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/font.h"
+#include "gfx/tile.h"
+#include "level/level_file.h"
+#include "mapview/map_view.h"
+#include "mapview/tile_symbols.h"
+#include "resources/colour_table.h"
+
+int map_tiles_enabled = 1;
+
+namespace {
+
+constexpr int UNDEFINED_COLOUR = 87;
+
+bool option_on(const int* link) { return link && *link == 2; }
+
+// A code no table describes: the boxed cross, as for info values without a definition.
+void draw_undefined(int vc, int vr, int size) { draw_cross_figure(1, vc, vr, size, UNDEFINED_COLOUR); }
+
+void draw_entry(const DefinitionEntry& e, int vc, int vr, int size, bool symbols) {
+    if (symbols) {
+        draw_symbol(e.symbol, vc, vr, e.color, e.color2, size);
+        draw_symbol(e.symbol2, vc, vr, e.color2, e.color, size);
+    }
+    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
+}
+
+void draw_door(const DefinitionEntry& e, bool floor_above, int vc, int vr, int size) {
+    draw_symbol(floor_above ? 11 : 12, vc, vr, e.color, e.color2, size);
+    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
+}
+
+bool is_floor(uint16_t code) { return code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPFLOOR; }
+
+bool floor_above(const LevelFile& lf, int c, int r) {
+    return r > 0 && is_floor(lf.planes[0].cells[(r - 1) * MAP_SIDE + c]);
+}
+
+// One layer of map cell (c, r) at view cell (vc, vr). With `options` the display options
+// decide what is drawn; the single-code view draws its plane regardless.
+void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool options) {
+    const uint16_t code = lf.planes[0].cells[r * MAP_SIDE + c];
+    if (code == 0) return;
+    if (code >= MAP_DEFINITION_COUNT) {
+        draw_undefined(vc, vr, size);
+        return;
+    }
+    const DefinitionEntry& e = map_definitions[code];
+    if (e.kind == MAPDOOR) {
+        draw_door(e, floor_above(lf, c, r), vc, vr, size);
+        return;
+    }
+    const bool symbols = e.kind != MAPFLOOR || !options || option_on(lf.show_floor);
+    draw_entry(e, vc, vr, size, symbols);
+}
+
+void draw_object(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    const uint16_t code = lf.planes[1].cells[r * MAP_SIDE + c];
+    if (code == 0) return;
+    if (code >= OBJECT_DEFINITION_COUNT) draw_undefined(vc, vr, size);
+    else draw_entry(object_definitions[code], vc, vr, size, true);
+}
+
+void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    const uint16_t value = lf.planes[2].cells[r * MAP_SIDE + c];
+    if (value == 0) return;
+    if (value > LAST_DRAWN_INFO_VALUE) draw_undefined(vc, vr, size);
+    else draw_entry(info_definitions[value], vc, vr, size, true);
+}
+
+// ---- the tiles ----
+
+// What a layer's drawing depends on besides the cell size and the options.
+struct Source {
+    uint8_t symbol = 0, color = 0, symbol2 = 0, color2 = 0, mark_color = 0;
+    int8_t mark = 0;
+    uint16_t kind = 0;
+    bool operator==(const Source&) const = default;
+};
+
+Source source_of(const DefinitionEntry& e) {
+    Source s;
+    s.symbol = e.symbol;
+    s.color = e.color;
+    s.symbol2 = e.symbol2;
+    s.color2 = e.color2;
+    s.mark = e.mark;
+    s.mark_color = e.mark_color;
+    s.kind = e.kind;
+    return s;
+}
+
+bool is_pattern(uint8_t symbol) { return symbol >= 43 && symbol <= 52; }
+
+// The tiles of one layer variant. Pattern fills are anchored to the screen, so a layer
+// that draws one has a tile for each of the 64 positions of a cell against the pattern.
+struct Slot {
+    bool made = false;
+    bool direct = false;  // its drawing leaves the recording area: drawn directly instead
+    bool phased = false;
+    Source source;
+    gfx::Tile tile;
+    std::vector<gfx::Tile> phases;
+    uint64_t phases_made = 0;
+};
+
+// Slot tables: walls by code and door bar (code * 2 + 1: the horizontal bar of a door under
+// a floor), objects by code, info values 1..17, and the cross of codes without an entry.
+constexpr int WALL_SLOTS = MAP_DEFINITION_COUNT * 2;
+constexpr int INFO_SLOTS = LAST_DRAWN_INFO_VALUE + 1;
+
+enum Layer { LAYER_WALL, LAYER_OBJECT, LAYER_INFO, LAYER_UNDEFINED };
+
+struct Cache {
+    int size = 0;
+    bool floor_on = false;
+    int32_t colours[256] = {};
+    const gfx::Font* font = nullptr;
+    int font_width = 0, font_height = 0;
+    int spill = 0;
+    std::unique_ptr<Slot[]> wall, object, info, undefined;
+    // Per wall code: 1 door, 2 floor, 0 anything else; taken afresh for every drawing.
+    uint8_t wall_class[MAP_DEFINITION_COUNT] = {};
+};
+
+Cache cache;
+
+void reset(Cache& c) {
+    c.wall.reset(new Slot[WALL_SLOTS]);
+    c.object.reset(new Slot[OBJECT_DEFINITION_COUNT]);
+    c.info.reset(new Slot[INFO_SLOTS]);
+    c.undefined.reset(new Slot[1]);
+}
+
+void drop_stale(Slot* slots, int n, const Source& (*current)(int, Source&)) {
+    Source scratch;
+    for (int i = 0; i < n; ++i)
+        if (slots[i].made && !(slots[i].source == current(i, scratch))) slots[i] = Slot{};
+}
+
+const Source& wall_source(int i, Source& s) { return s = source_of(map_definitions[i / 2]); }
+const Source& object_source(int i, Source& s) { return s = source_of(object_definitions[i]); }
+const Source& info_source(int i, Source& s) { return s = source_of(info_definitions[i]); }
+
+// Brings the cache in step with what drawing depends on now. A full check looks at every
+// tile's definition; a light one leaves that to the tiles a cell uses.
+void prepare(const LevelFile& lf, int size, bool full) {
+    Cache& c = cache;
+    const bool floor_on = option_on(lf.show_floor);
+    const gfx::Font* font = draw_text_options.font;
+    const bool same = c.wall && c.size == size && c.floor_on == floor_on && c.font == font &&
+                      (!font || (c.font_width == font->width && c.font_height == font->height)) &&
+                      std::memcmp(c.colours, ColourTable, sizeof c.colours) == 0;
+    if (!same) {
+        reset(c);
+        c.size = size;
+        c.floor_on = floor_on;
+        c.font = font;
+        c.font_width = font ? font->width : 0;
+        c.font_height = font ? font->height : 0;
+        std::memcpy(c.colours, ColourTable, sizeof c.colours);
+        c.spill = cell_spill(size);
+    } else if (full) {
+        drop_stale(c.wall.get(), WALL_SLOTS, wall_source);
+        drop_stale(c.object.get(), OBJECT_DEFINITION_COUNT, object_source);
+        drop_stale(c.info.get(), INFO_SLOTS, info_source);
+    }
+    if (!full) return;
+    for (int i = 0; i < MAP_DEFINITION_COUNT; ++i) {
+        const uint16_t kind = map_definitions[i].kind;
+        c.wall_class[i] = kind == MAPDOOR ? 1 : kind == MAPFLOOR ? 2 : 0;
+    }
+}
+
+// Draws what slot `index` of `layer` stands for at view cell (vc, vr).
+void draw_layer(int layer, int index, int vc, int vr, int size) {
+    switch (layer) {
+        case LAYER_WALL: {
+            const DefinitionEntry& e = map_definitions[index / 2];
+            if (e.kind == MAPDOOR) draw_door(e, index & 1, vc, vr, size);
+            else draw_entry(e, vc, vr, size, e.kind != MAPFLOOR || cache.floor_on);
+            break;
+        }
+        case LAYER_OBJECT: draw_entry(object_definitions[index], vc, vr, size, true); break;
+        case LAYER_INFO: draw_entry(info_definitions[index], vc, vr, size, true); break;
+        default: draw_undefined(vc, vr, size); break;
+    }
+}
+
+bool draws_pattern(int layer, int index) {
+    const DefinitionEntry* e = layer == LAYER_WALL ? &map_definitions[index / 2]
+                               : layer == LAYER_OBJECT ? &object_definitions[index]
+                               : layer == LAYER_INFO ? &info_definitions[index]
+                                                     : nullptr;
+    if (!e || (layer == LAYER_WALL && e->kind == MAPDOOR)) return false;
+    return is_pattern(e->symbol) || is_pattern(e->symbol2);
+}
+
+// Records the slot's drawing with the cell's corner at pattern position (px, py).
+bool record(int layer, int index, int px, int py, gfx::Tile* tile) {
+    const int size = cache.size, margin = cache.spill + 2;
+    const int origin_x = margin + ((px - margin) & 7), origin_y = margin + ((py - margin) & 7);
+    const int area = size + 2 * margin + 8;
+    return gfx::record_tile(area, area, origin_x, origin_y,
+                            [&] { draw_layer(layer, index, 0, 0, size); }, tile) != 0;
+}
+
+Slot* slots_of(int layer) {
+    switch (layer) {
+        case LAYER_WALL: return cache.wall.get();
+        case LAYER_OBJECT: return cache.object.get();
+        case LAYER_INFO: return cache.info.get();
+        default: return cache.undefined.get();
+    }
+}
+
+Source slot_source(int layer, int index) {
+    switch (layer) {
+        case LAYER_WALL: return source_of(map_definitions[index / 2]);
+        case LAYER_OBJECT: return source_of(object_definitions[index]);
+        case LAYER_INFO: return source_of(info_definitions[index]);
+        default: return Source{};
+    }
+}
+
+// Draws one layer of the cell whose box starts at (x0, y0) of the current context.
+template <bool Check>
+void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x, int frame_y) {
+    Slot& s = slots_of(layer)[index];
+    if (Check && s.made && !(s.source == slot_source(layer, index))) s = Slot{};
+    if (!s.made) {
+        s.made = true;
+        s.source = slot_source(layer, index);
+        s.phased = draws_pattern(layer, index);
+        if (s.phased) s.phases.resize(64);
+        else s.direct = !record(layer, index, 0, 0, &s.tile);
+    }
+    if (s.direct) {
+        draw_layer(layer, index, vc, vr, cache.size);
+        return;
+    }
+    if (!s.phased) {
+        gfx::draw_tile(s.tile, x0, y0);
+        return;
+    }
+    const int phase = ((frame_x & 7) << 3) | (frame_y & 7);
+    gfx::Tile& t = s.phases[size_t(phase)];
+    if (!(s.phases_made >> phase & 1)) {
+        s.phases_made |= uint64_t{1} << phase;
+        if (!record(layer, index, frame_x & 7, frame_y & 7, &t)) {
+            // Cut off at the recording area's edge: this layer is drawn directly from now on.
+            s.direct = true;
+            draw_layer(layer, index, vc, vr, cache.size);
+            return;
+        }
+    }
+    gfx::draw_tile(t, x0, y0);
+}
+
+}  // namespace
+
+void draw_cell_direct(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
+    if (option_on(lf.show_map)) draw_wall(lf, c, r, vc, vr, size, true);
+    if (option_on(lf.show_objects)) draw_object(lf, c, r, vc, vr, size);
+    if (option_on(lf.show_info)) draw_info(lf, c, r, vc, vr, size);
+}
+
+void draw_plane_direct(const LevelFile& lf, int plane, int c, int r, int vc, int vr, int size) {
+    if (plane == 0) draw_wall(lf, c, r, vc, vr, size, false);
+    else if (plane == 1) draw_object(lf, c, r, vc, vr, size);
+    else if (plane == 2) draw_info(lf, c, r, vc, vr, size);
+}
+
+int cell_spill(int size) {
+    const gfx::Font* font = draw_text_options.font;
+    if (size <= 4 || !font || font->width <= 0 || font->height <= 0) return 0;
+    // The mark's character is centred on the cell, magnified as draw_mark does.
+    const int mag = size > font->height + 1 ? size / font->height : 1;
+    const int extent = std::max(font->width, font->height) * mag;
+    return std::max(0, extent - size / 2 + 1);
+}
+
+namespace {
+
+// The cells (c1..c2) x (r1..r2). Single: one cell of the writer, its door rule and tiles
+// checked against the definitions as they are now.
+template <bool Single>
+void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
+    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
+    const bool infos = option_on(lf.show_info);
+    const gfx::Context* target = gfx::current_context();
+    const uint16_t* wall = lf.planes[0].cells;
+    const uint16_t* object = lf.planes[1].cells;
+    const uint16_t* info = lf.planes[2].cells;
+    for (int r = r1; r <= r2; ++r) {
+        const int vr = r - fr, y0 = vr * size, frame_y = target->y_offset + y0;
+        for (int c = c1; c <= c2; ++c) {
+            const int i = r * MAP_SIDE + c;
+            const uint16_t w = walls ? wall[i] : 0, o = objects ? object[i] : 0, v = infos ? info[i] : 0;
+            if ((w | o | v) == 0) continue;
+            const int vc = c - fc, x0 = vc * size, frame_x = target->x_offset + x0;
+            if (w >= MAP_DEFINITION_COUNT) {
+                draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            } else if (w) {
+                bool bar;
+                if (Single) bar = map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r);
+                else bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
+                           cache.wall_class[wall[i - MAP_SIDE]] == 2;
+                draw_slot<Single>(LAYER_WALL, w * 2 + (bar ? 1 : 0), vc, vr, x0, y0, frame_x, frame_y);
+            }
+            if (o >= OBJECT_DEFINITION_COUNT) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            else if (o) draw_slot<Single>(LAYER_OBJECT, o, vc, vr, x0, y0, frame_x, frame_y);
+            if (v > LAST_DRAWN_INFO_VALUE) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            else if (v) draw_slot<Single>(LAYER_INFO, v, vc, vr, x0, y0, frame_x, frame_y);
+        }
+    }
+}
+
+}  // namespace
+
+void draw_cells_from_tiles(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2,
+                           int size) {
+    if (size <= 0 || c1 > c2 || r1 > r2) return;
+    prepare(lf, size, true);
+    draw_block<false>(lf, fc, fr, c1, r1, c2, r2, size);
+}
+
+void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int vc, int vr, int size) {
+    if (size <= 0) return;
+    prepare(lf, size, false);
+    draw_block<true>(lf, column - vc, row - vr, column, row, column, row, size);
+}
+
+void drop_map_tiles() {
+    cache.wall.reset();
+    cache.object.reset();
+    cache.info.reset();
+    cache.undefined.reset();
+}

@@ -1,0 +1,39 @@
+// How the map view draws the layers of its cells: directly with the symbol routines, or
+// from tiles recorded once per code, layer variant and cell size and then copied row by
+// row. Both give the same pixels; the tiles are what makes a full redraw cheap.
+#pragma once
+
+struct LevelFile;
+
+// Draws map cell (column, row) of lf at view cell (view_column, view_row) of the current
+// context directly: wall, object and info layer, as the display options say.
+void draw_cell_direct(const LevelFile& lf, int column, int row, int view_column, int view_row,
+                      int size);
+// One plane (0 wall, 1 object, 2 info) of a cell, directly, whatever the display options
+// say (a floor's symbols included): the single-code view.
+void draw_plane_direct(const LevelFile& lf, int plane, int column, int row, int view_column,
+                       int view_row, int size);
+
+// Pixels beyond its own box that drawing a cell of this size may reach (a mark's
+// character can be wider than the cell).
+int cell_spill(int size);
+
+// Draws the map cells (c1..c2) x (r1..r2), row by row, each at its view cell counted from
+// (first_column, first_row), from tiles: the same pixels draw_cell_direct gives, cell by
+// cell in the same order. Tiles are made when first needed and thrown away when the cell
+// size, the display options, the colour table, the drawing font or a definition they came
+// from changed.
+void draw_cells_from_tiles(const LevelFile& lf, int first_column, int first_row, int c1, int r1,
+                           int c2, int r2, int size);
+
+// One cell the same way, for the cell writer: only the tiles it uses are checked against
+// the definitions, so a single cell costs little more than copying its tiles.
+void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_column, int view_row,
+                          int size);
+
+// Frees every tile.
+void drop_map_tiles();
+
+// 1 (the default): the map view draws from tiles; 0: it draws every cell directly, from
+// the origin to the map's end, as a reference for tests and benchmarks.
+extern int map_tiles_enabled;

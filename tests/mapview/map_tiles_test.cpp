@@ -1,0 +1,226 @@
+// The map view drawn from tiles against the same view drawn directly, cell by cell with the
+// symbol routines over every position from the origin to the map's end: every code of the
+// demo definitions on every plane, at the cell sizes where the shapes change, with the
+// display options and colour tables that change what a tile holds. Pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/screen_globals.h"
+#include "defs/def_file.h"
+#include "gfx/font.h"
+#include "mapview/map_tiles.h"
+#include "mapview/map_view_fixture.h"
+
+namespace {
+
+const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
+
+std::vector<uint8_t> screen_pixels() { return gfx::screen()->frame->pixels; }
+
+// First differing pixel as "x,y: tiles a, direct b", or "" when the two are the same.
+std::string difference(const std::vector<uint8_t>& tiles, const std::vector<uint8_t>& direct) {
+    for (size_t i = 0; i < tiles.size() && i < direct.size(); ++i)
+        if (tiles[i] != direct[i])
+            return std::to_string(i % 640) + "," + std::to_string(i / 640) + ": tiles " +
+                   std::to_string(tiles[i]) + ", direct " + std::to_string(direct[i]);
+    return tiles.size() == direct.size() ? "" : "sizes differ";
+}
+
+class MapTiles : public MapViewTest {
+protected:
+    void SetUp() override {
+        MapViewTest::SetUp();
+        reset_definitions();
+        ASSERT_TRUE(read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
+        ASSERT_TRUE(read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
+        ASSERT_TRUE(read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
+        install_definition_kinds();
+        font.reset(gfx::load_font(data_dir + "draw.fnt"));
+        ASSERT_TRUE(font);
+        saved_options = draw_text_options;
+        draw_text_options.font = font.get();
+        draw_text_options.x_align = gfx::ALIGN_CENTER;
+        draw_text_options.y_align = gfx::ALIGN_CENTER;
+        show_map = show_objects = show_info = show_floor = 2;
+        for (int c = 1; c < MAP_DEFINITION_COUNT; ++c) walls.push_back(c);
+        for (int c = 1; c < OBJECT_DEFINITION_COUNT; ++c) objects.push_back(c);
+        for (int v = 1; v <= 31; ++v) infos.push_back(v);
+        // Codes without an entry: the boxed cross.
+        for (int c : {512, 700, 65535}) {
+            walls.push_back(c);
+            objects.push_back(c);
+        }
+        infos.push_back(1000);
+        for (int c = 1; c < MAP_DEFINITION_COUNT && !floor_code; ++c)
+            if (map_definitions[c].kind == MAPFLOOR) floor_code = c;
+        ASSERT_NE(floor_code, 0);
+    }
+    // Writes (code, plane) pairs into cell (2, 2) once from tiles and once directly, from
+    // the same screen; "" when both give the same pixels.
+    std::string compare_writes(std::initializer_list<std::pair<int, int>> writes) {
+        const std::vector<uint8_t> before = screen_pixels();
+        std::vector<uint8_t> results[2];
+        for (int direct : {0, 1}) {
+            gfx::screen()->frame->pixels = before;
+            map_tiles_enabled = direct ? 0 : 1;
+            gfx::set_context(map_view.context);
+            for (auto [code, plane] : writes) write_cell(2, 2, code, plane);
+            gfx::set_context(nullptr);
+            results[direct] = screen_pixels();
+        }
+        map_tiles_enabled = 1;
+        return difference(results[0], results[1]);
+    }
+    void TearDown() override {
+        map_tiles_enabled = 1;
+        drop_map_tiles();
+        draw_text_options = saved_options;
+        MapViewTest::TearDown();
+    }
+    void clear_planes() {
+        for (auto& p : lf->planes) std::fill(std::begin(p.cells), std::end(p.cells), uint16_t{0});
+    }
+    // Redraws both ways; "" when the screens agree.
+    std::string compare(int size, int fc, int fr) {
+        gfx::set_context(nullptr);
+        gfx::clear_context(250);
+        map_tiles_enabled = 1;
+        redraw_map(size, fc, fr);
+        const std::vector<uint8_t> tiles = screen_pixels();
+        gfx::clear_context(250);
+        map_tiles_enabled = 0;
+        redraw_map(size, fc, fr);
+        map_tiles_enabled = 1;
+        return difference(tiles, screen_pixels());
+    }
+    // Every code of every list through the cells the view shows (those cut by its edges
+    // included), batch after batch. With `under_floor` every other row holds a floor, so
+    // the doors below it show their horizontal bar.
+    void check_all_codes(int size, int fc, int fr, bool under_floor) {
+        const int columns = (VIEW_RIGHT - VIEW_LEFT) / size + 2;
+        const int rows = (VIEW_BOTTOM - VIEW_TOP) / size + 2;
+        std::vector<std::pair<int, int>> cells;
+        for (int r = fr + (under_floor ? 1 : 0); r < std::min(fr + rows, MAP_SIDE); r += under_floor ? 2 : 1)
+            for (int c = fc; c < std::min(fc + columns, MAP_SIDE); ++c) cells.emplace_back(c, r);
+        ASSERT_FALSE(cells.empty());
+        const size_t longest = std::max({walls.size(), objects.size(), infos.size()});
+        for (size_t first = 0; first < longest; first += cells.size()) {
+            clear_planes();
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const auto [c, r] = cells[k];
+                const size_t n = first + k;
+                if (n < walls.size()) put(0, c, r, walls[n]);
+                // Offset so that each batch pairs other codes on the three planes.
+                if (n + 7 < objects.size() + 7) put(1, c, r, objects[(n + 7) % objects.size()]);
+                if (n < infos.size() * 4) put(2, c, r, infos[n % infos.size()]);
+                if (under_floor && r > 0) put(0, c, r - 1, floor_code);
+            }
+            const std::string d = compare(size, fc, fr);
+            ASSERT_EQ(d, "") << "cell size " << size << ", origin " << fc << "," << fr
+                             << ", codes from " << first << (under_floor ? ", under floors" : "");
+        }
+    }
+
+    int floor_code = 0;
+    std::unique_ptr<gfx::Font> font;
+    gfx::TextOptions saved_options;
+    std::vector<int> walls, objects, infos;
+};
+
+const int sizes[] = {3, 4, 5, 7, 16, 57, 200};
+
+TEST_F(MapTiles, EveryCodeAtEverySizeMatchesDirectDrawing) {
+    for (int size : sizes) {
+        SCOPED_TRACE(size);
+        check_all_codes(size, 0, 0, false);
+        // Another origin puts the cells at other places against the fill patterns.
+        check_all_codes(size, 3, 5, false);
+    }
+}
+
+TEST_F(MapTiles, DoorsUnderFloorsAndFloorsHiddenMatchDirectDrawing) {
+    for (int hidden : {2, 1}) {
+        show_floor = hidden;
+        for (int size : sizes) {
+            SCOPED_TRACE(size);
+            clear_planes();
+            // Doors and floors of every kind, each under a floor and under a wall.
+            std::vector<int> doors, floors;
+            for (int c = 1; c < MAP_DEFINITION_COUNT; ++c) {
+                if (map_definitions[c].kind == MAPDOOR) doors.push_back(c);
+                if (map_definitions[c].kind == MAPFLOOR) floors.push_back(c);
+            }
+            ASSERT_FALSE(doors.empty());
+            walls.clear();
+            for (int d : doors) walls.push_back(d);
+            for (int f : floors) walls.push_back(f);
+            check_all_codes(size, 0, 0, true);
+        }
+    }
+}
+
+TEST_F(MapTiles, LayerChoicesGridAndColourTablesMatchDirectDrawing) {
+    struct Case {
+        int map, objects, info, floor, grid;
+        bool scrambled;  // colour 0 is not pixel 0, so a mark's OR background shows
+    };
+    const Case cases[] = {
+        {2, 1, 1, 1, 1, false}, {1, 2, 1, 1, 2, false}, {1, 1, 2, 2, 2, false},
+        {2, 2, 2, 1, 2, true},  {2, 2, 2, 2, 1, true},
+    };
+    for (const Case& k : cases) {
+        show_map = k.map;
+        show_objects = k.objects;
+        show_info = k.info;
+        show_floor = k.floor;
+        map_view.grid_on = k.grid;
+        for (int i = 0; i < 256; ++i) ColourTable[i] = k.scrambled ? (i * 37 + 11) & 0xff : i;
+        for (int size : {3, 5, 16, 57}) {
+            SCOPED_TRACE(size);
+            check_all_codes(size, 1, 2, false);
+        }
+    }
+}
+
+TEST_F(MapTiles, ChangedDefinitionsAndColoursAreDrawnAfresh) {
+    clear_planes();
+    const int code = 1;
+    put(0, 2, 2, code);
+    put(0, 3, 2, code);
+    redraw_map(16, 0, 0);
+    // A changed entry, a changed colour: the tiles made before must not be used again.
+    map_definitions[code].symbol = 5;
+    map_definitions[code].color = 77;
+    EXPECT_EQ(compare(16, 0, 0), "");
+    ColourTable[77] = 99;
+    EXPECT_EQ(compare(16, 0, 0), "");
+    // The cell writer alone, with nothing redrawn in between.
+    map_definitions[code].symbol = 2;
+    EXPECT_EQ(compare_writes({{code, 1}}), "");
+}
+
+TEST_F(MapTiles, CellWritesMatchDirectDrawing) {
+    for (int size : sizes) {
+        SCOPED_TRACE(size);
+        clear_planes();
+        put(0, 2, 1, floor_code);  // doors written below it take the horizontal bar
+        redraw_map(size, 1, 1);
+        // Wall codes with an object and an info value over them, each over the last; every
+        // code at the size of the character marks, a sample elsewhere (the redraw tests
+        // above take every code at every size).
+        const size_t step = size == 57 ? 1 : 13;
+        for (size_t k = 0; k < walls.size(); k += step) {
+            const int object = objects[k % objects.size()], info = infos[k % infos.size()];
+            ASSERT_EQ(compare_writes({{walls[k], 1}, {object, 2}, {info, 3}}), "")
+                << "wall " << walls[k] << ", object " << object << ", info " << info;
+            gfx::set_context(map_view.context);
+            write_cell(2, 2, walls[k], 1);
+            gfx::set_context(nullptr);
+        }
+    }
+}
+
+}  // namespace

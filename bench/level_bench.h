@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_ratio.h"
+
 #include "level/map_plane.h"
 
 // Rooms of floor inside walls, doors, a sprinkle of objects and info values.
@@ -57,24 +59,10 @@ inline std::string enter_scratch_dir()
     return templ;
 }
 
-// Runs `op` once per iteration and reports its time; `copy` does the plain copy of the
-// same bytes, and "vs_copy" is how many times longer `op` takes.
+// Times `op` against `copy`, the plain copying of the same bytes, alternating the two
+// (bench_ratio.h): "ratio" is how many times longer `op` takes, as a median.
 template <class Op, class Copy>
 void time_against_copy(benchmark::State& state, Op op, Copy copy)
 {
-    using clock = std::chrono::steady_clock;
-    double op_total = 0, copy_total = 0;
-    for (auto _ : state) {
-        auto t0 = clock::now();
-        op();
-        auto t1 = clock::now();
-        copy();
-        auto t2 = clock::now();
-        double op_s = std::chrono::duration<double>(t1 - t0).count();
-        op_total += op_s;
-        copy_total += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(op_s);
-    }
-    state.counters["copy_us"] = benchmark::Counter(copy_total * 1e6 / double(state.iterations()));
-    state.counters["vs_copy"] = copy_total > 0 ? op_total / copy_total : 0;
+    time_ratio(state, op, copy);
 }

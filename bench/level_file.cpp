@@ -1,4 +1,6 @@
-// Opening, switching and saving, against copying the files involved (what cp does).
+// Opening, switching and saving, against copying the files involved: a plain copy for the
+// open, which writes nothing; for the switch and the save, which write through a flushed
+// temporary file renamed into place, a copy of the same bytes written the same way.
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "io/file_io.h"
 
 namespace {
 
@@ -34,6 +37,16 @@ void copy_file(const char* from, const char* to)
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+// Read whole, written to a temporary file that is flushed and renamed over `to`, whose
+// directory is then flushed: the two flushes that make a replaced file safe.
+void flushed_copy(const char* from, const char* to)
+{
+    InputFile in;
+    std::vector<uint8_t> bytes;
+    if (!open_input(from, in) || !read_range(in, 0, in.size, bytes) || !replace_file(to, bytes))
+        std::abort();
+}
+
 void BM_LevelOpen(benchmark::State& state)
 {
     make_full_file("full.rtl");
@@ -59,10 +72,8 @@ void BM_LevelSwitchChanged(benchmark::State& state)
             if (!switch_level(*lf, next, 0)) state.SkipWithError("switch failed");
             next = next == 10 ? 20 : 10;
         },
-        [] {
-            copy_file("level010.sav", "copy10.sav");
-            copy_file("level020.sav", "copy20.sav");
-        });
+        // The switch writes the level it leaves and reads the one it enters.
+        [] { flushed_copy("level010.sav", "copy10.sav"); });
 }
 
 void BM_LevelSave100(benchmark::State& state)
@@ -79,7 +90,7 @@ void BM_LevelSave100(benchmark::State& state)
             if (!save_level_file(*lf, "save.rtl")) state.SkipWithError("save failed");
             mark_modified(*lf);
         },
-        [] { copy_file("save.rtl", "copy.rtl"); });
+        [] { flushed_copy("save.rtl", "copy.rtl"); });
     state.counters["bytes"] = double(fs::file_size("save.rtl"));
 }
 

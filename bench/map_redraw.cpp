@@ -1,8 +1,11 @@
-// The map view's full redraw at the three resolutions and cell sizes 3, 16 and 200, and one
-// cell write, on level 0 of the demo level file with the demo definitions (all four
-// display options and the grid on). Each redraw reports "x_fill": its time as a multiple
-// of filling the map drawing area once.
+// The map view's full redraw at the three resolutions and cell sizes 3, 16 and 200 against
+// one fill of the map drawing area, and one cell write against filling that cell three
+// times, on level 0 of the demo level file with the demo definitions (all four display
+// options and the grid on). Baseline and work alternate within the run; "ratio" is the
+// median of their ratios (bench_ratio.h).
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_ratio.h"
 
 #include <chrono>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "mapview/main_screen.h"
+#include "mapview/map_tiles.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
 
@@ -64,17 +68,6 @@ void set_up(const Resolution& r) {
     map_view.grid_on = 2;
 }
 
-// Seconds for one fill of the drawing area, from many.
-double fill_seconds() {
-    gfx::set_context(map_view.context);
-    const int rounds = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) gfx::clear_context(i & 0xff);
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    gfx::set_context(nullptr);
-    return d.count() / rounds;
-}
-
 void BM_FullRedraw(benchmark::State& state) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
@@ -83,32 +76,52 @@ void BM_FullRedraw(benchmark::State& state) {
         state.SkipWithError("the demo level file cannot be read");
         return;
     }
-    const double fill = fill_seconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) redraw_map(size, 0, 0);
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    state.counters["x_fill"] = d.count() / double(state.iterations()) / fill;
+    // The first redraw at a size makes its tiles; reported apart, the samples are the
+    // redraws after it.
+    drop_map_tiles();
+    const auto t0 = std::chrono::steady_clock::now();
+    redraw_map(size, 0, 0);
+    state.counters["first_us"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
+    int colour = 0;
+    time_ratio(
+        state, [&] { redraw_map(size, 0, 0); },
+        [&] {
+            gfx::set_context(map_view.context);
+            gfx::clear_context(++colour & 0xff);
+            gfx::set_context(nullptr);
+        });
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size));
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// One cell write (wall plane, the code changing every time) against three fills of the
+// cell's size x size box.
 void BM_WriteCell(benchmark::State& state) {
+    const int size = int(state.range(0));
     set_up(resolutions[0]);
     if (!demo) {
         state.SkipWithError("the demo level file cannot be read");
         return;
     }
-    redraw_map(16, 0, 0);
+    redraw_map(size, 0, 0);
     gfx::set_context(map_view.context);
-    // Alternating codes so each write changes the counters and the picture.
-    const uint16_t a = demo->planes[0].cells[5 * 128 + 5], b = a == 1 ? 2 : 1;
-    int i = 0;
-    for (auto _ : state) write_cell(5, 5, (++i & 1) ? b : a, 1);
+    const uint16_t a = demo->planes[0].cells[1 * 128 + 1], b = a == 1 ? 2 : 1;
+    const int x0 = 1 * size, y0 = 1 * size;
+    int i = 0, colour = 0;
+    time_ratio(
+        state, [&] { write_cell(1, 1, (++i & 1) ? b : a, 1); },
+        [&] {
+            for (int k = 0; k < 3; ++k) gfx::filled_box(x0, y0, x0 + size - 1, y0 + size - 1, ++colour & 0xff);
+        },
+        size < 50 ? 200 : 10);
     gfx::set_context(nullptr);
     demo->level_state[0].modified = 0;
+    state.SetLabel("cell " + std::to_string(size));
 }
-BENCHMARK(BM_WriteCell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCell)->Arg(3)->Arg(16)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

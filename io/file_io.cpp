@@ -171,7 +171,9 @@ int replace_file(const std::string& path, std::span<const uint8_t> bytes)
     return write_pending(path, bytes, pending) && commit_pending(pending);
 }
 
-int keep_backup(const std::string& source, const std::string& backup)
+namespace {
+
+int make_backup(const std::string& source, const std::string& backup, bool flush)
 {
     std::string from = resolve_links(source);
     std::string to = resolve_links(backup);
@@ -184,7 +186,7 @@ int keep_backup(const std::string& source, const std::string& backup)
     ::unlink(temp.c_str());
     if (::link(from.c_str(), temp.c_str()) == 0) {
         if (::rename(temp.c_str(), to.c_str()) == 0) {
-            sync_directory(to);
+            if (flush) sync_directory(to);
             return 1;
         }
         ::unlink(temp.c_str());
@@ -194,6 +196,22 @@ int keep_backup(const std::string& source, const std::string& backup)
     std::vector<uint8_t> bytes;
     if (!open_input(from, in) || !read_range(in, 0, in.size, bytes)) return 0;
     return replace_file(to, bytes);
+}
+
+}  // namespace
+
+int keep_backup(const std::string& source, const std::string& backup)
+{
+    return make_backup(source, backup, true);
+}
+
+int keep_backup_before_commit(const std::string& source, const std::string& backup,
+                              const PendingFile& pending)
+{
+    // The commit flushes its directory; when the backup lies in the same one, that flush
+    // makes both renames durable and a flush of its own would only repeat it.
+    const bool shared = directory_of(resolve_links(backup)) == directory_of(pending.target);
+    return make_backup(source, backup, !shared);
 }
 
 int remove_file(const std::string& path)

@@ -243,7 +243,7 @@ int save(LevelFile& lf, const std::string& name)
     // The new file is complete on disk before the old one is touched in any way.
     PendingFile pending;
     if (!write_pending(target, out, pending)) return 0;
-    if (make_backup && !keep_backup(source, backup)) return 0;
+    if (make_backup && !keep_backup_before_commit(source, backup, pending)) return 0;
     if (!commit_pending(pending)) return 0;
 
     // The new file is in place: only now does the image follow it.

@@ -10,7 +10,7 @@ constexpr int BUTTON_LABEL_SIZE = 128;
 // mouse event bits that count as a click.
 struct ButtonCaption {
     const char* label = "";
-    int caption_style = 1;  // 1 raised, 2 sunken
+    int caption_style = BEVEL_RAISED;
     int hot_key_1 = 0, hot_key_2 = 0;
     int button_mask = 2;  // left press
     int highlighted = 0;

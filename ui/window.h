@@ -18,13 +18,16 @@ gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, 
 // any other value draws flat). inside and bevel are kit colours already.
 gfx::FrameColours bevel_colours(int style, int inside, int bevel);
 
+// Bevel styles of a window frame or a caption frame.
+constexpr int BEVEL_FLAT = 0, BEVEL_RAISED = 1, BEVEL_SUNKEN = 2;
+
 // The look of a window: frame, colours (ColourTable indexes) and border, as one record,
 // so a window is made from a named style instead of a row of numbers.
 struct WindowStyle {
     int frame_width = 1;
     int outline_colour = 0;
     int bevel_colour = 24;
-    int bevel_style = 0;  // 0 flat, 1 raised, 2 sunken
+    int bevel_style = BEVEL_FLAT;
     int framed = 0;
     int save_under = 0;
     int text_colour = 0;

@@ -16,7 +16,7 @@ void set_file_entries(int open) {
         set_menu_enabled(c, 0);
     set_menu_enabled(COMMAND_TEMP_PATH, no);
     set_menu_enabled(COMMAND_GAME_PATH, no);
-    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel})
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
         if (p) p->set_shown(open);
 }
 

@@ -46,11 +46,6 @@ class Window {
 public:
     // The window `style` over `rect` of parent (null = the screen). Draws nothing.
     Window(const WindowStyle& style, WindowRect rect, gfx::Context* parent);
-    // Colours are ColourTable indexes; the corners are inclusive pixels of parent
-    // (null = the screen). Draws nothing.
-    Window(int frame_width, int outline_colour, int bevel_colour, int bevel_style, int framed,
-           int save_under, int text_colour, int interior_colour, int back_colour, int x1, int y1,
-           int x2, int y2, int border_x, int border_y, gfx::Context* parent);
     // Frees the save-under copy and the sub-context; redraws nothing (call hide() first
     // when the screen beneath is to come back).
     virtual ~Window();

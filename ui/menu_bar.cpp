@@ -33,7 +33,7 @@ constexpr WindowStyle BAR_STYLE{
     .framed = 1, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 69,
     .border_x = 4, .border_y = 4};
 
-// A title: flat grey with a sunken caption, opened by a left press or its keys.
+// A title: unframed grey with a sunken caption, opened by a left press or its keys.
 constexpr WindowStyle TITLE_STYLE{
     .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
     .framed = 0, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 17,

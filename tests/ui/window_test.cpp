@@ -1,5 +1,6 @@
 // Window, Button and PushButton on the kit's screen.
 #include <cstring>
+#include <memory>
 
 #include "ui/button.h"
 #include "ui/push_button.h"
@@ -225,15 +226,12 @@ TEST_F(WindowTest, DeletingThroughWindowRunsTheDerivedDestructor) {
 class ButtonTest : public ui_test::Screen {
 protected:
     // 61 x 31 pixels at (100, 200), border 2 x 3: the caption's centre is (130, 215).
-    Button* make(int highlighted = 0, int mask = 2) {
-        return new Button({.bevel_style = BEVEL_RAISED, .framed = 1, .border_x = 2, .border_y = 3},
-                          {100, 200, 160, 230}, nullptr,
-                          {.label = "Go",
-                           .caption_style = BEVEL_RAISED,
-                           .hot_key_1 = 'g',
-                           .hot_key_2 = 300,
-                           .button_mask = mask,
-                           .highlighted = highlighted});
+    std::unique_ptr<Button> make(int highlighted = 0, int mask = 2) {
+        return std::make_unique<Button>(
+            WindowStyle{.bevel_style = BEVEL_RAISED, .framed = 1, .border_x = 2, .border_y = 3},
+            WindowRect{100, 200, 160, 230}, nullptr,
+            ButtonCaption{.label = "Go", .caption_style = BEVEL_RAISED, .hot_key_1 = 'g', .hot_key_2 = 300,
+                          .button_mask = mask, .highlighted = highlighted});
     }
 };
 

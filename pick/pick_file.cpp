@@ -89,8 +89,8 @@ int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, Pick
         long n = 0;
         if (!read_number(r, n, error)) return 0;
         if (n < 0 || n > PICK_LIST_SIZE) {
-            error = "line " + std::to_string(r.number()) + " gives " + std::to_string(n) + " " + plane_names[i] +
-                    " codes, not 0 to 20";
+            error = "line " + std::to_string(r.number()) + (n < 0 ? " gives a count below 0" : " gives more than 20 ") +
+                    (n < 0 ? "" : std::string(plane_names[i]) + " codes");
             return 0;
         }
         out.count[i] = int(n);

@@ -15,7 +15,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
-#include "level/level_file.h"
+#include "mapview/level_commands.h"
 #include "mapview/map_view.h"
 #include "mapview/pick_link.h"
 #include "mapview/tile_symbols.h"
@@ -50,10 +50,7 @@ const PickEntry* shown_entry(int p) {
 bool on_page(const PickView& v, int p) { return v.top <= p && p <= v.bottom; }
 
 // The per-code counts of the current level's plane; 0 while no level is open.
-int plane_counts(int plane, std::span<const uint16_t>& counts) {
-    if (!level_file || !level_file->is_open) return 0;
-    return get_counts(*level_file, plane - 1, counts);
-}
+int plane_counts(int plane, std::span<const uint16_t>& counts) { return level_counts(plane - 1, counts); }
 
 // Selects a panel's context and hides the cursor for as long as it lives.
 class Drawing {

@@ -13,6 +13,7 @@
 #include "level/paths.h"
 #include "mapview/level_commands.h"
 #include "mapview/status_panels.h"
+#include "pick/pick_window.h"
 #include "ui/dialog_boxes.h"
 #include "resources/colour_table.h"
 #include "ui/menu_bar.h"
@@ -73,6 +74,9 @@ void main_loop_pass() {
 
     handle_preference_command(*input);
 
+    // The pick file commands of the File menu are carried out inside pick_poll.
+    if (pick_poll(*input)) pick_event(*input);
+
     if (taken.flags == gfx::EV_KEY) {
         const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
@@ -96,6 +100,8 @@ int plandex_main(int argc, char** argv) {
     // Before the screen exists the box cannot show; the console says it instead.
     if (!read_preferences()) gfx::text_print("No plandex.ini file found\n");
 
+    // The main screen lays the pick window out through the link.
+    connect_pick_window();
     const int screen_ok = init_screen();
 
     gfx::set_default_cursor_colours(69, 48);
@@ -106,6 +112,8 @@ int plandex_main(int argc, char** argv) {
 
     auto* state = new InputState;
     input = state;
+
+    build_pick_lists();
 
     build_cursors(ColourTable);
     select_cursor(6);
@@ -123,6 +131,7 @@ int plandex_main(int argc, char** argv) {
     gfx::set_mode(gfx::MODE_TEXT);
     gfx::text_print("\n\n\n\n");
     destroy_menu_bar();
+    destroy_pick_window();
     input = nullptr;
     delete state;
     gfx::destroy_context(screen_context);

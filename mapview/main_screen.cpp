@@ -7,6 +7,7 @@
 #include "gfx/draw.h"
 #include "level/paths.h"
 #include "mapview/map_view.h"
+#include "mapview/pick_link.h"
 #include "mapview/status_panels.h"
 #include "resources/colour_table.h"
 #include "resources/wad_viewer.h"
@@ -74,6 +75,9 @@ void build_main_screen() {
     static_cast<Button*>(caption)->show();
 
     create_status_panels(status_window->get_context(), l.picture_box.x1);
+
+    const ScreenRect& a = l.pick_area;
+    if (pick_link.create) pick_link.create(a.x1, a.y1, a.x2, a.y2, nullptr);
 
     // Their pixels stay on the screen; nothing needs the objects again.
     for (Window* w : {picture_box, pick_area, status_window, map_window, caption}) delete w;

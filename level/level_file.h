@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/failure.h"
 #include "level/level_header.h"
 #include "level/map_plane.h"
 
@@ -62,8 +63,9 @@ struct CellCodes {
 extern std::unique_ptr<LevelFile> level_file;
 
 // Reads header and directory of game_path + name. Always returns an image (null only
-// when memory is short); its is_open is 0 when the file is missing or short. Caller owns.
-std::unique_ptr<LevelFile> open_level_file(std::string_view name);
+// when memory is short); its is_open is 0 when the file is missing, no regular file or
+// short, with the reason in *why. Caller owns.
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr);
 
 // An image of a file that does not exist yet: every slot empty, is_open 1. Fill levels
 // with switch_level(lf, n, 1) and the whole-level operations, then save_level_file.
@@ -96,8 +98,9 @@ int mark_modified(LevelFile& lf);
 // Writes the whole file as game_path + name, through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
 // file itself, the old file is kept as its ".bak" first. Returns 1, or 0 leaving the
-// image, the old file and the swap files as they were.
-int save_level_file(LevelFile& lf, std::string_view name);
+// image, the old file and the swap files as they were, with the file, the step and the
+// system's reason in *why.
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,
 // ".bak" appended.
@@ -105,6 +108,7 @@ std::string backup_name(std::string_view name);
 
 struct LevelReadReport {
     std::string error;                // why a read failed
+    int plane = -1;                   // the plane that could not be read; -1 the file itself
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 

@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "level/code_kinds.h"
 #include "io/file_io.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -100,27 +99,17 @@ void recount(LevelFile& lf)
     std::fill(std::begin(lf.object_kind_counts), std::end(lf.object_kind_counts), 0);
     std::fill(std::begin(lf.info_kind_counts), std::end(lf.info_kind_counts), 0);
     // Kinds are looked up once per code, not once per cell.
-    int wall_kind[512], object_kind[512];
-    for (int code = 0; code < 512; ++code) {
-        wall_kind[code] = wall_code_kind(code);
-        object_kind[code] = object_code_kind(code) - 100;
-    }
+    int wall_kind[MAP_CODE_COUNTS], object_kind[OBJECT_CODE_COUNTS];
+    for (std::size_t code = 0; code < MAP_CODE_COUNTS; ++code) wall_kind[code] = counted_kind(1, uint16_t(code));
+    for (std::size_t code = 0; code < OBJECT_CODE_COUNTS; ++code)
+        object_kind[code] = counted_kind(2, uint16_t(code));
     for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
-        uint16_t wall = lf.planes[0].cells[i];
-        uint16_t object = lf.planes[1].cells[i];
-        uint16_t info = lf.planes[2].cells[i];
-        // Codes past the tables and kinds past the counters have nothing to count in.
-        if (wall < 512) {
-            ++lf.map_counts[wall];
-            int k = wall_kind[wall];
-            if (k >= 0 && k < 6) ++lf.map_kind_counts[k];
-        }
-        if (object < 512) {
-            ++lf.object_counts[object];
-            int k = object_kind[object];
-            if (k >= 0 && k < 9) ++lf.object_kind_counts[k];
-        }
-        if (info < 32) ++lf.info_counts[info];
+        const uint16_t wall = lf.planes[0].cells[i];
+        const uint16_t object = lf.planes[1].cells[i];
+        count_code(lf, 1, wall, wall < MAP_CODE_COUNTS ? wall_kind[wall] : UNCOUNTED_KIND, 1);
+        count_code(lf, 2, object, object < OBJECT_CODE_COUNTS ? object_kind[object] : UNCOUNTED_KIND, 1);
+        // The info kinds are the cell writer's alone: a recount leaves them at 0.
+        count_code(lf, 3, lf.planes[2].cells[i], UNCOUNTED_KIND, 1);
     }
 }
 

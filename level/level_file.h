@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "io/failure.h"
+#include "level/level_counts.h"
 #include "level/level_header.h"
 #include "level/map_plane.h"
 
@@ -38,12 +39,13 @@ struct LevelFile {
     MapPlane planes[PLANE_COUNT] = {};
     UndoCopy undo = {};
     MapPlane clipboard[PLANE_COUNT] = {};
-    uint16_t map_counts[512] = {};
-    uint16_t object_counts[512] = {};
-    uint16_t info_counts[50] = {};       // values 0..31 only
-    uint16_t map_kind_counts[6] = {};    // kind 0..5
-    uint16_t object_kind_counts[9] = {}; // kind 100..108
-    uint16_t info_kind_counts[13] = {};  // kind 200..212, kept by the cell writer
+    // Statistics of the current level (level/level_counts.h).
+    uint16_t map_counts[MAP_CODE_COUNTS] = {};
+    uint16_t object_counts[OBJECT_CODE_COUNTS] = {};
+    uint16_t info_counts[INFO_VALUE_COUNTS] = {};         // values 0..31 only
+    uint16_t map_kind_counts[MAP_KIND_COUNTS] = {};       // kind 0..5
+    uint16_t object_kind_counts[OBJECT_KIND_COUNTS] = {};  // kind 100..108
+    uint16_t info_kind_counts[INFO_KIND_COUNTS] = {};     // kind 200..212, kept by the cell writer
     int* show_objects = nullptr;  // menu check states, 1 off, 2 on; owned by the menus
     int* show_map = nullptr;
     int* show_info = nullptr;

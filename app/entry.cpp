@@ -4,6 +4,7 @@
 
 #include "app/shell/cursors.h"
 #include "app/shell/input_state.h"
+#include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
@@ -70,6 +71,8 @@ void main_loop_pass() {
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
 
+    handle_preference_command(*input);
+
     if (taken.flags == gfx::EV_KEY) {
         const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
@@ -87,10 +90,11 @@ const char* level_file_argument(int argc, char** argv) {
 int plandex_main(int argc, char** argv) {
     if (!gfx::open_display()) return 1;
 
-    game_path = "./";
-    export_path = "./";
+    set_default_preferences();
     work_path = "./";
     build_menu_items();
+    // Before the screen exists the box cannot show; the console says it instead.
+    if (!read_preferences()) gfx::text_print("No plandex.ini file found\n");
 
     const int screen_ok = init_screen();
 

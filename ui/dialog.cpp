@@ -1,6 +1,7 @@
 #include "ui/dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -81,7 +82,17 @@ Dialog::~Dialog() {
     delete window;
 }
 
+namespace {
+// PLANDEX_TRACE_DIALOGS=1 prints each dialog's title and message as it opens, so a script
+// run can tell which box it answered.
+bool trace_dialogs() {
+    const char* v = std::getenv("PLANDEX_TRACE_DIALOGS");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+}  // namespace
+
 int Dialog::show() {
+    if (trace_dialogs()) std::fprintf(stderr, "dialog %s | %s\n", title, message);
     gfx::set_context(context);
     select_cursor(1);
     window->show();

@@ -84,13 +84,16 @@ TEST_F(MenuRun, RefusedKeyInTheEditMenuSounds) {
 
 TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
     // With no file open " Temp file path ... " is enabled, and "t" in the Pref menu chooses
-    // it. The main loop must not take the key that closed the menu for its own "t", the
-    // dialog test (which would still be open when the script closes the window, and the
-    // run would be cut off).
+    // it: its prompt opens, and Escape cancels it. The main loop must not take the key that
+    // closed the menu for its own "t", the dialog test (which would still be open when the
+    // script closes the window, and the run would be cut off).
     const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nshot before.pgm\n"
-                               "key 281\nshot open.pgm\ntype t\nidle 2\nshot after.pgm\nclose\n",
-                               {"nosuch.rtl"});
+                               "key 281\nshot open.pgm\ntype t\nidle 2\nkey 27\nidle 2\n"
+                               "shot after.pgm\nclose\n",
+                               {"nosuch.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dialog ****  Text Input  **** | Enter temp file path\n"), std::string::npos)
+        << r.err;
     const int pref_x1 = EDIT_X1 + 2 * ((4 + 2) * CW + 4 + 4);  // after Edit and Tool
     EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 6, "   Temp file path ... ", ct_[0], ct_[17]))
         << "enabled";

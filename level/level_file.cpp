@@ -100,7 +100,8 @@ void recount(LevelFile& lf)
     std::fill(std::begin(lf.info_kind_counts), std::end(lf.info_kind_counts), 0);
     // Kinds are looked up once per code, not once per cell.
     int wall_kind[MAP_CODE_COUNTS], object_kind[OBJECT_CODE_COUNTS];
-    for (std::size_t code = 0; code < MAP_CODE_COUNTS; ++code) wall_kind[code] = counted_kind(1, uint16_t(code));
+    for (std::size_t code = 0; code < MAP_CODE_COUNTS; ++code)
+        wall_kind[code] = counted_kind(1, uint16_t(code));
     for (std::size_t code = 0; code < OBJECT_CODE_COUNTS; ++code)
         object_kind[code] = counted_kind(2, uint16_t(code));
     for (std::size_t i = 0; i < PLANE_CELLS; ++i) {

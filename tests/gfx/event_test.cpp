@@ -166,15 +166,15 @@ TEST(EventScript, AFileThatCannotBeReadSaysWhy) {
         std::string name;
         std::string says;
     } cases[] = {
-        {dir + "/pipe", "cannot read the event script " + dir + "/pipe: opening: it is a named pipe, not a regular file"},
-        {dir + "/dir", "cannot read the event script " + dir + "/dir: opening: it is a directory, not a file"},
-        {dir + "/none", "cannot read the event script " + dir + "/none: opening: No such file or directory"},
+        {dir + "/pipe", "/pipe: opening: it is a named pipe, not a regular file"},
+        {dir + "/dir", "/dir: opening: it is a directory, not a file"},
+        {dir + "/none", "/none: opening: No such file or directory"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
         std::string why;
         EXPECT_FALSE(load_event_script(c.name, &cmds, &why));
-        EXPECT_EQ(why, c.says);
+        EXPECT_EQ(why, "cannot read the event script " + dir + c.says);
         EXPECT_TRUE(cmds.empty());
     }
     // A script written on DOS reads the same; a bad line names its number.

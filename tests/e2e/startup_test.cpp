@@ -184,31 +184,30 @@ TEST(FatalErrors, WrongModeKeyGivesTheSetupReport) {
     }
 }
 
-TEST(FatalErrors, MissingFontIsNamed) {
-    for (Missing how : missing_ways) {
-        SCOPED_TRACE(describe(how));
-        Workspace ws;
-        ASSERT_TRUE(make_missing(ws, "pc8x14.fnt", how));
-        const e2e::Run r = ws.run(start_keys('3'));
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(ends_with(r.out, "Error on line number  -->> 138\n"
-                                     "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"))
-            << r.out;
-    }
-}
-
-TEST(FatalErrors, MissingDrawFontIsNamed) {
-    for (Missing how : missing_ways) {
-        SCOPED_TRACE(describe(how));
-        Workspace ws;
-        ASSERT_TRUE(make_missing(ws, "draw.fnt", how));
-        const e2e::Run r = ws.run(start_keys('1'));
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("Error on line number  -->> 149\n"
-                             "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"),
-                  std::string::npos)
-            << r.out;
-    }
+TEST(FatalErrors, MissingFontsAreNamed) {
+    const struct {
+        const char* file;
+        char mode;
+        const char* report;
+    } fonts[] = {
+        {"pc8x14.fnt", '3', "Error on line number  -->> 138\n"
+                            "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"},
+        {"draw.fnt", '1', "Error on line number  -->> 149\n"
+                          "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"},
+    };
+    for (const auto& f : fonts)
+        for (Missing how : missing_ways) {
+            SCOPED_TRACE(std::string(f.file) + " " + describe(how));
+            Workspace ws;
+            ASSERT_TRUE(make_missing(ws, f.file, how));
+            const e2e::Run r = ws.run(start_keys(f.mode));
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(f.report), std::string::npos) << r.out;
+        }
+    // The text mode's own font ends the report; the draw font's is followed by more.
+    Workspace ws;
+    ws.remove("pc8x14.fnt");
+    EXPECT_TRUE(ends_with(ws.run(start_keys('3')).out, fonts[0].report));
 }
 
 TEST(FatalErrors, MissingDefinitionsGiveTheInternalReport) {

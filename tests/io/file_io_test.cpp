@@ -15,26 +15,15 @@
 #include "io/file_io.h"
 #include "io/text_file.h"
 #include "not_a_file.h"
+#include "temp_dir.h"
 
 namespace {
 
-class FileIo : public ::testing::Test {
+class FileIo : public TempDirTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/plandex_io_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+    static void write(const std::string& name, const std::string& text) {
+        write_file(name.c_str(), std::vector<uint8_t>(text.begin(), text.end()));
     }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    static void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    std::filesystem::path dir_, old_;
 };
 
 TEST_F(FileIo, OnlyRegularFilesOpenAndNothingWaits) {

@@ -201,21 +201,6 @@ TEST_F(HelpTest, PipesAndDirectoriesAreNoHelpFiles) {
     char text[16];
     EXPECT_EQ(read_help_file("pipe.hhh", title, text, sizeof text), 0);
     EXPECT_EQ(read_help_file("dir.hhh", title, text, sizeof text), 0);
-    // Listed, then put in the way of the viewer: an error box, not a wait.
-    for (NotAFile kind : not_files) {
-        SCOPED_TRACE(describe(kind));
-        write("real.hhh", "Real\ntext\n");
-        ASSERT_EQ(list_help_files(), 1);
-        ASSERT_TRUE(make_not_a_file("real.hhh", kind));
-        paint_pattern();
-        const auto before = snapshot();
-        key(ENTER);  // closes the error box
-        sentinel();
-        show_help(161);
-        expect_sentinel_next();
-        EXPECT_EQ(snapshot(), before);
-        std::filesystem::remove_all("real.hhh");
-    }
 }
 
 TEST_F(HelpTest, ViewerLayoutAt640x480) {
@@ -362,16 +347,25 @@ TEST_F(HelpTest, LongLinesAndAMissingLastLineFeed) {
 }
 
 TEST_F(HelpTest, ShowHelpOfAFileGoneSinceListing) {
-    write("gone.hhh", "Gone\ntext\n");
-    ASSERT_EQ(list_help_files(), 1);
-    std::filesystem::remove("gone.hhh");
-    paint_pattern();
-    const auto before = snapshot();
-    key(ENTER);  // closes the error box
-    sentinel();
-    show_help(161);
-    expect_sentinel_next();
-    EXPECT_EQ(snapshot(), before);
+    HangGuard guard;
+    // Removed, or a pipe or a directory put in its way: an error box, never a wait.
+    for (int way : {-1, 0, 1}) {
+        SCOPED_TRACE(way < 0 ? "removed" : describe(not_files[way]));
+        write("gone.hhh", "Gone\ntext\n");
+        ASSERT_EQ(list_help_files(), 1);
+        std::filesystem::remove("gone.hhh");
+        if (way >= 0) {
+            ASSERT_TRUE(make_not_a_file("gone.hhh", not_files[way]));
+        }
+        paint_pattern();
+        const auto before = snapshot();
+        key(ENTER);  // closes the error box
+        sentinel();
+        show_help(161);
+        expect_sentinel_next();
+        EXPECT_EQ(snapshot(), before);
+        std::filesystem::remove_all("gone.hhh");
+    }
     sentinel();
     show_help(161 + 5);  // no file listed there
     show_help(150);

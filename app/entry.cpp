@@ -11,9 +11,13 @@
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
 #include "level/paths.h"
+#include "mapview/about_box.h"
 #include "mapview/level_commands.h"
+#include "mapview/map_editor.h"
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
 #include "pick/pick_window.h"
+#include "resources/wad_viewer.h"
 #include "ui/dialog_boxes.h"
 #include "resources/colour_table.h"
 #include "ui/menu_bar.h"
@@ -22,6 +26,8 @@
 namespace {
 
 int quit = 0;
+// Switching WAD mode on opens the picture view once, not on every pass.
+int wad_latch = 0;
 
 // The dialog test's values, kept from one run of the test to the next.
 char test_text[21] = "This is a test!";
@@ -62,15 +68,25 @@ void main_loop_pass() {
     const gfx::Event taken = input->event;
     poll_status_panels(*input);
 
-    // Until the tool bar carries out " eXit " (with its save question), the command that
-    // a window close request becomes ends the loop here.
-    if (input->command() == COMMAND_EXIT) {
-        input->set_command(0);
-        quit = 1;
+    // A window close request arrives as " eXit " and takes the tool bar's quit path.
+    if (bar_wants_event(*input)) handle_bar_event(*input);
+    if (editor_mode & MODE_QUIT) quit = 1;
+    if (wants_event(*input)) handle_event(*input);
+    if (editor_mode & MODE_WAD) {
+        if (!wad_latch) {
+            wad_latch = 1;
+            show_wad_graphic("UNKNOWN?");
+        }
+    } else {
+        wad_latch = 0;
     }
 
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
+    if (input->command() == COMMAND_ABOUT) {
+        input->set_command(0);
+        show_about_box(*input);
+    }
 
     handle_preference_command(*input);
 

@@ -6,9 +6,11 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/paths.h"
+#include "mapview/about_box.h"
 #include "mapview/map_view.h"
 #include "mapview/pick_link.h"
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
 #include "resources/colour_table.h"
 #include "resources/wad_viewer.h"
 #include "ui/button.h"
@@ -52,6 +54,7 @@ void build_main_screen() {
     gfx::set_context(nullptr);
     gfx::clear_context(ColourTable[0]);
 
+    create_about_box();
     create_menu_bar(l.menu_bar.x1, l.menu_bar.x2, l.menu_bar.y1, l.menu_bar.y2, nullptr);
 
     Window* picture_box = frame_window(l.picture_box, 0, 17, 48);
@@ -60,6 +63,8 @@ void build_main_screen() {
     pick_area->show();
     Window* status_window = frame_window(l.status_panel, 0, 17, 69);
     status_window->show();
+
+    build_tool_bar(l.tool_bar.x1, l.tool_bar.x2, l.tool_bar.y1, l.tool_bar.y2, nullptr);
 
     Window* map_window = frame_window(l.map_window, 1, 159, 0);
     map_window->show();

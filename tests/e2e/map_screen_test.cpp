@@ -97,7 +97,7 @@ void expect_frame(const e2e::Image& img, const ScreenRect& r, int back, const st
 
 // The screen the program shows once started in mode m (empty when the run failed).
 e2e::Image start_up_screen(const Workspace& ws, const Mode& m) {
-    const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+    const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     return r.status == 0 ? ws.shot("s.pgm") : e2e::Image{};
 }
@@ -196,7 +196,7 @@ TEST(MainScreen, LevelNameCutToItsCellsAndNumber) {
     load_colours(ws);
     const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters
     write_level(ws, "test.rtl", [&](LevelFile& lf) { std::snprintf(level_name(lf, 0), 25, "%s", name.c_str()); });
-    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n", {"test.rtl"});
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\nkey 13\n", {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image img = ws.shot("s.pgm");
     // After " Level Name   : " (16 characters and one more cell) the panel has 35 - 17 + 1
@@ -217,7 +217,7 @@ TEST(MainScreen, CodesInHexadecimalAndDecimal) {
         lf.planes[0].cells[23 * 128 + 17] = 7;
         lf.planes[1].cells[23 * 128 + 17] = 65535;
     });
-    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\n",
+    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\nkey 13\n",
                               {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     // The code panel is 13 cw wide: hexadecimal from 13 cw - 6 cw - 5, decimal from 13 cw - 5 cw - 5.
@@ -258,7 +258,7 @@ TEST(MainScreen, LevelZeroOfTheDemoFileIsDrawn) {
 TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
     Workspace ws;
     load_colours(ws);
-    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n");
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image img = ws.shot("s.pgm");
 
@@ -308,7 +308,7 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     Workspace ws;
     load_colours(ws);
-    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\n", {"nosuch.rtl"});
+    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\nkey 13\n", {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image box = ws.shot("box.pgm"), after = ws.shot("after.pgm");
     // The error box names the file.

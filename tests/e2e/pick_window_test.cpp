@@ -137,7 +137,7 @@ TEST_F(PickRun, PanelsLinesSelectionsPickingAndCountsAtEachResolution) {
                                    "move " + std::to_string(x) + " " + std::to_string(line_y(3)) + "\nkey 320\n" +
                                    "click right " + std::to_string(x) + " " + std::to_string(line_y(5)) + "\n" +
                                    "click left " + std::to_string(x) + " " + std::to_string(line_y(0)) + "\n" +
-                                   "idle 2\nshot picked.pgm\nkey 287\nidle 2\nshot counts.pgm\nclose\n";
+                                   "idle 2\nshot picked.pgm\nkey 287\nidle 2\nshot counts.pgm\nclose\nkey 13\n";
         const e2e::Run r = ws.run(script);
         ASSERT_EQ(r.status, 0) << mode << r.err;
         std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws, m.font);
@@ -243,7 +243,7 @@ TEST_F(PickFileRun, SaveAndReadThroughTheFileMenu) {
                                "\nkey 320\nmove 200 200\n"
                                "key 289\ntype k\nidle 1\nshot prompt.pgm\nkey 13\nidle 1\nshot saved.pgm\nkey 13\n"
                                "key 289\ntype k\nkey 8\ntype two.pic\nkey 13\nkey 13\n"
-                               "key 289\ntype p\nkey 13\nidle 2\nshot read.pgm\nclose\n");
+                               "key 289\ntype p\nkey 13\nidle 2\nshot read.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image prompt = ws_.shot("prompt.pgm");
     const e2e::Box b = e2e::dialog_box("****  Text Input  ****", "Enter PICK file name", true, SW, SH, CW, CH);
@@ -273,7 +273,7 @@ TEST_F(PickFileRun, ADamagedFileAndAFailedSaveAreReported) {
                                "key 289\ntype p\nkey 13\nidle 1\nshot damaged.pgm\nkey 13\nidle 2\nshot after.pgm\n"
                                "key 289\ntype k\nkey 8\ntype dir.pic\nkey 13\nidle 1\nshot failed.pgm\nkey 13\n"
                                "key 289\ntype p\nkey 8\ntype nosuch.pic\nkey 13\nidle 1\nshot missing.pgm\nkey 13\n"
-                               "idle 2\nclose\n");
+                               "idle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     expect_box("damaged.pgm", "**** ERROR ****", "Pick file pick.pic: it ends after line 2, codes are missing");
     // Nothing changed: the full list is still shown as at start.

@@ -36,7 +36,7 @@ TEST(Startup, EachModeKeyGivesItsScreenSize) {
     const struct { char key; int w, h; } modes[] = {{'1', 640, 480}, {'2', 800, 600}, {'3', 1024, 768}};
     for (const auto& m : modes) {
         Workspace ws;
-        const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\n");
+        const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\nkey 13\n");
         EXPECT_EQ(r.status, 0) << r.err;
         const e2e::Image img = ws.shot("s.pgm");
         EXPECT_EQ(img.width, m.w) << m.key;
@@ -46,7 +46,7 @@ TEST(Startup, EachModeKeyGivesItsScreenSize) {
 
 TEST(Startup, CloseEndsInTextModeWithFourLineFeeds) {
     Workspace ws;
-    const e2e::Run r = ws.run(start_keys('1') + "close\n");
+    const e2e::Run r = ws.run(start_keys('1') + "close\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ends_with(r.out, "graphics mode \n\n\n\n\n")) << r.out;
     EXPECT_NE(r.out.find("Press: 1 - for  640x480x256"), std::string::npos);
@@ -69,7 +69,7 @@ TEST(Startup, UnreadableScriptLineStopsWithItsNumber) {
 TEST(Startup, NoticeKeyNeverChoosesTheMode) {
     Workspace ws;
     // "1" answers the notice; "2" then chooses 800 x 600.
-    const e2e::Run r = ws.run("key 49\nkey 50\nkey 32\nshot s.pgm\nclose\n");
+    const e2e::Run r = ws.run("key 49\nkey 50\nkey 32\nshot s.pgm\nclose\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ws.shot("s.pgm").width, 800);
 }
@@ -80,7 +80,7 @@ TEST(Startup, WithoutTitlePictureNoKeyIsAwaited) {
         Workspace ws;
         ASSERT_TRUE(make_missing(ws, "title.bmp", how));
         // Had the title been awaited, "close" could not end the run and the script would run out.
-        const e2e::Run r = ws.run(start_keys('1', false) + "close\n");
+        const e2e::Run r = ws.run(start_keys('1', false) + "close\nkey 13\n");
         EXPECT_EQ(r.status, 0) << r.err;
     }
 }
@@ -136,14 +136,14 @@ TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
         SCOPED_TRACE(describe(how));
         Workspace ws;
         ASSERT_TRUE(make_missing(ws, "palette.def", how));
-        const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nshot s.png\nclose\n");
+        const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nshot s.png\nclose\nkey 13\n");
         ASSERT_EQ(r.status, 0) << r.err;
         expect_fixed_colours(ws);
     }
 }
 
 TEST(Startup, WithoutResourceFileTheScreenIsAsWithNone) {
-    const std::string script = start_keys('1') + "idle 3\nshot s.pgm\nclose\n";
+    const std::string script = start_keys('1') + "idle 3\nshot s.pgm\nclose\nkey 13\n";
     Workspace gone;
     gone.remove("velkrin.wad");
     const e2e::Run r = gone.run(script);

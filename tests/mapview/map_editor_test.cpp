@@ -643,6 +643,55 @@ TEST_F(Bar, QuitAsksAndOnlyYesQuits) {
     EXPECT_EQ(state_->command(), 0);
 }
 
+// The save question before a close or a quit: a Yes whose save is cancelled at its name
+// prompt loses nothing, and neither does Ctrl+C.
+TEST_F(Bar, ACancelledSaveAfterYesKeepsTheEditorAndTheChanges) {
+    current_tool = TOOL_EDIT;
+    press_cell(3, 3);
+    ASSERT_EQ(unsaved_changes(), 1);
+    // Quit: Yes, then Escape at "Save As File Name"; were the quit question asked after
+    // all, the Enter that follows would answer it.
+    state_->set_command(COMMAND_EXIT);
+    event(gfx::EV_MOTION, 600, 200);
+    event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ENTER);
+    event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ESCAPE);
+    event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ENTER);
+    bar_pass();
+    EXPECT_EQ(editor_mode & MODE_QUIT, 0);
+    EXPECT_TRUE(level_file) << "the image is kept";
+    EXPECT_EQ(cell(0, 3, 3), WALL);
+    state_->poll();  // the spare Enter
+    // " file Close " the same way, and its Cancel too.
+    for (int answer : {gfx::KEY_ENTER, gfx::KEY_ESCAPE}) {
+        state_->set_command(COMMAND_FILE_CLOSE);
+        event(gfx::EV_MOTION, 600, 200);
+        event(gfx::EV_KEY, 0, 0, 0, answer);
+        if (answer == gfx::KEY_ENTER) event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ESCAPE);
+        pass();
+        EXPECT_TRUE(level_file) << answer;
+        EXPECT_EQ(unsaved_changes(), 1);
+    }
+    // Ctrl+C asks while there are changes; Cancel keeps the file.
+    event(gfx::EV_KEY, 600, 200, 0, gfx::ctrl_key('C'));
+    event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ESCAPE);
+    pass();
+    EXPECT_TRUE(level_file);
+    // No: closed without saving.
+    event(gfx::EV_KEY, 600, 200, 0, gfx::ctrl_key('C'));
+    event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ALT_N);
+    pass();
+    EXPECT_FALSE(level_file);
+    EXPECT_EQ(button_enabled(BAR_EDIT), 0) << "the no-file column";
+}
+
+TEST_F(Editor, CtrlCWithNothingUnsavedClosesAtOnce) {
+    ASSERT_EQ(unsaved_changes(), 0);
+    event(gfx::EV_KEY, 600, 200, 0, gfx::ctrl_key('C'));
+    pass();  // no question: nothing else is queued for one
+    EXPECT_FALSE(level_file);
+    EXPECT_EQ(map_view.level_file, nullptr);
+}
+
 // Level files on disk for the walk from level to level.
 class Walk : public Editor {
 protected:

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -132,10 +131,8 @@ void apply_preference_text(std::string_view text) {
 }
 
 int read_preferences() {
-    InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(PREFERENCES_FILE, in) ||
-        !read_range(in, 0, std::min(in.size, MAX_PREFERENCES_SIZE), bytes)) {
+    if (!read_file_start(PREFERENCES_FILE, MAX_PREFERENCES_SIZE, bytes)) {
         message_box("No plandex.ini file found");
         return 0;
     }

@@ -2,6 +2,7 @@
 // statistics flag and three directories (game_path and export_path of level/paths.h, and
 // swap_drive here).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -7,8 +7,11 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/paths.h"
+#include "mapview/about_box.h"
 #include "mapview/map_view.h"
+#include "mapview/pick_link.h"
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
 #include "resources/colour_table.h"
 #include "resources/wad_viewer.h"
 #include "ui/button.h"
@@ -65,12 +68,15 @@ void build_main_screen() {
     gfx::set_context(nullptr);
     gfx::clear_context(ColourTable[0]);
 
+    create_about_box();
     create_menu_bar(l.menu_bar.x1, l.menu_bar.x2, l.menu_bar.y1, l.menu_bar.y2, nullptr);
 
     // Drawn once: their pixels stay on the screen when the objects go at the end.
     const std::unique_ptr<Window> picture_box = shown_frame(l.picture_box, frame_window_style(0, 17, 48));
     const std::unique_ptr<Window> pick_area = shown_frame(l.pick_area, frame_window_style(0, 17, 159));
     const std::unique_ptr<Window> status_window = shown_frame(l.status_panel, frame_window_style(0, 17, 69));
+
+    build_tool_bar(l.tool_bar.x1, l.tool_bar.x2, l.tool_bar.y1, l.tool_bar.y2, nullptr);
 
     const std::unique_ptr<Window> map_window = shown_frame(l.map_window, frame_window_style(1, 159, 0));
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
@@ -85,5 +91,8 @@ void build_main_screen() {
     caption.show();
 
     create_status_panels(status_window->get_context(), l.picture_box.x1);
+
+    const ScreenRect& a = l.pick_area;
+    if (pick_link.create) pick_link.create(a.x1, a.y1, a.x2, a.y2, nullptr);
     gfx::set_context(nullptr);
 }

@@ -24,7 +24,7 @@ std::string read_file(const std::string& path) {
 class PrefRun : public ::testing::Test {
 protected:
     e2e::Run run(const std::string& body, const std::vector<std::string>& args = {}) {
-        return ws_.run(start_keys('1') + "idle 2\n" + body + "idle 2\nclose\n", args,
+        return ws_.run(start_keys('1') + "idle 2\n" + body + "idle 2\nclose\nkey 13\n", args,
                        {"PLANDEX_TRACE_DIALOGS=1"});
     }
     static std::string pref(char item) {

@@ -4,14 +4,20 @@
 
 #include "app/shell/cursors.h"
 #include "app/shell/input_state.h"
+#include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
 #include "level/paths.h"
+#include "mapview/about_box.h"
 #include "mapview/level_commands.h"
+#include "mapview/map_editor.h"
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
+#include "pick/pick_window.h"
+#include "resources/wad_viewer.h"
 #include "ui/dialog_boxes.h"
 #include "resources/colour_table.h"
 #include "ui/menu_bar.h"
@@ -20,6 +26,8 @@
 namespace {
 
 int quit = 0;
+// Switching WAD mode on opens the picture view once, not on every pass.
+int wad_latch = 0;
 
 // The dialog test's values, kept from one run of the test to the next.
 char test_text[21] = "This is a test!";
@@ -60,15 +68,30 @@ void main_loop_pass() {
     const gfx::Event taken = input->event;
     poll_status_panels(*input);
 
-    // Until the tool bar carries out " eXit " (with its save question), the command that
-    // a window close request becomes ends the loop here.
-    if (input->command() == COMMAND_EXIT) {
-        input->set_command(0);
-        quit = 1;
+    // A window close request arrives as " eXit " and takes the tool bar's quit path.
+    if (bar_wants_event(*input)) handle_bar_event(*input);
+    if (editor_mode & MODE_QUIT) quit = 1;
+    if (wants_event(*input)) handle_event(*input);
+    if (editor_mode & MODE_WAD) {
+        if (!wad_latch) {
+            wad_latch = 1;
+            show_wad_graphic("UNKNOWN?");
+        }
+    } else {
+        wad_latch = 0;
     }
 
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
+    if (input->command() == COMMAND_ABOUT) {
+        input->set_command(0);
+        show_about_box(*input);
+    }
+
+    handle_preference_command(*input);
+
+    // The pick file commands of the File menu are carried out inside pick_poll.
+    if (pick_poll(*input)) pick_event(*input);
 
     if (taken.flags == gfx::EV_KEY) {
         const int key = taken.key;
@@ -87,11 +110,14 @@ const char* level_file_argument(int argc, char** argv) {
 int plandex_main(int argc, char** argv) {
     if (!gfx::open_display()) return 1;
 
-    game_path = "./";
-    export_path = "./";
+    set_default_preferences();
     work_path = "./";
     build_menu_items();
+    // Before the screen exists the box cannot show; the console says it instead.
+    if (!read_preferences()) gfx::text_print("No plandex.ini file found\n");
 
+    // The main screen lays the pick window out through the link.
+    connect_pick_window();
     const int screen_ok = init_screen();
 
     gfx::set_default_cursor_colours(69, 48);
@@ -102,6 +128,8 @@ int plandex_main(int argc, char** argv) {
 
     auto* state = new InputState;
     input = state;
+
+    build_pick_lists();
 
     build_cursors(ColourTable);
     select_cursor(6);
@@ -119,6 +147,7 @@ int plandex_main(int argc, char** argv) {
     gfx::set_mode(gfx::MODE_TEXT);
     gfx::text_print("\n\n\n\n");
     destroy_menu_bar();
+    destroy_pick_window();
     input = nullptr;
     delete state;
     gfx::destroy_context(screen_context);

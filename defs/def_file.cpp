@@ -1,12 +1,13 @@
 #include "defs/def_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/shell/fatal_error.h"
 #include "defs/definitions.h"
+#include "io/file_io.h"
+#include "io/text_file.h"
 
 namespace {
 
@@ -135,29 +136,11 @@ constexpr FileRule file_rules[3] = {
     {"infodata.", DEF_PLANE_INFO, 268, "failed open of infodata file"},
 };
 
-bool read_file(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes->insert(bytes->end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 }  // namespace
 
 void read_definition_text(const uint8_t* bytes, size_t size, int plane) {
     if (!bytes) size = 0;
-    // Text mode: a carriage return before a line feed is dropped.
-    std::string text;
-    text.reserve(size);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
-        text.push_back(char(bytes[i]));
-    }
+    const std::string text = text_from_bytes(std::span<const uint8_t>(bytes, size));
 
     // Pieces of at most LINE_LIMIT characters, each ending at its line break. A piece that
     // runs into the end of the text before either ends the reading unhandled: the last
@@ -179,9 +162,10 @@ void read_definition_text(const uint8_t* bytes, size_t size, int plane) {
     }
 }
 
-int read_definition_file(const char* path, int plane) {
+int read_definition_file(const char* path, int plane, Failure* why) {
     std::vector<uint8_t> bytes;
-    if (!path || !read_file(path, &bytes)) return 0;
+    if (!path) return failed(why, "", "reading definitions", "no file name");
+    if (!read_whole_file(path, DEFINITION_FILE_LIMIT, bytes, why)) return 0;
     read_definition_text(bytes.data(), bytes.size(), plane);
     return 1;
 }

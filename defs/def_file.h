@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/failure.h"
+
+// Larger files are refused rather than read into memory: the tables hold 1074 entries.
+constexpr uint64_t DEFINITION_FILE_LIMIT = 16u << 20;
+
 // Resets the three tables, then reads the three files from the current directory in the
 // order wall, object, info, and installs the level store's kind lookups. A file that
 // cannot be opened ends the program (fatal error of kind 0, unit "def_file", lines 126,
@@ -10,8 +15,10 @@
 void read_definitions(const char* extension);
 
 // Reads one definition file into plane's table (not reset first). Returns 0, changing
-// nothing, when the file cannot be opened or read; else 1.
-int read_definition_file(const char* path, int plane);
+// nothing, when the file cannot be opened or read (a directory, a pipe or a device is
+// refused at once, as is a file over DEFINITION_FILE_LIMIT), with the reason in *why;
+// else 1.
+int read_definition_file(const char* path, int plane, Failure* why = nullptr);
 
 // Reads definition text held in memory exactly as read_definition_file reads a file's
 // bytes (line breaks, the 119-character limit and the unterminated last line included).

@@ -14,6 +14,11 @@ int object_kind(int code) {
     return e ? e->kind : OBJUNUSED;
 }
 
+int info_kind(int value) {
+    const DefinitionEntry* e = find_definition(DEF_PLANE_INFO, value);
+    return e ? e->kind : LHVUNUSED;
+}
+
 }  // namespace
 
-void install_definition_kinds() { set_code_kinds({wall_kind, object_kind}); }
+void install_definition_kinds() { set_code_kinds({wall_kind, object_kind, info_kind}); }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "gfx/event.h"
+#include "io/text_file.h"
 
 namespace gfx {
 
@@ -44,15 +45,13 @@ std::string strip_comment(const std::string& line) {
 
 bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out,
                         int* error_line, std::string* error) {
-    std::istringstream lines(text);
-    std::string raw;
     int number = 0;
     auto fail = [&](const std::string& why) {
         *error_line = number;
         *error = why;
         return false;
     };
-    while (std::getline(lines, raw)) {
+    for (std::string& raw : text_lines(text)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         size_t start = raw.find_first_not_of(" \t");
@@ -98,6 +97,22 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
             return fail("unknown command \"" + op + "\"");
         }
         out->push_back(cmd);
+    }
+    return true;
+}
+
+bool load_event_script(const std::string& path, std::vector<ScriptCommand>* out, std::string* error) {
+    std::string text;
+    Failure why;
+    if (!read_text_file(path, EVENT_SCRIPT_LIMIT, text, &why)) {
+        *error = "cannot read the event script " + why.what;
+        return false;
+    }
+    int line = 0;
+    std::string reason;
+    if (!parse_event_script(text, out, &line, &reason)) {
+        *error = "event script line " + std::to_string(line) + ": " + reason;
+        return false;
     }
     return true;
 }

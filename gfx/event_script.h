@@ -13,12 +13,17 @@
 //   close            a window close request
 // The queue hands out one event per poll. When the script is used up the program ends
 // with status 3 and "event script ended"; a line that cannot be read ends it at start
-// with status 2 and the line's number.
+// with status 2 and the line's number; so does a script that cannot be read (a missing
+// file, a directory, a pipe).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace gfx {
+
+// A longer script is refused rather than read into memory.
+constexpr uint64_t EVENT_SCRIPT_LIMIT = 64u << 20;
 
 enum class ScriptOp { Key, Type, Shift, Move, Press, Release, Click, Idle, Shot, Close };
 
@@ -34,5 +39,9 @@ struct ScriptCommand {
 // number and a reason; commands parsed so far stay in *out.
 bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out,
                         int* error_line, std::string* error);
+
+// Reads and parses the script file `path`. Returns false with a message for standard
+// error (the file and why it cannot be read, or the line that cannot be parsed).
+bool load_event_script(const std::string& path, std::vector<ScriptCommand>* out, std::string* error);
 
 }  // namespace gfx

@@ -1,10 +1,10 @@
 #include "gfx/font.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "gfx/draw_internal.h"
+#include "io/byte_order.h"
+#include "io/file_io.h"
 
 namespace gfx {
 
@@ -12,16 +12,9 @@ namespace {
 
 std::string font_path;
 
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool read_file(const std::string& name, std::vector<uint8_t>* out) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+// Well past the largest font parse_font accepts (65536 glyphs of 64 x 64) with a table of
+// names after it; a larger file is no font of ours.
+constexpr uint64_t FONT_FILE_LIMIT = 64u << 20;
 
 }  // namespace
 
@@ -36,12 +29,14 @@ Font* parse_font(const uint8_t* data, size_t size) {
         width = 8;
         header = 4;
         glyph_bytes = height;
-    } else if (size >= 32 && le32(data) == 0x864ab572u) {
-        header = le32(data + 8);
-        count = le32(data + 16);
-        glyph_bytes = le32(data + 20);
-        height = le32(data + 24);
-        width = le32(data + 28);
+    } else if (size >= 32 && ByteReader{{data, size}}.u32() == 0x864ab572u) {
+        ByteReader r{{data, size}, 8};
+        header = r.u32();
+        r.u32();  // flags: the table of names after the glyphs is not used
+        count = r.u32();
+        glyph_bytes = r.u32();
+        height = r.u32();
+        width = r.u32();
     } else {
         return nullptr;
     }
@@ -63,8 +58,8 @@ Font* parse_font(const uint8_t* data, size_t size) {
 
 Font* load_font(const std::string& name) {
     std::vector<uint8_t> bytes;
-    const bool found = (!font_path.empty() && read_file(font_path + name, &bytes)) ||
-                       read_file(name, &bytes);
+    const bool found = (!font_path.empty() && read_whole_file(font_path + name, FONT_FILE_LIMIT, bytes)) ||
+                       read_whole_file(name, FONT_FILE_LIMIT, bytes);
     return found ? parse_font(bytes.data(), bytes.size()) : nullptr;
 }
 

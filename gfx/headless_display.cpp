@@ -1,8 +1,6 @@
 // The display without a window: input from an event script, output as screen shots.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "gfx/event.h"
 #include "gfx/event_script.h"
@@ -120,21 +118,11 @@ bool feed() {
 
 bool open() {
     const char* name = std::getenv("PLANDEX_EVENTS");
-    std::string text;
-    if (name && *name) {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the event script %s\n", name);
-            std::exit(2);
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
-    int line = 0;
+    // Without a script there is no input: the program ends at its first poll.
+    if (!name || !*name) return true;
     std::string why;
-    if (!parse_event_script(text, &state().script, &line, &why)) {
-        std::fprintf(stderr, "event script line %d: %s\n", line, why.c_str());
+    if (!load_event_script(name, &state().script, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         std::exit(2);
     }
     return true;

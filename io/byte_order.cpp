@@ -1,23 +1,41 @@
 #include "io/byte_order.h"
 
+bool ByteReader::have(std::size_t n)
+{
+    if (!ok || pos > bytes.size() || bytes.size() - pos < n) ok = false;
+    return ok;
+}
+
+uint8_t ByteReader::u8()
+{
+    if (!have(1)) return 0;
+    return bytes[pos++];
+}
+
+uint16_t ByteReader::u16()
+{
+    if (!have(2)) return 0;
+    uint16_t v = uint16_t(bytes[pos] | bytes[pos + 1] << 8);
+    pos += 2;
+    return v;
+}
+
+int16_t ByteReader::s16() { return int16_t(u16()); }
+
 uint32_t ByteReader::u32()
 {
-    if (!ok || pos > bytes.size() || bytes.size() - pos < 4) {
-        ok = false;
-        return 0;
-    }
+    if (!have(4)) return 0;
     uint32_t v = uint32_t(bytes[pos]) | uint32_t(bytes[pos + 1]) << 8 |
                  uint32_t(bytes[pos + 2]) << 16 | uint32_t(bytes[pos + 3]) << 24;
     pos += 4;
     return v;
 }
 
+int32_t ByteReader::s32() { return int32_t(u32()); }
+
 void ByteReader::take(uint8_t* out, std::size_t n)
 {
-    if (!ok || pos > bytes.size() || bytes.size() - pos < n) {
-        ok = false;
-        return;
-    }
+    if (!have(n)) return;
     for (std::size_t i = 0; i < n; ++i) out[i] = bytes[pos + i];
     pos += n;
 }

@@ -24,11 +24,13 @@ std::string prefix_of(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Returns 0 with errno set when not every byte could be written.
 int write_all(int fd, const uint8_t* data, std::size_t size)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // a write that takes nothing: no room for it
         if (n <= 0) return 0;
         data += n;
         size -= std::size_t(n);
@@ -58,6 +60,42 @@ int make_temp(const std::string& path, std::string& temp_name)
     return fd;
 }
 
+// What a name that is no regular file is, for the reason of its refusal.
+const char* kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "it is a directory, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+std::string range_text(uint64_t offset, uint64_t length)
+{
+    return "reading " + std::to_string(length) + " bytes at " + std::to_string(offset);
+}
+
+int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why)
+{
+    if (file.fd < 0) return failed(why, file.path, range_text(offset, length), "the file is not open");
+    if (offset > file.size || length > file.size - offset)
+        return failed(why, file.path, range_text(offset, length),
+                      "the file holds only " + std::to_string(file.size) + " bytes");
+    return 1;
+}
+
+int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<uint8_t>& out,
+               Failure* why)
+{
+    InputFile in;
+    if (!open_input(path, in, why)) return 0;
+    if (whole && in.size > limit)
+        return failed(why, path, "reading",
+                      "it holds " + std::to_string(in.size) + " bytes, more than the " +
+                          std::to_string(limit) + " it may have");
+    return read_range(in, 0, in.size < limit ? in.size : limit, out, why);
+}
+
 }  // namespace
 
 InputFile::~InputFile()
@@ -65,36 +103,69 @@ InputFile::~InputFile()
     if (fd >= 0) ::close(fd);
 }
 
-int open_input(const std::string& path, InputFile& file)
+int open_input(const std::string& path, InputFile& file, Failure* why)
 {
     if (file.fd >= 0) ::close(file.fd);
-    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0) return 0;
+    file.fd = -1;
+    file.size = 0;
+    file.path = path;
+    // A pipe or a device is refused before it is opened at all: opening one can wait for
+    // a writer or have effects of its own.
     struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return failed(why, path, "opening", errno);
+    if (!S_ISREG(st.st_mode)) return failed(why, path, "opening", kind_of(st.st_mode));
+    // O_NONBLOCK still, for a name swapped for a pipe between the look and the open.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) return failed(why, path, "opening", errno);
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
         ::close(file.fd);
         file.fd = -1;
-        return 0;
+        return S_ISREG(st.st_mode) ? failed(why, path, "opening", error)
+                                   : failed(why, path, "opening", kind_of(st.st_mode));
     }
     ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     file.size = uint64_t(st.st_size);
     return 1;
 }
 
-int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out)
+int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Failure* why)
 {
-    if (file.fd < 0 || offset > file.size || length > file.size - offset) return 0;
-    out.resize(std::size_t(length));
+    const uint64_t length = out.size();
+    if (!range_inside(file, offset, length, why)) return 0;
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = ::pread(file.fd, out.data() + done, std::size_t(length) - done,
                             off_t(offset + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;  // the file shrank under us, or an I/O error
+        if (n < 0) return failed(why, file.path, range_text(offset, length), errno);
+        // The file shrank under us.
+        if (n == 0)
+            return failed(why, file.path, range_text(offset, length),
+                          "the file ends after " + std::to_string(offset + done) + " bytes");
         done += std::size_t(n);
     }
     return 1;
+}
+
+int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
+               Failure* why)
+{
+    out.clear();
+    // Checked before the buffer is made: a damaged length must not allocate gigabytes.
+    if (!range_inside(file, offset, length, why)) return 0;
+    out.resize(std::size_t(length));
+    return read_into(file, offset, out, why);
+}
+
+int read_file_start(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why)
+{
+    return read_start(path, limit, false, out, why);
+}
+
+int read_whole_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why)
+{
+    return read_start(path, limit, true, out, why);
 }
 
 std::string resolve_links(const std::string& path)
@@ -125,21 +196,28 @@ PendingFile::~PendingFile()
     if (!temp.empty()) ::unlink(temp.c_str());
 }
 
-int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending)
+int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
+                  Failure* why)
 {
     if (!pending.temp.empty()) ::unlink(pending.temp.c_str());
     pending.temp.clear();
     pending.target = resolve_links(path);
     std::string temp;
     int fd = make_temp(pending.target, temp);
-    if (fd < 0) return 0;
-    int ok = write_all(fd, bytes.data(), bytes.size());
+    if (fd < 0) return failed(why, path, "creating the temporary file", errno);
+    const char* step = nullptr;
+    int error = 0;
+    if (!write_all(fd, bytes.data(), bytes.size())) step = "writing the temporary file";
     // Delayed write errors (a full disk, a lost server) only show here.
-    if (ok && ::fsync(fd) != 0) ok = 0;
-    if (::close(fd) != 0) ok = 0;
-    if (!ok) {
+    else if (::fsync(fd) != 0) step = "flushing the temporary file to disk";
+    if (step) error = errno;
+    if (::close(fd) != 0 && !step) {
+        step = "closing the temporary file";
+        error = errno;
+    }
+    if (step) {
         ::unlink(temp.c_str());
-        return 0;
+        return failed(why, path, step, error);
     }
     // Keep the mode of the file being replaced; mkstemp made the new one private.
     mode_t mask = ::umask(0);
@@ -152,28 +230,30 @@ int write_pending(const std::string& path, std::span<const uint8_t> bytes, Pendi
     return 1;
 }
 
-int commit_pending(PendingFile& pending)
+int commit_pending(PendingFile& pending, Failure* why)
 {
-    if (pending.temp.empty()) return 0;
+    if (pending.temp.empty())
+        return failed(why, pending.target, "putting the new file in place", "nothing was written");
     if (::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(pending.temp.c_str());
         pending.temp.clear();
-        return 0;
+        return failed(why, pending.target, "putting the new file in place", error);
     }
     pending.temp.clear();
     sync_directory(pending.target);
     return 1;
 }
 
-int replace_file(const std::string& path, std::span<const uint8_t> bytes)
+int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why)
 {
     PendingFile pending;
-    return write_pending(path, bytes, pending) && commit_pending(pending);
+    return write_pending(path, bytes, pending, why) && commit_pending(pending, why);
 }
 
 namespace {
 
-int make_backup(const std::string& source, const std::string& backup, bool flush)
+int make_backup(const std::string& source, const std::string& backup, bool flush, Failure* why)
 {
     std::string from = resolve_links(source);
     std::string to = resolve_links(backup);
@@ -181,7 +261,7 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
     // copy the bytes.
     std::string temp;
     int fd = make_temp(to, temp);
-    if (fd < 0) return 0;
+    if (fd < 0) return failed(why, backup, "creating the backup", errno);
     ::close(fd);
     ::unlink(temp.c_str());
     if (::link(from.c_str(), temp.c_str()) == 0) {
@@ -189,32 +269,34 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
             if (flush) sync_directory(to);
             return 1;
         }
+        const int error = errno;
         ::unlink(temp.c_str());
-        return 0;
+        return failed(why, backup, "putting the backup in place", error);
     }
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(from, in) || !read_range(in, 0, in.size, bytes)) return 0;
-    return replace_file(to, bytes);
+    if (!open_input(from, in, why) || !read_range(in, 0, in.size, bytes, why)) return 0;
+    return replace_file(to, bytes, why);
 }
 
 }  // namespace
 
-int keep_backup(const std::string& source, const std::string& backup)
+int keep_backup(const std::string& source, const std::string& backup, Failure* why)
 {
-    return make_backup(source, backup, true);
+    return make_backup(source, backup, true, why);
 }
 
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
-                              const PendingFile& pending)
+                              const PendingFile& pending, Failure* why)
 {
     // The commit flushes its directory; when the backup lies in the same one, that flush
     // makes both renames durable and a flush of its own would only repeat it.
     const bool shared = directory_of(resolve_links(backup)) == directory_of(pending.target);
-    return make_backup(source, backup, !shared);
+    return make_backup(source, backup, !shared, why);
 }
 
-int remove_file(const std::string& path)
+int remove_file(const std::string& path, Failure* why)
 {
-    return ::unlink(path.c_str()) == 0;
+    if (::unlink(path.c_str()) != 0) return failed(why, path, "removing", errno);
+    return 1;
 }

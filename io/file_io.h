@@ -1,27 +1,46 @@
-// File access for the level store: bounded reads of untrusted files, and replacing a
-// file only once its new content is complete on disk.
+// File access for every reader and writer of the program: regular files only, opened
+// without ever waiting, bounded reads of untrusted bytes, and replacing a file only once
+// its new content is complete on disk. Every operation that can fail takes an optional
+// Failure* and fills it with the name, the step and the system's reason.
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
+
 // An open file for reading; closed when destroyed.
 struct InputFile {
     int fd = -1;
     uint64_t size = 0;
+    std::string path;  // as opened; names the file in failures
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 };
 
-// Opens a regular file for reading; returns 0 when it cannot.
-int open_input(const std::string& path, InputFile& file);
+// Opens a regular file for reading. A named pipe, a device or a directory is refused at
+// once (a pipe is never opened for a read that could wait for a writer). Returns 0 when
+// it cannot.
+int open_input(const std::string& path, InputFile& file, Failure* why = nullptr);
 
-// Reads `length` bytes at `offset` into out. Returns 0 when the range lies outside the
-// file or the read comes up short.
-int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out);
+// Reads `length` bytes at `offset` into out (resized to fit). Returns 0 when the range
+// lies outside the file or the read comes up short.
+int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
+               Failure* why = nullptr);
+// The same into memory of the caller's: exactly out.size() bytes at `offset`.
+int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Failure* why = nullptr);
+
+// The first `limit` bytes of the regular file `path`, or all of it when it is shorter.
+// Returns 0 when it cannot be opened or read.
+int read_file_start(const std::string& path, uint64_t limit, std::vector<uint8_t>& out,
+                    Failure* why = nullptr);
+// The whole regular file `path`. Returns 0 when it cannot be opened or read, or when it
+// holds more than `limit` bytes.
+int read_whole_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& out,
+                    Failure* why = nullptr);
 
 // The file a name finally refers to after following symbolic links (the name itself
 // when it is no link; a dangling link gives the missing file it points at).
@@ -42,20 +61,21 @@ struct PendingFile {
 
 // Writes `bytes` to a temporary file beside the file `path` refers to and flushes it to
 // disk. Returns 0, leaving nothing behind, on any failure.
-int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending);
+int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
+                  Failure* why = nullptr);
 // Renames the pending file over its target. Returns 0, the old file untouched, on failure.
-int commit_pending(PendingFile& pending);
+int commit_pending(PendingFile& pending, Failure* why = nullptr);
 
 // write_pending and commit_pending in one.
-int replace_file(const std::string& path, std::span<const uint8_t> bytes);
+int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why = nullptr);
 
 // Makes `backup` hold the current content of `source` (which stays in place), replacing
 // an older backup only once the new one is complete. Returns 0 on failure.
-int keep_backup(const std::string& source, const std::string& backup);
+int keep_backup(const std::string& source, const std::string& backup, Failure* why = nullptr);
 // keep_backup for a save about to commit `pending`: when the backup lies in the pending
 // file's directory its rename is left to the commit's flush of that directory.
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
-                              const PendingFile& pending);
+                              const PendingFile& pending, Failure* why = nullptr);
 
 // Removes a file; returns 0 when it could not.
-int remove_file(const std::string& path);
+int remove_file(const std::string& path, Failure* why = nullptr);

@@ -1,12 +1,12 @@
 #include "level/level_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "level/code_kinds.h"
 #include "io/file_io.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -30,18 +30,31 @@ uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
 }  // namespace
 
-std::unique_ptr<LevelFile> open_level_file(std::string_view name)
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
 {
     std::unique_ptr<LevelFile> lf = make_image(name);
-    if (!lf) return nullptr;
+    if (!lf) {
+        failed(why, std::string(game_path) + std::string(name), "opening", ENOMEM);
+        return nullptr;
+    }
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(lf->path, in) || !read_range(in, 0, DIRECTORY_END, bytes)) return lf;
+    if (!open_input(lf->path, in, why)) return lf;
+    if (in.size < DIRECTORY_END) {
+        failed(why, lf->path, "reading the header and directory",
+               "the file holds only " + std::to_string(in.size) + " of their " +
+                   std::to_string(DIRECTORY_END) + " bytes");
+        return lf;
+    }
+    if (!read_range(in, 0, DIRECTORY_END, bytes, why)) return lf;
     std::memcpy(lf->file_header, bytes.data(), FILE_HEADER_SIZE);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         std::span<const uint8_t> entry(bytes.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE,
                                        LEVEL_HEADER_SIZE);
-        if (!decode_level_header(entry, lf->directory[n])) return lf;
+        if (!decode_level_header(entry, lf->directory[n])) {
+            failed(why, lf->path, "reading the directory", "entry " + std::to_string(n) + " is short");
+            return lf;
+        }
     }
     lf->is_open = 1;
     return lf;
@@ -86,27 +99,18 @@ void recount(LevelFile& lf)
     std::fill(std::begin(lf.object_kind_counts), std::end(lf.object_kind_counts), 0);
     std::fill(std::begin(lf.info_kind_counts), std::end(lf.info_kind_counts), 0);
     // Kinds are looked up once per code, not once per cell.
-    int wall_kind[512], object_kind[512];
-    for (int code = 0; code < 512; ++code) {
-        wall_kind[code] = wall_code_kind(code);
-        object_kind[code] = object_code_kind(code) - 100;
-    }
+    int wall_kind[MAP_CODE_COUNTS], object_kind[OBJECT_CODE_COUNTS];
+    for (std::size_t code = 0; code < MAP_CODE_COUNTS; ++code)
+        wall_kind[code] = counted_kind(1, uint16_t(code));
+    for (std::size_t code = 0; code < OBJECT_CODE_COUNTS; ++code)
+        object_kind[code] = counted_kind(2, uint16_t(code));
     for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
-        uint16_t wall = lf.planes[0].cells[i];
-        uint16_t object = lf.planes[1].cells[i];
-        uint16_t info = lf.planes[2].cells[i];
-        // Codes past the tables and kinds past the counters have nothing to count in.
-        if (wall < 512) {
-            ++lf.map_counts[wall];
-            int k = wall_kind[wall];
-            if (k >= 0 && k < 6) ++lf.map_kind_counts[k];
-        }
-        if (object < 512) {
-            ++lf.object_counts[object];
-            int k = object_kind[object];
-            if (k >= 0 && k < 9) ++lf.object_kind_counts[k];
-        }
-        if (info < 32) ++lf.info_counts[info];
+        const uint16_t wall = lf.planes[0].cells[i];
+        const uint16_t object = lf.planes[1].cells[i];
+        count_code(lf, 1, wall, wall < MAP_CODE_COUNTS ? wall_kind[wall] : UNCOUNTED_KIND, 1);
+        count_code(lf, 2, object, object < OBJECT_CODE_COUNTS ? object_kind[object] : UNCOUNTED_KIND, 1);
+        // The info kinds are the cell writer's alone: a recount leaves them at 0.
+        count_code(lf, 3, lf.planes[2].cells[i], UNCOUNTED_KIND, 1);
     }
 }
 
@@ -157,15 +161,17 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
     }
     const LevelHeader& h = lf.directory[n];
     InputFile in;
-    if (!open_input(game_path + lf.file_name, in)) {
-        r.error = "cannot open " + game_path + lf.file_name;
+    Failure why;
+    if (!open_input(game_path + lf.file_name, in, &why)) {
+        r.error = why.what;
         return 0;
     }
     for (int p = 0; p < PLANE_COUNT; ++p) {
-        std::string why;
+        std::string reason;
         if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p],
-                        r.cells[p], why)) {
-            r.error = "plane " + std::to_string(p) + ": " + why;
+                        r.cells[p], reason)) {
+            r.error = "plane " + std::to_string(p) + ": " + reason;
+            r.plane = p;
             return 0;
         }
     }
@@ -174,9 +180,9 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
 
 namespace {
 
-int save(LevelFile& lf, const std::string& name)
+int save(LevelFile& lf, const std::string& name, Failure* why)
 {
-    if (name.empty()) return 0;
+    if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = game_path + name;
     const std::string source = game_path + lf.file_name;
     // The file system decides what is the same file, whatever the spelling or links.
@@ -206,11 +212,13 @@ int save(LevelFile& lf, const std::string& name)
             }
         } else if (st.modified && !current) {
             // Its data lives only in its swap file.
-            if (st.swap_name.empty()) return 0;
+            if (st.swap_name.empty())
+                return failed(why, target, "saving level " + std::to_string(n),
+                              "its changes were never written to a swap file");
             if (!swapped) swapped.reset(new MapPlane[PLANE_COUNT]);
             const std::string swap_path = work_path + st.swap_name;
             LevelHeader swap_header;
-            if (!read_single_level(swap_path, swap_header, swapped.get())) return 0;
+            if (!read_single_level(swap_path, swap_header, swapped.get(), why)) return 0;
             for (int p = 0; p < PLANE_COUNT; ++p) {
                 h.plane_offset[p] = uint32_t(out.size());
                 h.plane_length[p] = append_compressed_plane(out, swapped[p], tag);
@@ -218,12 +226,12 @@ int save(LevelFile& lf, const std::string& name)
             merged_swaps.push_back(swap_path);
         } else if (h.used) {
             if (!input_open) {
-                if (!open_input(source, in)) return 0;
+                if (!open_input(source, in, why)) return 0;
                 input_open = true;
             }
             std::vector<uint8_t> bytes;
             for (int p = 0; p < PLANE_COUNT; ++p) {
-                if (!read_range(in, h.plane_offset[p], h.plane_length[p], bytes)) return 0;
+                if (!read_range(in, h.plane_offset[p], h.plane_length[p], bytes, why)) return 0;
                 h.plane_offset[p] = uint32_t(out.size());
                 out.insert(out.end(), bytes.begin(), bytes.end());
             }
@@ -232,7 +240,8 @@ int save(LevelFile& lf, const std::string& name)
         }
         if (!h.used) h.used = 1;
         saved.push_back(n);
-        if (out.size() > UINT32_MAX) return 0;
+        if (out.size() > UINT32_MAX)
+            return failed(why, target, "making the new file", "it would be larger than 4 GB");
     }
     std::string_view sig = level_file_signature();
     out.insert(out.end(), sig.begin(), sig.end());
@@ -242,9 +251,9 @@ int save(LevelFile& lf, const std::string& name)
 
     // The new file is complete on disk before the old one is touched in any way.
     PendingFile pending;
-    if (!write_pending(target, out, pending)) return 0;
-    if (make_backup && !keep_backup_before_commit(source, backup, pending)) return 0;
-    if (!commit_pending(pending)) return 0;
+    if (!write_pending(target, out, pending, why)) return 0;
+    if (make_backup && !keep_backup_before_commit(source, backup, pending, why)) return 0;
+    if (!commit_pending(pending, why)) return 0;
 
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);
@@ -260,11 +269,11 @@ int save(LevelFile& lf, const std::string& name)
 
 }  // namespace
 
-int save_level_file(LevelFile& lf, std::string_view name)
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why)
 {
     try {
-        return save(lf, std::string(name));
+        return save(lf, std::string(name), why);
     } catch (const std::bad_alloc&) {
-        return 0;
+        return failed(why, game_path + std::string(name), "making the new file", ENOMEM);
     }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/failure.h"
+#include "level/level_counts.h"
 #include "level/level_header.h"
 #include "level/map_plane.h"
 
@@ -37,12 +39,13 @@ struct LevelFile {
     MapPlane planes[PLANE_COUNT] = {};
     UndoCopy undo = {};
     MapPlane clipboard[PLANE_COUNT] = {};
-    uint16_t map_counts[512] = {};
-    uint16_t object_counts[512] = {};
-    uint16_t info_counts[50] = {};       // values 0..31 only
-    uint16_t map_kind_counts[6] = {};    // kind 0..5
-    uint16_t object_kind_counts[9] = {}; // kind 100..108
-    uint16_t info_kind_counts[13] = {};  // kind 200..212, kept by the cell writer
+    // Statistics of the current level (level/level_counts.h).
+    uint16_t map_counts[MAP_CODE_COUNTS] = {};
+    uint16_t object_counts[OBJECT_CODE_COUNTS] = {};
+    uint16_t info_counts[INFO_VALUE_COUNTS] = {};         // values 0..31 only
+    uint16_t map_kind_counts[MAP_KIND_COUNTS] = {};       // kind 0..5
+    uint16_t object_kind_counts[OBJECT_KIND_COUNTS] = {};  // kind 100..108
+    uint16_t info_kind_counts[INFO_KIND_COUNTS] = {};     // kind 200..212, kept by the cell writer
     int* show_objects = nullptr;  // menu check states, 1 off, 2 on; owned by the menus
     int* show_map = nullptr;
     int* show_info = nullptr;
@@ -62,8 +65,9 @@ struct CellCodes {
 extern std::unique_ptr<LevelFile> level_file;
 
 // Reads header and directory of game_path + name. Always returns an image (null only
-// when memory is short); its is_open is 0 when the file is missing or short. Caller owns.
-std::unique_ptr<LevelFile> open_level_file(std::string_view name);
+// when memory is short); its is_open is 0 when the file is missing, no regular file or
+// short, with the reason in *why. Caller owns.
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr);
 
 // An image of a file that does not exist yet: every slot empty, is_open 1. Fill levels
 // with switch_level(lf, n, 1) and the whole-level operations, then save_level_file.
@@ -96,8 +100,9 @@ int mark_modified(LevelFile& lf);
 // Writes the whole file as game_path + name, through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
 // file itself, the old file is kept as its ".bak" first. Returns 1, or 0 leaving the
-// image, the old file and the swap files as they were.
-int save_level_file(LevelFile& lf, std::string_view name);
+// image, the old file and the swap files as they were, with the file, the step and the
+// system's reason in *why.
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,
 // ".bak" appended.
@@ -105,6 +110,7 @@ std::string backup_name(std::string_view name);
 
 struct LevelReadReport {
     std::string error;                // why a read failed
+    int plane = -1;                   // the plane that could not be read; -1 the file itself
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 

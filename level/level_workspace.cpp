@@ -1,5 +1,6 @@
 #include "level/level_workspace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,14 +24,15 @@ std::string swap_file_name(uint32_t level)
 
 // Writes the level being left to its swap file when it has changes. Returns 0 when the
 // changes could not be put anywhere but memory, in which case the level must stay.
-int leave_current(LevelFile& lf)
+int leave_current(LevelFile& lf, Failure* why)
 {
-    if (lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    if (lf.current_level >= uint32_t(LEVEL_COUNT))
+        return failed(why, lf.file_name, "leaving the current level", "it has no valid number");
     LevelState& st = lf.level_state[lf.current_level];
     // Planes that hold no level have nothing to keep.
     if (!st.modified || !lf.loaded) return 1;
     std::string name = swap_file_name(lf.current_level);
-    if (!write_level_file(lf, name, 0)) return 0;
+    if (!write_level_file(lf, name, 0, why)) return 0;
     st.swap_name = name;
     return 1;
 }
@@ -46,26 +48,33 @@ void take_planes(LevelFile& lf, const ThreePlanes& from)
 
 }  // namespace
 
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out)
+int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why)
 {
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(path, in) || !read_range(in, 0, LEVEL_HEADER_SIZE, bytes)) return 0;
+    if (!open_input(path, in, why)) return 0;
+    if (in.size < LEVEL_HEADER_SIZE)
+        return failed(why, path, "reading the level header",
+                      "the file holds only " + std::to_string(in.size) + " of its " +
+                          std::to_string(LEVEL_HEADER_SIZE) + " bytes");
+    if (!read_range(in, 0, LEVEL_HEADER_SIZE, bytes, why)) return 0;
     LevelHeader h;
-    if (!decode_level_header(bytes, h)) return 0;
+    if (!decode_level_header(bytes, h)) return failed(why, path, "reading the level header", "it is short");
     for (int p = 0; p < PLANE_COUNT; ++p) {
         std::size_t cells = 0;
-        std::string why;
-        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], cells, why))
-            return 0;
+        std::string reason;
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], cells, reason))
+            return failed(why, path, "reading plane " + std::to_string(p), reason);
     }
     header = h;
     return 1;
 }
 
-int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir)
+int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why)
 {
-    if (name.empty() || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    if (name.empty()) return failed(why, "", "writing a level file", "no file name was given");
+    if (lf.current_level >= uint32_t(LEVEL_COUNT))
+        return failed(why, name, "writing a level file", "the current level has no valid number");
     std::string path = (to_export_dir ? export_path : work_path) + std::string(name);
     try {
         LevelHeader h = lf.directory[lf.current_level];
@@ -79,19 +88,21 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir)
         out.insert(out.end(), sig.begin(), sig.end());
         encode_level_header(h, out.data());
         lf.path = path;
-        return replace_file(path, out);
+        return replace_file(path, out, why);
     } catch (const std::bad_alloc&) {
-        return 0;
+        return failed(why, path, "making the level file", ENOMEM);
     }
 }
 
-int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir)
+int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why)
 {
-    if (lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
+    if (lf.current_level >= uint32_t(LEVEL_COUNT))
+        return failed(why, name, "reading a level file", "the current level has no valid number");
     std::string path = (from_export_dir ? export_path : work_path) + std::string(name);
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
+    if (!got) return failed(why, path, "reading the level file", ENOMEM);
     LevelHeader h;
-    if (!got || !read_single_level(path, h, got->planes)) return 0;
+    if (!read_single_level(path, h, got->planes, why)) return 0;
     lf.path = path;
     take_planes(lf, *got);
     lf.loaded = 1;
@@ -100,27 +111,37 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir)
     return 1;
 }
 
-int switch_level(LevelFile& lf, int n, int allow_unused)
+int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why)
 {
-    if (n < 0 || n >= LEVEL_COUNT) return 0;
+    const std::string step = "switching to level " + std::to_string(n);
+    if (n < 0 || n >= LEVEL_COUNT) return failed(why, lf.file_name, step, "there is no such level");
     LevelHeader& entry = lf.directory[n];
     LevelState& target = lf.level_state[n];
     // A modified level holds data even if its slot was never marked used.
     const bool has_data = entry.used != 0 || target.modified != 0;
-    if (!has_data && !allow_unused) return 0;
+    if (!has_data && !allow_unused) return failed(why, lf.file_name, step, "the level is empty");
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
-    if (!got) return 0;
-    if (!leave_current(lf)) return 0;
+    if (!got) return failed(why, lf.file_name, step, ENOMEM);
+    if (!leave_current(lf, why)) return 0;
 
     if (has_data) {
         // Read into scratch first, so a level that cannot be read changes nothing.
         if (target.modified) {
             LevelHeader swap_header;
-            if (target.swap_name.empty() ||
-                !read_single_level(work_path + target.swap_name, swap_header, got->planes))
-                return 0;
-        } else if (!load_level_planes(lf, n, got->planes)) {
-            return 0;
+            if (target.swap_name.empty())
+                return failed(why, lf.file_name, step, "its changes were never written to a swap file");
+            if (!read_single_level(work_path + target.swap_name, swap_header, got->planes, why)) return 0;
+        } else {
+            LevelReadReport report;
+            if (!load_level_planes(lf, n, got->planes, &report)) {
+                // A file that cannot be opened says so itself; a plane, in the level's terms.
+                if (report.plane < 0) {
+                    if (why) why->what = report.error;
+                    return 0;
+                }
+                return failed(why, game_path + lf.file_name, "reading level " + std::to_string(n),
+                              report.error);
+            }
         }
         take_planes(lf, *got);
     } else {

@@ -3,24 +3,29 @@
 #pragma once
 #include <string_view>
 
+#include "io/failure.h"
 #include "level/level_file.h"
+
+// Each operation that can fail takes an optional Failure* that gets the file, the step
+// and the system's reason.
 
 // Makes level n current, first writing the level being left to its swap file when it is
 // modified. Returns 1, or 0 with the previous level still current and its planes kept:
 // n outside 0..99, an empty slot while allow_unused is 0, a swap file that cannot be
 // written, or the target's data that cannot be read.
-int switch_level(LevelFile& lf, int n, int allow_unused);
+int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr);
 
 // Writes the current level as a single-level file `name` in export_path (to_export_dir 1)
 // or work_path (0), replacing any old file only once the new one is complete. Returns 0
 // when it cannot be written.
-int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir);
+int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why = nullptr);
 
 // Loads the planes of single-level file `name` from export_path (1) or work_path (0) into
 // the current level and marks it modified; the directory entry is not changed. Returns 0,
 // changing nothing, when the file cannot be opened, is short or a plane lies outside it.
-int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir);
+int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why = nullptr);
 
 // Reads the header and expanded planes of a single-level file at `path` (3 planes).
 // Returns 0 as read_level_file does.
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out);
+int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out,
+                      Failure* why = nullptr);

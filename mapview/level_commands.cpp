@@ -1,23 +1,77 @@
 #include "mapview/level_commands.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
 
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+#include "gfx/event.h"
+#include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "mapview/map_view.h"
 #include "mapview/menu_entries.h"
 #include "mapview/status_panels.h"
+#include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
+#include "ui/text_edit.h"
 
 std::string current_file_name;
 
 namespace {
 
 constexpr int FILE_NAME_LENGTH = 12;
+constexpr int LEVEL_NAME_LENGTH = 22;
+constexpr int MESSAGE_SIZE = 160;
+
+// A level was renamed since the last open or save. The level's own modified flag stays
+// as it is (it decides what the level switch writes to swap files), but the name lives in
+// the directory and would be lost at a quit without this.
+int names_changed = 0;
 
 int* check_of(int command) {
     MenuItem* item = menu_item(command);
     return item ? &item->check : nullptr;
+}
+
+LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
+
+void show_error(const char* format, const char* name) {
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, format, name);
+    error_box(text);
+}
+
+// A box with one "O^k" button, as message_box, under its own title.
+void titled_box(const char* title, const char* text) {
+    if (!input || !screen_context) return;
+    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context);
+    dialog.show();
+    int r = 0;
+    while (r <= 0) {
+        input->poll();
+        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
+    }
+}
+
+// The default name of the current level's single-level file.
+void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
+    std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
+}
+
+void show_level_fields(const char* name, const char* number) {
+    if (!level_panel) return;
+    level_panel->set_text(LEVEL_NAME_ROW, name);
+    level_panel->set_text(LEVEL_NUMBER_ROW, number);
+}
+
+void take_no_file_states() {
+    set_file_entries(0);
+    set_file_name_entry(nullptr);
 }
 
 }  // namespace
@@ -30,15 +84,13 @@ int open_command(const char* name) {
         name = asked;
     }
     current_file_name = name;
+    names_changed = 0;
     level_file = open_level_file(name);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
         map_view.level_file = nullptr;
-        char text[160];
-        std::snprintf(text, sizeof text, "Error Opening %s", name);
-        error_box(text);
-        set_file_entries(0);
-        set_file_name_entry(nullptr);
+        show_error("Error Opening %s", name);
+        take_no_file_states();
         return 0;
     }
     LevelFile& lf = *level_file;
@@ -55,16 +107,118 @@ int open_command(const char* name) {
     return 1;
 }
 
-int select_level(int n) {
-    if (!level_file || !level_file->is_open) return 0;
-    LevelFile& lf = *level_file;
-    if (!switch_level(lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
-    if (level_panel) {
-        level_panel->set_text(LEVEL_NAME_ROW, level_name(lf, n));
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d", n);
-        level_panel->set_text(LEVEL_NUMBER_ROW, number);
+void close_command() {
+    if (!level_file) return;
+    level_file.reset();
+    map_view.level_file = nullptr;
+    names_changed = 0;
+    if (map_view.context) {
+        gfx::set_context(map_view.context);
+        gfx::hide_cursor();
+        clear_view(0);
+        gfx::show_cursor();
+        gfx::set_context(nullptr);
     }
+    show_level_fields(" ", " ");
+    take_no_file_states();
+}
+
+int save_command(int ask_name) {
+    LevelFile* lf = open_file();
+    if (!lf) return 0;
+    // The game's own level file is never overwritten under its default name.
+    std::string start = current_file_name == "velkrin.rtl" ? "velkrin1.rtl" : current_file_name;
+    char name[DIALOG_TEXT_SIZE];
+    std::snprintf(name, sizeof name, "%s", start.c_str());
+    if (ask_name && !input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+    if (!save_level_file(*lf, name)) {
+        show_error("ERROR Saving File %s", name);
+        return 0;
+    }
+    names_changed = 0;
+    set_menu_enabled(COMMAND_UNDO, 0);
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "File %s Saved", name);
+    message_box(text);
+    return 1;
+}
+
+void export_command() {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    char name[FILE_NAME_LENGTH + 1];
+    single_level_name(*lf, name);
+    if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
+    if (!write_level_file(*lf, name, 1)) show_error("Error Exporting %s", name);
+}
+
+void import_command() {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    char name[FILE_NAME_LENGTH + 1];
+    single_level_name(*lf, name);
+    if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
+    // The undo copy must be the level as it was before the import; a failed import keeps
+    // the copy it had, so an earlier press can still be taken back.
+    std::unique_ptr<UndoCopy> kept(new (std::nothrow) UndoCopy(lf->undo));
+    if (!kept) {
+        show_error("Error Importing %s", name);
+        return;
+    }
+    save_undo(*lf);
+    // read_level_file reads and checks the whole file before it replaces the planes.
+    if (!read_level_file(*lf, name, 1)) {
+        lf->undo = *kept;
+        show_error("Error Importing %s", name);
+        return;
+    }
+    lf->directory[lf->current_level].used = 1;
+    set_menu_enabled(COMMAND_UNDO, 1);
+    redraw_map_current();
+}
+
+void name_command() {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    char* name = level_name(*lf, int(lf->current_level));
+    if (!name) return;
+    const std::string before = name;
+    if (!run_input_dialog(INPUT_ANY, name, LEVEL_NAME_LENGTH, "Enter New Level Name",
+                          "****  Input  ****"))
+        return;
+    if (before != name) names_changed = 1;
+    if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, name);
+}
+
+int select_level(int n) {
+    LevelFile* lf = open_file();
+    if (!lf) return 0;
+    if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d", n);
+    show_level_fields(level_name(*lf, n), number);
     set_menu_enabled(COMMAND_UNDO, 0);
     return 1;
+}
+
+int goto_level(int n) {
+    if (!select_level(n)) {
+        titled_box("Goto Level", "Editing of an unused Level not Enabled");
+        return 0;
+    }
+    map_view.level_number = n;
+    redraw_map_current();
+    return 1;
+}
+
+int unsaved_changes() {
+    const LevelFile* lf = open_file();
+    if (!lf) return 0;
+    return any_modified(*lf) || names_changed ? 1 : 0;
+}
+
+int level_counts(int which, std::span<const uint16_t>& counts) {
+    const LevelFile* lf = open_file();
+    if (!lf) return 0;
+    return get_counts(*lf, which, counts);
 }

@@ -1,5 +1,8 @@
-// The level commands the start-up needs: opening the level file and making a level current.
+// The level commands: opening, closing and saving the level file, single-level export and
+// import, naming and going to a level, and what other subsystems ask of the open file.
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The name the open command was given ("" before); what the save commands start from.
@@ -12,6 +15,42 @@ extern std::string current_file_name;
 // image is never dropped. Returns 1 when the file is open.
 int open_command(const char* name);
 
+// Drops the open image without saving (swap files stay), clears the view and takes the
+// no-file states. Nothing while no file is open.
+void close_command();
+
+// Saves the open file under current_file_name ("velkrin.rtl" becomes "velkrin1.rtl"),
+// asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"); 0 when
+// the prompt was cancelled, no file is open, or the save failed (after "ERROR Saving File
+// %s"; the image and the old file are then as they were).
+int save_command(int ask_name);
+
+// Writes the current level to a single-level file in export_path, asking for the name
+// ("level%03d.lvl" first); "Error Exporting %s" when it cannot be written.
+void export_command();
+
+// Reads a single-level file from export_path into the current level, asking for the name
+// first. The file is read and checked whole before anything changes; then the undo copy
+// is taken, " Undo " enabled, the slot marked used and the map redrawn. A file that cannot
+// be used shows "Error Importing %s" and changes nothing.
+void import_command();
+
+// Edits the current level's name (22 characters); a changed name counts as an unsaved
+// change until the next open or save.
+void name_command();
+
 // Makes level n current and shows its name and number; " Undo " is disabled. Returns 0,
 // changing nothing, when no file is open or the level cannot be made current.
 int select_level(int n);
+
+// select_level, then the view shows level n. On failure the "Goto Level" box says
+// "Editing of an unused Level not Enabled" and 0 is returned.
+int goto_level(int n);
+
+// 1 when any level is modified or a level was renamed since the last open or save; 0
+// otherwise and while no file is open.
+int unsaved_changes();
+
+// The statistics array `which` of the open file (as get_counts). Returns 0, leaving
+// counts unchanged, while no file is open or for an unknown number.
+int level_counts(int which, std::span<const uint16_t>& counts);

@@ -1,13 +1,17 @@
 #include "mapview/main_screen.h"
 
+#include <memory>
 #include <string>
 
 #include "app/shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/paths.h"
+#include "mapview/about_box.h"
 #include "mapview/map_view.h"
+#include "mapview/pick_link.h"
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
 #include "resources/colour_table.h"
 #include "resources/wad_viewer.h"
 #include "ui/button.h"
@@ -16,11 +20,24 @@
 
 namespace {
 
-constexpr int FLAT = 0, RAISED = 1, SUNKEN = 2;
+// The screen's plain frame windows: a flat 2-pixel frame around an interior of their own.
+constexpr WindowStyle frame_window_style(int text, int interior, int back) {
+    return {.frame_width = 2, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
+            .framed = 1, .save_under = 1, .text_colour = text, .interior_colour = interior,
+            .back_colour = back, .border_x = 4, .border_y = 4};
+}
 
-// The plain frame windows: frame 2, outline 0, bevel 24, flat, framed, save under.
-Window* frame_window(const ScreenRect& r, int text, int interior, int back) {
-    return new Window(2, 0, 24, FLAT, 1, 1, text, interior, back, r.x1, r.y1, r.x2, r.y2, 4, 4, nullptr);
+// The "Plandex" caption of the empty pick area: a raised caption in a sunken yellow frame.
+constexpr WindowStyle CAPTION_STYLE{
+    .frame_width = 2, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
+    .framed = 1, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 69,
+    .border_x = 10, .border_y = 10};
+
+// A frame window on the screen, shown.
+std::unique_ptr<Window> shown_frame(const ScreenRect& r, const WindowStyle& style) {
+    auto w = std::make_unique<Window>(style, WindowRect{r.x1, r.y1, r.x2, r.y2}, nullptr);
+    w->show();
+    return w;
 }
 
 }  // namespace
@@ -51,17 +68,17 @@ void build_main_screen() {
     gfx::set_context(nullptr);
     gfx::clear_context(ColourTable[0]);
 
+    create_about_box();
     create_menu_bar(l.menu_bar.x1, l.menu_bar.x2, l.menu_bar.y1, l.menu_bar.y2, nullptr);
 
-    Window* picture_box = frame_window(l.picture_box, 0, 17, 48);
-    picture_box->show();
-    Window* pick_area = frame_window(l.pick_area, 0, 17, 159);
-    pick_area->show();
-    Window* status_window = frame_window(l.status_panel, 0, 17, 69);
-    status_window->show();
+    // Drawn once: their pixels stay on the screen when the objects go at the end.
+    const std::unique_ptr<Window> picture_box = shown_frame(l.picture_box, frame_window_style(0, 17, 48));
+    const std::unique_ptr<Window> pick_area = shown_frame(l.pick_area, frame_window_style(0, 17, 159));
+    const std::unique_ptr<Window> status_window = shown_frame(l.status_panel, frame_window_style(0, 17, 69));
 
-    Window* map_window = frame_window(l.map_window, 1, 159, 0);
-    map_window->show();
+    build_tool_bar(l.tool_bar.x1, l.tool_bar.x2, l.tool_bar.y1, l.tool_bar.y2, nullptr);
+
+    const std::unique_ptr<Window> map_window = shown_frame(l.map_window, frame_window_style(1, 159, 0));
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
 
     const ScreenRect& p = l.picture_box;
@@ -69,13 +86,13 @@ void build_main_screen() {
     create_statistics_panel(p.x1, p.y1, p.x2, p.y2);
 
     const int pw = pick_area->width, ph = pick_area->height;
-    Window* caption = new Button(2, 0, 24, SUNKEN, 1, 1, 0, 17, 69, 0, pw / 2 - 70, ph / 3, pw / 2 + 70,
-                                 2 * (ph / 3), 10, 10, pick_area->get_context(), RAISED, "Plandex", 0, 0, 0);
-    static_cast<Button*>(caption)->show();
+    Button caption(CAPTION_STYLE, {pw / 2 - 70, ph / 3, pw / 2 + 70, 2 * (ph / 3)}, pick_area->get_context(),
+                   {.label = "Plandex", .caption_style = BEVEL_RAISED, .button_mask = 0});
+    caption.show();
 
     create_status_panels(status_window->get_context(), l.picture_box.x1);
 
-    // Their pixels stay on the screen; nothing needs the objects again.
-    for (Window* w : {picture_box, pick_area, status_window, map_window, caption}) delete w;
+    const ScreenRect& a = l.pick_area;
+    if (pick_link.create) pick_link.create(a.x1, a.y1, a.x2, a.y2, nullptr);
     gfx::set_context(nullptr);
 }

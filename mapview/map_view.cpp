@@ -6,7 +6,7 @@
 #include "defs/definitions.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
-#include "level/code_kinds.h"
+#include "level/level_counts.h"
 #include "level/level_file.h"
 #include "mapview/map_tiles.h"
 #include "mapview/menu_entries.h"
@@ -42,51 +42,6 @@ CellRange visible_cells(const gfx::Context* c, int fc, int fr, int size) {
 }
 
 bool file_open() { return map_view.level_file && map_view.level_file->is_open; }
-
-// Statistics counters are uint16; a counter already at 0 stays there rather than wrap.
-void count_down(uint16_t& n) {
-    if (n > 0) --n;
-}
-
-void count_wall(LevelFile& lf, uint16_t old_code, uint16_t code) {
-    if (old_code < MAP_DEFINITION_COUNT) {
-        count_down(lf.map_counts[old_code]);
-        const int k = wall_code_kind(old_code);
-        if (k >= 0 && k < 6) count_down(lf.map_kind_counts[k]);
-    }
-    if (code < MAP_DEFINITION_COUNT) {
-        ++lf.map_counts[code];
-        const int k = wall_code_kind(code);
-        if (k >= 0 && k < 6) ++lf.map_kind_counts[k];
-    }
-}
-
-void count_object(LevelFile& lf, uint16_t old_code, uint16_t code) {
-    if (old_code < OBJECT_DEFINITION_COUNT) {
-        count_down(lf.object_counts[old_code]);
-        const int k = object_code_kind(old_code) - 100;
-        if (k >= 0 && k < 9) count_down(lf.object_kind_counts[k]);
-    }
-    if (code < OBJECT_DEFINITION_COUNT) {
-        ++lf.object_counts[code];
-        const int k = object_code_kind(code) - 100;
-        if (k >= 0 && k < 9) ++lf.object_kind_counts[k];
-    }
-}
-
-int info_kind_index(uint16_t value) { return info_definitions[value].kind - 200; }
-
-void count_info(LevelFile& lf, uint16_t old_value, uint16_t value) {
-    if (value > 31) return;
-    if (old_value <= 31) {
-        count_down(lf.info_counts[old_value]);
-        const int k = info_kind_index(old_value);
-        if (k >= 0 && k < 13) count_down(lf.info_kind_counts[k]);
-    }
-    ++lf.info_counts[value];
-    const int k = info_kind_index(value);
-    if (k >= 0 && k < 13) ++lf.info_kind_counts[k];
-}
 
 }  // namespace
 
@@ -182,9 +137,11 @@ void write_cell(int column, int row, int code, int plane) {
 
     const uint16_t value = static_cast<uint16_t>(code);
     uint16_t& cell = lf.planes[plane - 1].cells[row * MAP_SIDE + column];
-    if (plane == 1) count_wall(lf, cell, value);
-    else if (plane == 2) count_object(lf, cell, value);
-    else count_info(lf, cell, value);
+    // An info value past the counted ones is only stored: the old value stays counted.
+    if (plane != 3 || value < COUNTED_INFO_VALUES) {
+        count_code(lf, plane, cell, counted_kind(plane, cell), -1);
+        count_code(lf, plane, value, counted_kind(plane, value), 1);
+    }
     cell = value;
 
     if (map_tiles_enabled) draw_cell_from_tiles(lf, column, row, vc, vr, size);

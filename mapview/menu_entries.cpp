@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
 
 void set_file_entries(int open) {
     const int no = open ? 0 : 1;
@@ -16,7 +17,9 @@ void set_file_entries(int open) {
         set_menu_enabled(c, 0);
     set_menu_enabled(COMMAND_TEMP_PATH, no);
     set_menu_enabled(COMMAND_GAME_PATH, no);
-    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel})
+    for (int b : {BAR_EDIT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) set_button_enabled(b, open);
+    set_button_enabled(BAR_SELECT, 0);
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
         if (p) p->set_shown(open);
 }
 

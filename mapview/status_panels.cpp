@@ -9,14 +9,22 @@
 #include "level/level_file.h"
 #include "mapview/map_view.h"
 
-ValueFieldPanel* level_panel = nullptr;
-ValueFieldPanel* code_panel = nullptr;
-ValueFieldPanel* description_panel = nullptr;
-ValueFieldPanel* statistics_panel = nullptr;
+std::unique_ptr<ValueFieldPanel> level_panel;
+std::unique_ptr<ValueFieldPanel> code_panel;
+std::unique_ptr<ValueFieldPanel> description_panel;
+std::unique_ptr<ValueFieldPanel> statistics_panel;
 
 namespace {
 
-constexpr int SUNKEN = 2;
+// The value panels: sunken frames on grey with a 5-pixel margin; the status panels have
+// a 2-pixel frame, the statistics panel a 1-pixel one.
+constexpr WindowStyle panel_style(int frame_width) {
+    return {.frame_width = frame_width, .outline_colour = 0, .bevel_colour = 24,
+            .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .text_colour = 0,
+            .interior_colour = 17, .back_colour = 17, .border_x = 5, .border_y = 5};
+}
+
+constexpr int STATUS_ROWS = 3;
 constexpr int KEY_H = 'h', KEY_SHIFT_H = 'H';
 
 int pass_counter = 0;
@@ -37,15 +45,14 @@ const StatisticsRow rows[STATISTICS_ROWS] = {
 };
 
 // A status value panel of the status panel window.
-ValueFieldPanel* status_value_panel(gfx::Context* parent, int x1, int y1, int x2, int y2, int hex, int kind) {
-    return new ValueFieldPanel(2, 0, 24, SUNKEN, 1, 1, 0, 17, 17, x1, y1, x2, y2, 5, 5, parent, 0, 3,
-                               hex, kind);
+std::unique_ptr<ValueFieldPanel> status_value_panel(gfx::Context* parent, WindowRect r, int hex, int kind) {
+    return std::make_unique<ValueFieldPanel>(panel_style(2), r, parent, STATUS_ROWS, hex, kind);
 }
 
-void set_labels(ValueFieldPanel* p, const char* a, const char* b, const char* c) {
-    p->set_row_label(0, a);
-    p->set_row_label(1, b);
-    p->set_row_label(2, c);
+void set_labels(ValueFieldPanel& p, const char* a, const char* b, const char* c) {
+    p.set_row_label(0, a);
+    p.set_row_label(1, b);
+    p.set_row_label(2, c);
 }
 
 // The statistics the wrapper of the level commands gives: none while no file is open.
@@ -58,26 +65,23 @@ int level_counts(int which, std::span<const uint16_t>& counts) {
 }  // namespace
 
 void create_status_panels(gfx::Context* parent, int px) {
-    for (ValueFieldPanel** p : {&level_panel, &code_panel, &description_panel}) {
-        delete static_cast<Window*>(*p);
-        *p = nullptr;
-    }
+    for (auto* p : {&level_panel, &code_panel, &description_panel}) p->reset();
     const int cw = char_width, ch = char_height;
-    level_panel = status_value_panel(parent, 5, 5, 35 * cw + 15, 4 * ch + 12, 3, VALUE_TEXT);
-    code_panel = status_value_panel(parent, 35 * cw + 16, 5, 48 * cw + 16, 4 * ch + 12, 1, VALUE_NUMBER);
-    description_panel = status_value_panel(parent, 48 * cw + 17, 5, px - 6, 4 * ch + 12, 3, VALUE_TEXT);
+    level_panel = status_value_panel(parent, {5, 5, 35 * cw + 15, 4 * ch + 12}, 3, VALUE_TEXT);
+    code_panel = status_value_panel(parent, {35 * cw + 16, 5, 48 * cw + 16, 4 * ch + 12}, 1, VALUE_NUMBER);
+    description_panel = status_value_panel(parent, {48 * cw + 17, 5, px - 6, 4 * ch + 12}, 3, VALUE_TEXT);
     code_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
     description_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
-    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) p->show_panel();
-    set_labels(level_panel, " Level Name   : ", " Level Number : ", " Map Location : ");
-    set_labels(code_panel, "Map: ", "Obj: ", "LHV: ");
-    set_labels(description_panel, "", "", "");
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()}) p->show_panel();
+    set_labels(*level_panel, " Level Name   : ", " Level Number : ", " Map Location : ");
+    set_labels(*code_panel, "Map: ", "Obj: ", "LHV: ");
+    set_labels(*description_panel, "", "", "");
 }
 
 void create_statistics_panel(int x1, int y1, int x2, int y2) {
-    delete static_cast<Window*>(statistics_panel);
-    statistics_panel = new ValueFieldPanel(1, 0, 24, SUNKEN, 1, 1, 0, 17, 17, x1, y1, x2, y2, 5, 5,
-                                           nullptr, 0, STATISTICS_ROWS, 0, VALUE_NUMBER);
+    statistics_panel.reset();
+    statistics_panel = std::make_unique<ValueFieldPanel>(panel_style(1), WindowRect{x1, y1, x2, y2}, nullptr,
+                                                         STATISTICS_ROWS, 0, VALUE_NUMBER);
     // Labels are stored without drawing: the panel shares the picture box with the viewer
     // and shows itself only when the statistics mode is chosen.
     for (int row = 0; row < STATISTICS_ROWS; ++row)
@@ -87,14 +91,11 @@ void create_statistics_panel(int x1, int y1, int x2, int y2) {
 }
 
 void destroy_status_panels() {
-    for (ValueFieldPanel** p : {&level_panel, &code_panel, &description_panel, &statistics_panel}) {
-        delete static_cast<Window*>(*p);
-        *p = nullptr;
-    }
+    for (auto* p : {&level_panel, &code_panel, &description_panel, &statistics_panel}) p->reset();
 }
 
 void poll_status_panels(InputState& in) {
-    for (ValueFieldPanel* p : {description_panel, code_panel})
+    for (ValueFieldPanel* p : {description_panel.get(), code_panel.get()})
         if (p && p->check_click(in)) p->handle_click(in);
     if (level_panel) level_panel->check_click(in);
 }

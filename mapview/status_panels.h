@@ -1,6 +1,8 @@
 // The three status panels under the map (level, codes, descriptions) and the statistics
 // panel in the picture box.
 #pragma once
+#include <memory>
+
 #include "gfx/context.h"
 #include "mapview/value_field_panel.h"
 
@@ -8,10 +10,10 @@ struct InputState;
 
 // Owned here: made by build_main_screen and kept for the whole run; null before (then
 // everything below does nothing).
-extern ValueFieldPanel* level_panel;        // name, number, location
-extern ValueFieldPanel* code_panel;         // the cell's three codes
-extern ValueFieldPanel* description_panel;  // the cell's three descriptions
-extern ValueFieldPanel* statistics_panel;
+extern std::unique_ptr<ValueFieldPanel> level_panel;        // name, number, location
+extern std::unique_ptr<ValueFieldPanel> code_panel;         // the cell's three codes
+extern std::unique_ptr<ValueFieldPanel> description_panel;  // the cell's three descriptions
+extern std::unique_ptr<ValueFieldPanel> statistics_panel;
 
 constexpr int LEVEL_NAME_ROW = 0, LEVEL_NUMBER_ROW = 1, LOCATION_ROW = 2;
 constexpr int STATISTICS_ROWS = 10;

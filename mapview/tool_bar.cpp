@@ -1,4 +1,275 @@
 #include "mapview/tool_bar.h"
 
+#include <memory>
+
+#include "app/shell/commands.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "gfx/key_codes.h"
+#include "level/level_file.h"
+#include "mapview/level_commands.h"
+#include "mapview/map_editor.h"
+#include "mapview/map_view.h"
+#include "mapview/status_panels.h"
+#include "resources/wad.h"
+#include "ui/beep.h"
+#include "ui/button.h"
+#include "ui/dialog_boxes.h"
+#include "ui/menu_items.h"
+#include "ui/push_button.h"
+#include "ui/window.h"
+
 int current_tool = TOOL_ZOOM;
 int editor_mode = 0x41;
+
+namespace {
+
+constexpr int RAISED = 1, PRESSED = 2;
+constexpr int BUTTON_COUNT = 8;
+
+std::unique_ptr<Window> bar_window;
+// Indexed by button number - 1 (BAR_EDIT .. BAR_STAT).
+std::unique_ptr<PushButton> buttons[BUTTON_COUNT];
+std::unique_ptr<Button> plane_button;
+int enabled[BUTTON_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1};
+int all_enabled = 1;
+
+// What bar_wants_event found pressed: a button number, PLANE_PRESS, or 0.
+constexpr int PLANE_PRESS = 100;
+int pressed = 0;
+
+PushButton* button(int number) { return buttons[number - 1].get(); }
+
+const char* const plane_labels[] = {"", "Map", "Obj", "LHV"};
+
+void set_plane_label(int plane) {
+    if (plane_button) plane_button->set_label(plane_labels[plane]);
+}
+
+// The walk from level to level: one step of `delta` at a time over 0..100 (100 is never a
+// level, so the walk passes from 99 to 0 and back), until a level can be entered. Every
+// slot is tried at most once, so a file with no level to enter ends the walk.
+int walk_levels(int delta) {
+    int n = map_view.level_number;
+    for (int tries = 0; tries <= LEVEL_COUNT; ++tries) {
+        n += delta;
+        if (n > LEVEL_COUNT) n = 0;
+        if (n < 0) n = LEVEL_COUNT;
+        if (n < LEVEL_COUNT && select_level(n)) {
+            map_view.level_number = n;
+            redraw_map_current();
+            return 1;
+        }
+    }
+    beep(1);
+    return 0;
+}
+
+void quit_question() {
+    const int r = save_changes_question();
+    if ((r == 1 || r == 2) && ask_yes_no_cancel("Do you really want to Quit?") == 1) editor_mode |= MODE_QUIT;
+}
+
+void goto_question() {
+    int n = 0;
+    if (input_decimal_range(&n, 0, LEVEL_COUNT - 1, "Enter level number you want to goto (0 to 99)."))
+        goto_level(n);
+}
+
+}  // namespace
+
+ToolBarLayout tool_bar_layout(int width, int y1, int y2, int ch) {
+    ToolBarLayout l;
+    l.centre_x = width / 2;
+    l.edit_y = y1 + 4;
+    l.select_y = l.edit_y + 2 * ch + 8;
+    l.fill_y = l.select_y + 2 * ch + 8;
+    l.zoom_y = l.fill_y + 2 * ch + 8;
+    l.goto_y = l.zoom_y + 4 * ch + 8;
+    l.quit_y = y2 - (y1 + 2 * ch + 4);
+    l.wad_y = (l.quit_y - 5 * ch) - ch / 2 - ch;
+    l.stat_y = l.wad_y - (5 * ch) / 2;
+    l.plane_x1 = 4;
+    l.plane_y1 = l.quit_y - 5 * ch;
+    l.plane_x2 = width - 4;
+    l.plane_y2 = l.quit_y - 3 * ch;
+    return l;
+}
+
+void destroy_tool_bar() {
+    for (auto& b : buttons) b.reset();
+    plane_button.reset();
+    bar_window.reset();
+}
+
+void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
+    destroy_tool_bar();
+    WindowStyle bar_style;
+    bar_style.frame_width = 1;
+    bar_style.bevel_style = 2;
+    bar_style.framed = 1;
+    bar_style.save_under = 1;
+    bar_style.interior_colour = 17;
+    bar_style.back_colour = 48;
+    bar_style.border_x = bar_style.border_y = 4;
+    bar_window = std::make_unique<Window>(bar_style, WindowRect{x1, y1, x2, y2}, parent);
+    bar_window->show();
+    gfx::Context* bar = bar_window->get_context();
+
+    const ToolBarLayout l = tool_bar_layout(bar_window->width, y1, y2, char_height);
+    struct Row {
+        int number;
+        const char* label;
+        int key_1, key_2, y, look;
+    };
+    // In the order they are made.
+    const Row rows[] = {{BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED},
+                        {BAR_SELECT, "sL^ct", 'L', 'l', l.select_y, RAISED},
+                        {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED},
+                        {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
+                        {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED},
+                        {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
+                        {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},
+                        {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
+    for (const Row& r : rows) {
+        buttons[r.number - 1] = std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
+        buttons[r.number - 1]->draw(r.look);
+        buttons[r.number - 1]->set_enabled(enabled[r.number - 1]);
+    }
+
+    WindowStyle plane_style;
+    plane_style.frame_width = 1;
+    plane_style.bevel_style = 2;
+    plane_style.text_colour = 0;
+    plane_style.interior_colour = 17;
+    plane_style.back_colour = 17;
+    ButtonCaption caption;
+    caption.label = "Map";
+    caption.caption_style = 2;
+    caption.hot_key_1 = gfx::KEY_SPACE;
+    caption.button_mask = 2;
+    plane_button = std::make_unique<Button>(plane_style, WindowRect{l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2},
+                                            bar, caption);
+    plane_button->show();
+
+    editor_mode = 0x41;
+    current_tool = TOOL_ZOOM;
+    pressed = 0;
+    gfx::set_context(nullptr);
+}
+
+int bar_wants_event(InputState& in) {
+    pressed = 0;
+    if (bar_window && bar_window->contains(in)) select_cursor(1);
+    for (int n = 1; n <= BUTTON_COUNT && !pressed; ++n)
+        if (button(n) && enabled[n - 1] && button(n)->check(in)) pressed = n;
+    if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
+    update_statistics(editor_mode & MODE_STATS);
+    if (pressed) return 1;
+    const int c = in.command();
+    return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= 62);
+}
+
+void handle_bar_event(InputState& in) {
+    const int p = pressed;
+    pressed = 0;
+    // A press counts when it is let go over its button (a hot key always).
+    const auto counts = [&](int number) { return p == number && button(number)->click(in); };
+    bool acted = false;
+    if (p == BAR_WAD) {
+        acted = true;
+        if (counts(BAR_WAD)) {
+            if (wad_available) {
+                editor_mode = (editor_mode | MODE_WAD) & ~MODE_STATS;
+                button(BAR_WAD)->draw(PRESSED);
+                button(BAR_STAT)->draw(RAISED);
+            } else {
+                error_box("WAD FILE WAS NOT FOUND!");
+            }
+        }
+    } else if (p == BAR_STAT) {
+        acted = true;
+        if (counts(BAR_STAT)) {
+            editor_mode = (editor_mode | MODE_STATS) & ~MODE_WAD;
+            button(BAR_STAT)->draw(PRESSED);
+            button(BAR_WAD)->draw(RAISED);
+            show_statistics();
+        }
+    }
+    if (!acted && (p == BAR_QUIT || in.command() == COMMAND_EXIT)) {
+        acted = true;
+        const bool go = p != BAR_QUIT || button(BAR_QUIT)->click(in);
+        if (in.command() == COMMAND_EXIT) in.set_command(0);
+        if (go) quit_question();
+    }
+    if (!acted && p == PLANE_PRESS) {
+        acted = true;
+        if (plane_button->wait_release(in)) cycle_plane(edit_plane());
+    }
+    if (!acted) {
+        if (p == BAR_EDIT && counts(BAR_EDIT)) current_tool = TOOL_EDIT;
+        else if (p == BAR_SELECT && counts(BAR_SELECT)) current_tool = TOOL_SELECT;
+        else if (p == BAR_FILL && counts(BAR_FILL)) current_tool = TOOL_FILL;
+        else if (p == BAR_ZOOM && counts(BAR_ZOOM)) current_tool = TOOL_ZOOM;
+        else if (p == BAR_GOTO && counts(BAR_GOTO)) goto_question();
+        show_tool(current_tool);
+    }
+    const int c = in.command();
+    const int tools[][2] = {{COMMAND_TOOL_EDIT, TOOL_EDIT},
+                            {COMMAND_TOOL_SELECT, TOOL_SELECT},
+                            {COMMAND_TOOL_FILL, TOOL_FILL},
+                            {COMMAND_TOOL_ZOOM, TOOL_ZOOM}};
+    const int numbers[] = {BAR_EDIT, BAR_SELECT, BAR_FILL, BAR_ZOOM};
+    for (int i = 0; i < 4; ++i) {
+        if (c != tools[i][0]) continue;
+        if (enabled[numbers[i] - 1]) {
+            current_tool = tools[i][1];
+            show_tool(current_tool);
+        }
+        in.set_command(0);
+    }
+}
+
+void set_button_enabled(int number, int flag) {
+    for (int n = 1; n <= BUTTON_COUNT; ++n) {
+        if (number != n && number != BAR_ALL) continue;
+        enabled[n - 1] = flag ? 1 : 0;
+        if (button(n)) button(n)->set_enabled(enabled[n - 1]);
+    }
+    all_enabled = 1;
+    for (int e : enabled) all_enabled &= e;
+}
+
+int button_enabled(int number) {
+    if (number == BAR_ALL) return all_enabled;
+    return number >= 1 && number <= BUTTON_COUNT ? enabled[number - 1] : 0;
+}
+
+void show_tool(int tool) {
+    const int numbers[] = {BAR_EDIT, BAR_SELECT, BAR_FILL, BAR_ZOOM};
+    const int tools[] = {TOOL_EDIT, TOOL_SELECT, TOOL_FILL, TOOL_ZOOM};
+    const int commands[] = {COMMAND_TOOL_EDIT, COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM};
+    for (int i = 0; i < 4; ++i) {
+        if (button(numbers[i])) button(numbers[i])->draw(RAISED);
+        if (MenuItem* item = menu_item(commands[i])) item->check = 1;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (tools[i] != tool) continue;
+        if (button(numbers[i])) button(numbers[i])->draw(PRESSED);
+        if (MenuItem* item = menu_item(commands[i])) item->check = 2;
+    }
+    gfx::set_context(nullptr);
+}
+
+void cycle_plane(int plane) {
+    const int next = plane == PLANE_WALL ? PLANE_OBJECT : plane == PLANE_OBJECT ? PLANE_INFO : PLANE_WALL;
+    set_plane_label(next);
+    editor_mode = (editor_mode & ~MODE_PLANE_MASK) | next;
+    gfx::set_context(nullptr);
+}
+
+const char* plane_label() { return plane_button ? plane_button->label : ""; }
+
+int next_level() { return walk_levels(1); }
+int previous_level() { return walk_levels(-1); }

@@ -1,5 +1,9 @@
-// The tool bar's state: the map editor's tool, the edit plane and what the picture box shows.
+// The tool bar: the map editor's tool, the edit plane and what the picture box shows; its
+// buttons, the quit path, and walking from level to level.
 #pragma once
+#include "gfx/context.h"
+
+struct InputState;
 
 constexpr int TOOL_EDIT = 1, TOOL_SELECT = 2, TOOL_ZOOM = 3, TOOL_FILL = 4;
 
@@ -12,3 +16,47 @@ extern int editor_mode;   // 0x41 at start: wall plane, statistics mode
 
 // The edit plane, 1..3.
 inline int edit_plane() { return editor_mode & MODE_PLANE_MASK; }
+
+// The numbers set_button_enabled and button_enabled take.
+constexpr int BAR_EDIT = 1, BAR_SELECT = 2, BAR_ZOOM = 3, BAR_FILL = 4, BAR_GOTO = 5, BAR_WAD = 6,
+              BAR_QUIT = 7, BAR_STAT = 8, BAR_ALL = 16;
+
+// Where the bar's controls lie, in the bar's own pixels, for a bar from screen y1 to y2 of
+// width `width` and a character height ch.
+struct ToolBarLayout {
+    int centre_x;
+    int edit_y, select_y, fill_y, zoom_y, goto_y, quit_y, wad_y, stat_y;
+    int plane_x1, plane_y1, plane_x2, plane_y2;
+};
+ToolBarLayout tool_bar_layout(int width, int y1, int y2, int ch);
+
+// Creates and shows the bar over (x1, y1)-(x2, y2) of parent (null = the screen), its eight
+// buttons and the plane selector; editor_mode 0x41, current_tool TOOL_ZOOM. A second call
+// replaces the bar. The bar and its controls are owned here.
+void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent);
+// Deletes the bar and its controls (redraws nothing).
+void destroy_tool_bar();
+
+// Each main-loop pass: the arrow cursor over the bar, the statistics refresh, and whether
+// a control was pressed or " eXit " or a Tool menu command is pending.
+int bar_wants_event(InputState& in);
+// Carries out what bar_wants_event found: one action a call.
+void handle_bar_event(InputState& in);
+
+// Buttons by number (BAR_*); BAR_ALL all eight. A disabled button takes no click or key.
+void set_button_enabled(int number, int flag);
+// The flag of one button; BAR_ALL: 1 when all eight are enabled. 0 for other numbers.
+int button_enabled(int number);
+
+// Draws the four tool buttons (the chosen one pressed) and sets the Tool menu's checks.
+void show_tool(int tool);
+// The next plane after `plane` (Map, Obj, LHV, Map): the selector's label and editor_mode.
+void cycle_plane(int plane);
+// The selector's label ("Map", "Obj", "LHV"; "" before the bar is built).
+const char* plane_label();
+
+// The next (PgUp) or previous (PgDn) level that can be entered, wrapping round at 99 and
+// 0, made current and drawn. When no level can be entered the walk ends with one beep
+// and the current level stays; returns 0 then, 1 when a level was entered.
+int next_level();
+int previous_level();

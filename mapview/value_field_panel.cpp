@@ -19,13 +19,9 @@ void copy_bounded(char* dst, const char* src) {
 
 }  // namespace
 
-ValueFieldPanel::ValueFieldPanel(int frame_width, int outline_colour, int bevel_colour,
-                                 int bevel_style, int framed, int save_under, int text_colour,
-                                 int interior_colour, int back_colour, int x1, int y1, int x2,
-                                 int y2, int border_x, int border_y, gfx::Context* parent, int,
+ValueFieldPanel::ValueFieldPanel(const WindowStyle& style, WindowRect rect, gfx::Context* parent,
                                  int row_count_, int hex_, int value_kind_)
-    : Window(frame_width, outline_colour, bevel_colour, bevel_style, framed, save_under,
-             text_colour, interior_colour, back_colour, x1, y1, x2, y2, border_x, border_y, parent),
+    : Window(style, rect, parent),
       default_row_colour(text_colour),
       row_count(std::clamp(row_count_, 0, VALUE_ROWS)),
       margin_x(border_x),

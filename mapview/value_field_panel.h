@@ -13,12 +13,10 @@ constexpr int VALUE_TEXT = 2;
 
 class ValueFieldPanel : public Window {
 public:
-    // The Window arguments, then an unused number, the rows in use (at most 10), the hex
-    // flag and the value kind. Draws nothing.
-    ValueFieldPanel(int frame_width, int outline_colour, int bevel_colour, int bevel_style,
-                    int framed, int save_under, int text_colour, int interior_colour,
-                    int back_colour, int x1, int y1, int x2, int y2, int border_x, int border_y,
-                    gfx::Context* parent, int unused, int row_count, int hex, int value_kind);
+    // The window `style` over `rect` of parent with the rows in use (at most 10), the hex
+    // flag and the value kind; the style's border is the rows' margin. Draws nothing.
+    ValueFieldPanel(const WindowStyle& style, WindowRect rect, gfx::Context* parent, int row_count,
+                    int hex, int value_kind);
     ~ValueFieldPanel() override = default;
 
     void show_panel();  // show the window, then draw_all

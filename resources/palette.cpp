@@ -1,10 +1,11 @@
 #include "resources/palette.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx/colour.h"
+#include "io/file_io.h"
 #include "resources/colour_table.h"
 
 int32_t ColourTable[COLOUR_TABLE_SIZE];
@@ -26,21 +27,15 @@ constexpr FixedColour fixed_colours[] = {
 
 void load_palette_from(const char* file_name) {
     std::memset(ColourTable, 0, sizeof ColourTable);
-    // What a short file does not hold reads as 255, as the end of file did.
-    uint8_t rgb[PALETTE_FILE_SIZE];
-    std::memset(rgb, 255, sizeof rgb);
-    FILE* f = file_name ? std::fopen(file_name, "rb") : nullptr;
-    bool readable = false;
-    if (f) {
-        (void)std::fread(rgb, 1, sizeof rgb, f);
-        readable = !std::ferror(f);  // a directory opens but does not read
-        std::fclose(f);
-    }
-    if (!readable) {
+    // A directory or a pipe in its place is a missing file, not one to wait on.
+    std::vector<uint8_t> rgb;
+    if (!file_name || !read_file_start(file_name, PALETTE_FILE_SIZE, rgb)) {
         for (const FixedColour& c : fixed_colours)
             ColourTable[c.index] = gfx::alloc_colour(c.r, c.g, c.b);
         return;
     }
+    // What a short file does not hold reads as 255, as the end of file did.
+    rgb.resize(PALETTE_FILE_SIZE, 255);
     for (int i = 0; i < COLOUR_TABLE_SIZE; ++i)
         ColourTable[i] = gfx::alloc_colour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
 }

@@ -1,12 +1,11 @@
 #include "resources/title_bitmap.h"
 
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "gfx/colour.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
+#include "io/file_io.h"
 
 int32_t TitleColours[256];
 
@@ -17,14 +16,11 @@ constexpr size_t TITLE_FILE_SIZE = size_t(TITLE_PIXEL_OFFSET) + TITLE_WIDTH * TI
 }  // namespace
 
 int show_title_bitmap_from(const char* file_name) {
-    FILE* f = file_name ? std::fopen(file_name, "rb") : nullptr;
-    if (!f) return 0;
+    // A directory or a pipe in its place is no picture, and no reason to wait.
+    std::vector<uint8_t> bytes;
+    if (!file_name || !read_file_start(file_name, TITLE_FILE_SIZE, bytes)) return 0;
     // Headers are not interpreted; whatever the file lacks reads as 255, as its end did.
-    std::vector<uint8_t> bytes(TITLE_FILE_SIZE, 255);
-    (void)std::fread(bytes.data(), 1, bytes.size(), f);
-    bool unreadable = std::ferror(f);  // a directory opens but does not read
-    std::fclose(f);
-    if (unreadable) return 0;
+    bytes.resize(TITLE_FILE_SIZE, 255);
 
     for (int i = 0; i < 256; ++i) {
         const uint8_t* e = &bytes[TITLE_PALETTE_OFFSET + 4 * i];

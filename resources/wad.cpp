@@ -1,11 +1,11 @@
 #include "resources/wad.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "gfx/event.h"
+#include "io/byte_order.h"
+#include "io/file_io.h"
 
 char wad_identification[4];
 int32_t wad_lump_count;
@@ -15,26 +15,22 @@ int32_t wad_available;
 
 namespace {
 
-FILE* wad_file = nullptr;
-int64_t file_size = 0;
+std::unique_ptr<InputFile> wad_file;
 
 constexpr int HEADER_SIZE = 12;
 constexpr int ENTRY_SIZE = 16;
-
-int32_t le32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
-}
 
 void read_directory() {
     uint8_t header[HEADER_SIZE] = {};
     // A file too short for its header reads as zeros there: an empty directory.
     read_wad(0, header, sizeof header);
-    std::memcpy(wad_identification, header, 4);
-    wad_lump_count = le32(header + 4);
-    wad_directory_offset = le32(header + 8);
+    ByteReader h{header};
+    h.take(reinterpret_cast<uint8_t*>(wad_identification), 4);
+    wad_lump_count = h.s32();
+    wad_directory_offset = h.s32();
 
     wad_directory.clear();
+    const int64_t file_size = wad_file_size();
     if (wad_lump_count <= 0 || wad_directory_offset < 0 || wad_directory_offset > file_size)
         return;
     // Only the entries that lie wholly inside the file.
@@ -44,35 +40,23 @@ void read_directory() {
     size_t got = read_wad(wad_directory_offset, bytes.data(), bytes.size());
     count = int64_t(got / ENTRY_SIZE);
     wad_directory.resize(size_t(count));
-    for (int64_t i = 0; i < count; ++i) {
-        const uint8_t* p = bytes.data() + i * ENTRY_SIZE;
-        WadDirectoryEntry& e = wad_directory[size_t(i)];
-        e.offset = le32(p);
-        e.size = le32(p + 4);
-        std::memcpy(e.name, p + 8, 8);
+    ByteReader r{std::span<const uint8_t>(bytes.data(), got)};
+    for (WadDirectoryEntry& e : wad_directory) {
+        e.offset = r.s32();
+        e.size = r.s32();
+        r.take(reinterpret_cast<uint8_t*>(e.name), 8);
     }
 }
 
 }  // namespace
 
-int open_wad(const char* file_name) {
+int open_wad(const char* file_name, Failure* why) {
     close_wad();
-    if (!file_name) return 0;
-    FILE* f = std::fopen(file_name, "rb");
-    if (!f) return 0;
-    struct stat st;
-    // Only a plain file has a size to bound the reads by.
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || fseeko(f, 0, SEEK_END) != 0) {
-        std::fclose(f);
-        return 0;
-    }
-    off_t end = ftello(f);
-    if (end < 0) {
-        std::fclose(f);
-        return 0;
-    }
-    wad_file = f;
-    file_size = end;
+    if (!file_name) return failed(why, "", "opening the resource file", "no file name");
+    auto f = std::make_unique<InputFile>();
+    // Only a plain file has a size to bound the reads by; a pipe is never waited on.
+    if (!open_input(file_name, *f, why)) return 0;
+    wad_file = std::move(f);
     gfx::hide_cursor();
     read_directory();
     gfx::show_cursor();
@@ -81,9 +65,7 @@ int open_wad(const char* file_name) {
 }
 
 void close_wad() {
-    if (wad_file) std::fclose(wad_file);
-    wad_file = nullptr;
-    file_size = 0;
+    wad_file.reset();
     wad_available = 0;
     std::memset(wad_identification, 0, sizeof wad_identification);
     wad_lump_count = 0;
@@ -106,11 +88,11 @@ int32_t find_lump(const char* name) {
     return e ? e->offset : 0;
 }
 
-int64_t wad_file_size() { return wad_file ? file_size : 0; }
+int64_t wad_file_size() { return wad_file ? int64_t(wad_file->size) : 0; }
 
 size_t read_wad(int64_t offset, uint8_t* out, size_t length) {
+    const int64_t file_size = wad_file_size();
     if (!wad_file || !out || offset < 0 || offset >= file_size) return 0;
     if (uint64_t(length) > uint64_t(file_size - offset)) length = size_t(file_size - offset);
-    if (fseeko(wad_file, off_t(offset), SEEK_SET) != 0) return 0;
-    return std::fread(out, 1, length, wad_file);
+    return read_into(*wad_file, uint64_t(offset), std::span<uint8_t>(out, length)) ? length : 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "io/failure.h"
+
 struct WadDirectoryEntry {
     char name[8];    // as stored: NUL-padded, not terminated at 8 characters
     int32_t offset;  // of the lump's data in the file
@@ -20,8 +22,9 @@ extern std::vector<WadDirectoryEntry> wad_directory;
 extern int32_t wad_available;
 
 // Opens the file (closing one opened before) and reads its directory; the file stays
-// open. Returns 1, or 0 when it cannot be opened (nothing is open then).
-int open_wad(const char* file_name);
+// open. Returns 1, or 0 when it cannot be opened (nothing is open then; a directory, a
+// pipe or a device in its place is refused at once), with the reason in *why.
+int open_wad(const char* file_name, Failure* why = nullptr);
 void close_wad();
 
 // File offset of the first entry whose 8 name bytes equal name's first 8 characters

@@ -10,6 +10,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "io/byte_order.h"
 #include "resources/colour_table.h"
 #include "resources/wad.h"
 
@@ -32,9 +33,6 @@ WadPicture& scratch() {
     return *scratch_frame;
 }
 
-int le16s(std::span<const uint8_t> b, size_t at) { return int16_t(uint16_t(b[at] | b[at + 1] << 8)); }
-int le16u(std::span<const uint8_t> b, size_t at) { return b[at] | b[at + 1] << 8; }
-
 void put(WadPicture& p, int x, int y, uint8_t v) {
     if (x >= 0 && x < SIDE && y >= 0 && y < SIDE) p.pixels[size_t(y) * SIDE + x] = v;
 }
@@ -51,11 +49,11 @@ void decode_columns(std::span<const uint8_t> lump, size_t start, int columns, in
 
 int decode_patch(std::span<const uint8_t> lump, size_t header_size, WadPicture& p) {
     if (lump.size() < header_size) return 0;
-    const int width = le16s(lump, 2), height = le16s(lump, 4);
+    const int width = ByteReader{lump, 2}.s16(), height = ByteReader{lump, 4}.s16();
     if (width <= 0 || height <= 0) return 0;
     const int columns = std::min(width, PATCH_MAX_COLUMNS);
     const size_t table = header_size;
-    auto column_offset = [&](int x) { return size_t(le16u(lump, table + 2 * size_t(x))); };
+    auto column_offset = [&](int x) { return size_t(ByteReader{lump, table + 2 * size_t(x)}.u16()); };
     for (int x = 0; x < columns; ++x) {
         if (table + 2 * size_t(x) + 2 > lump.size()) break;  // the table itself is cut short
         size_t pos = column_offset(x);
@@ -127,7 +125,8 @@ int decode_wad_picture(char kind, std::span<const uint8_t> lump, WadPicture& p) 
         case '$':
         case '@': {
             if (lump.size() < 9) return 0;
-            const int width = le16s(lump, 0), height = le16s(lump, 2);
+            ByteReader r{lump};
+            const int width = r.s16(), height = r.s16();
             if (width <= 0 || height <= 0) return 0;
             decode_columns(lump, 9, 128, 128, p);
             p.width = std::min(width, SIDE);

@@ -78,10 +78,11 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command != "list" && command != "check") return usage();
     game_path = "";  // FILE is used as given
-    std::unique_ptr<LevelFile> lf = open_level_file(argv[2]);
+    Failure why;
+    std::unique_ptr<LevelFile> lf = open_level_file(argv[2], &why);
     if (!lf || !lf->is_open) {
-        std::fprintf(stderr, "plandex-levels: cannot read %s: missing, not a regular file, "
-                             "or shorter than its %zu-byte directory\n", argv[2], DIRECTORY_END);
+        // The reason names the file and what could not be done with it.
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
         return 1;
     }
     return command == "list" ? list(*lf) : check(*lf);

@@ -9,25 +9,13 @@
 #include "ui/text_buffer.h"
 
 Button::Button(const WindowStyle& s, WindowRect r, gfx::Context* parent, const ButtonCaption& c)
-    : Button(s.frame_width, s.outline_colour, s.bevel_colour, s.bevel_style, s.framed, s.save_under,
-             s.text_colour, s.interior_colour, s.back_colour, c.highlighted, r.x1, r.y1, r.x2, r.y2,
-             s.border_x, s.border_y, parent, c.caption_style, c.label, c.hot_key_1, c.hot_key_2,
-             c.button_mask) {}
-
-Button::Button(int frame_width_, int outline_colour_, int bevel_colour_, int bevel_style_,
-               int framed_, int save_under_, int text_colour_, int interior_colour_,
-               int back_colour_, int highlighted_, int x1_, int y1_, int x2_, int y2_,
-               int border_x_, int border_y_, gfx::Context* parent, int caption_style_,
-               const char* label_, int hot_key_1_, int hot_key_2_, int button_mask_)
-    : Window(frame_width_, outline_colour_, bevel_colour_, bevel_style_, framed_, save_under_,
-             text_colour_, interior_colour_, back_colour_, x1_, y1_, x2_, y2_, border_x_,
-             border_y_, parent),
-      caption_style(caption_style_),
-      highlighted(highlighted_),
-      hot_key_1(hot_key_1_),
-      hot_key_2(hot_key_2_),
-      button_mask(button_mask_) {
-    copy_text(label, sizeof label, label_);
+    : Window(s, r, parent),
+      caption_style(c.caption_style),
+      highlighted(c.highlighted),
+      hot_key_1(c.hot_key_1),
+      hot_key_2(c.hot_key_2),
+      button_mask(c.button_mask) {
+    copy_text(label, sizeof label, c.label);
     text_options = main_font_options(text_colour, back_colour, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
 }
 

@@ -10,7 +10,7 @@ constexpr int BUTTON_LABEL_SIZE = 128;
 // mouse event bits that count as a click.
 struct ButtonCaption {
     const char* label = "";
-    int caption_style = 1;  // 1 raised, 2 sunken
+    int caption_style = BEVEL_RAISED;
     int hot_key_1 = 0, hot_key_2 = 0;
     int button_mask = 2;  // left press
     int highlighted = 0;
@@ -18,13 +18,9 @@ struct ButtonCaption {
 
 class Button : public Window {
 public:
-    // The window `style` over `rect` of parent with the caption. Draws nothing.
+    // The window `style` over `rect` of parent with the caption; the label is copied (at
+    // most 127 characters). Draws nothing.
     Button(const WindowStyle& style, WindowRect rect, gfx::Context* parent, const ButtonCaption& caption);
-    // The label is copied (at most 127 characters). Draws nothing.
-    Button(int frame_width, int outline_colour, int bevel_colour, int bevel_style, int framed,
-           int save_under, int text_colour, int interior_colour, int back_colour, int highlighted,
-           int x1, int y1, int x2, int y2, int border_x, int border_y, gfx::Context* parent,
-           int caption_style, const char* label, int hot_key_1, int hot_key_2, int button_mask);
     ~Button() override = default;
 
     int show();  // the window, then the caption; returns 1

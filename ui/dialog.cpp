@@ -1,6 +1,7 @@
 #include "ui/dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,10 +11,8 @@
 #include "gfx/colour.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
-#include "ui/push_button.h"
 #include "ui/text_buffer.h"
 #include "ui/text_edit.h"
-#include "ui/window.h"
 
 using gfx::KEY_ALT_C;
 using gfx::KEY_ALT_N;
@@ -48,40 +47,58 @@ Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const c
     text_options = main_font_options(text_colour, interior_colour, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
     input_text_options = text_options;
 
-    window = new Window(1, 0, 24, 0, 1, 1, text_colour, interior_colour, back_colour,
-                        sw / 2 - width / 2, sh / 2 - height / 2, sw / 2 + width / 2,
-                        sh / 2 + height / 2, 4, 4, parent);
+    // Framed flat in the given colours, keeping the screen beneath for the way out.
+    const WindowStyle look{
+        .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
+        .framed = 1, .save_under = 1, .text_colour = text_colour, .interior_colour = interior_colour,
+        .back_colour = back_colour, .border_x = 4, .border_y = 4};
+    window = std::make_unique<Window>(look,
+                                      WindowRect{sw / 2 - width / 2, sh / 2 - height / 2,
+                                                 sw / 2 + width / 2, sh / 2 + height / 2},
+                                      parent);
     context = window->get_context();
 
     const int w = width, c = centre_x;
     const int y = (rows - 1) * char_height;
+    const auto button = [&](int x, const char* label, int key_1, int key_2) {
+        return std::make_unique<PushButton>(x, y, label, context, key_1, key_2, gfx::EV_LEFT_DOWN);
+    };
     switch (kind) {
         case DIALOG_OK_CANCEL:
-            ok_button = new PushButton(c - 3 * (w / 24), y, "O^k", context, KEY_ALT_O, KEY_ENTER, 2);
-            cancel_button = new PushButton(c + 3 * (w / 24), y, "C^ancel", context, KEY_ALT_C, KEY_ESCAPE, 2);
+            ok_button = button(c - 3 * (w / 24), "O^k", KEY_ALT_O, KEY_ENTER);
+            cancel_button = button(c + 3 * (w / 24), "C^ancel", KEY_ALT_C, KEY_ESCAPE);
             break;
         case DIALOG_YES_NO_CANCEL:
-            ok_button = new PushButton(c - 7 * (w / 48), y, "Y^es", context, KEY_ALT_Y, KEY_ENTER, 2);
-            no_button = new PushButton(c, y, "N^o", context, KEY_ALT_N, 0, 2);
-            cancel_button = new PushButton(c + 4 * (w / 24), y, "C^ancel", context, KEY_ALT_C, KEY_ESCAPE, 2);
+            ok_button = button(c - 7 * (w / 48), "Y^es", KEY_ALT_Y, KEY_ENTER);
+            no_button = button(c, "N^o", KEY_ALT_N, 0);
+            cancel_button = button(c + 4 * (w / 24), "C^ancel", KEY_ALT_C, KEY_ESCAPE);
             break;
         default:
             kind = DIALOG_OK;
-            ok_button = new PushButton(c, y, "O^k", context, KEY_ALT_O, KEY_ENTER, 2);
+            ok_button = button(c, "O^k", KEY_ALT_O, KEY_ENTER);
             break;
     }
 }
 
 Dialog::~Dialog() {
-    delete ok_button;
-    delete no_button;
-    delete cancel_button;
-    delete field;
+    ok_button.reset();
+    no_button.reset();
+    cancel_button.reset();
+    field.reset();
     window->hide();
-    delete window;
 }
 
+namespace {
+// PLANDEX_TRACE_DIALOGS=1 prints each dialog's title and message as it opens, so a script
+// run can tell which box it answered.
+bool trace_dialogs() {
+    const char* v = std::getenv("PLANDEX_TRACE_DIALOGS");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+}  // namespace
+
 int Dialog::show() {
+    if (trace_dialogs()) std::fprintf(stderr, "dialog %s | %s\n", title, message);
     gfx::set_context(context);
     select_cursor(1);
     window->show();
@@ -165,9 +182,15 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
 
     int fw = (max_len + 2) * char_width;
     if (fw > width - 4 * char_width) fw = width - 4 * char_width;
-    delete field;
-    field = new Window(1, 0, 24, 2, 1, 0, 1, 0, back_colour, centre_x - fw / 2, 5 * char_height,
-                       centre_x + fw / 2, 8 * char_height, 3, 3, context);
+    // A sunken black field; a new edit replaces the field of the last one.
+    const WindowStyle field_look{
+        .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
+        .framed = 1, .save_under = 0, .text_colour = 1, .interior_colour = 0,
+        .back_colour = back_colour, .border_x = 3, .border_y = 3};
+    field.reset();
+    field = std::make_unique<Window>(
+        field_look, WindowRect{centre_x - fw / 2, 5 * char_height, centre_x + fw / 2, 8 * char_height},
+        context);
     field->show();
     field_context = field->get_context();
 

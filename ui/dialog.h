@@ -1,11 +1,13 @@
 // The modal dialog: a window centred on the screen with a title, a message, an optional
 // one-line input field and one to three push buttons.
 #pragma once
+#include <memory>
+
 #include "gfx/context.h"
 #include "gfx/font.h"
+#include "ui/push_button.h"
+#include "ui/window.h"
 
-class Window;
-class PushButton;
 struct InputState;
 
 constexpr int DIALOG_TEXT_SIZE = 128;
@@ -53,11 +55,11 @@ public:
     int has_input;
     gfx::TextOptions text_options;
     gfx::TextOptions input_text_options;
-    Window* window = nullptr;
-    Window* field = nullptr;
-    PushButton* ok_button = nullptr;
-    PushButton* no_button = nullptr;
-    PushButton* cancel_button = nullptr;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Window> field;  // a child of window's context, made when editing starts
+    std::unique_ptr<PushButton> ok_button;
+    std::unique_ptr<PushButton> no_button;
+    std::unique_ptr<PushButton> cancel_button;
     int hit = 0;
     int centre_x;
     int width;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/input_state.h"
+#include "io/text_file.h"
 #include "ui/dialog_boxes.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
@@ -20,16 +21,6 @@ char help_names[HELP_ITEM_COUNT][HELP_NAME_SIZE];
 
 namespace {
 
-// Characters of a file read as DOS text mode gave them.
-int text_getc(FILE* f) {
-    const int c = std::fgetc(f);
-    if (c != '\r') return c;
-    const int next = std::fgetc(f);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, f);
-    return c;
-}
-
 bool is_help_name(const std::string& name) {
     static const std::string ext = ".hhh";
     return name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
@@ -38,25 +29,25 @@ bool is_help_name(const std::string& name) {
 }  // namespace
 
 int read_help_file(const char* name, char* title, char* text, int text_size) {
-    FILE* f = name && *name ? std::fopen(name, "rb") : nullptr;
-    if (!f) return 0;
+    if (!name || !*name) return 0;
+    if (!text) text_size = 0;
+    // Every character wanted takes at most two bytes (a carriage return and its line
+    // feed), and one byte more tells whether a last carriage return is followed by one.
+    const uint64_t chars = uint64_t(HELP_TITLE_CHARS) + uint64_t(std::max(text_size, 0));
+    std::string content;
+    if (!read_text_start(name, 2 * chars + 1, content)) return 0;
     // The first line as a bounded line read takes it: up to 29 characters, the line feed
     // included; the last character read is dropped.
-    int n = 0;
-    while (n < HELP_TITLE_CHARS) {
-        const int c = text_getc(f);
-        if (c == EOF) break;
-        title[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    if (n > 0) --n;
-    title[n] = 0;
-    if (text && text_size > 0) {
+    size_t n = 0;
+    while (n < size_t(HELP_TITLE_CHARS) && n < content.size())
+        if (content[n++] == '\n') break;
+    std::memcpy(title, content.data(), n);
+    title[n > 0 ? n - 1 : 0] = 0;
+    if (text_size > 0) {
         std::memset(text, 0, static_cast<size_t>(text_size));
-        int k = 0;
-        for (int c; k < text_size && (c = text_getc(f)) != EOF;) text[k++] = static_cast<char>(c);
+        const size_t k = std::min(content.size() - n, size_t(text_size));
+        std::memcpy(text, content.data() + n, k);
     }
-    std::fclose(f);
     return 1;
 }
 

@@ -7,9 +7,7 @@
 #include "app/shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
-#include "ui/button.h"
-#include "ui/push_button.h"
-#include "ui/window.h"
+#include "ui/pull_down_menu.h"
 
 namespace {
 
@@ -28,6 +26,17 @@ using gfx::KEY_PAGE_UP;
 using gfx::KEY_RIGHT;
 using gfx::KEY_UP;
 using gfx::is_cursor_key;
+
+// The viewer's inner windows: flat frames in its window, which alone keeps the screen
+// beneath. The title bar and the text pane are grey on dark grey, the scroll bar the other
+// way round.
+constexpr WindowStyle pane_style(int interior, int back) {
+    return {.frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
+            .framed = 1, .save_under = 0, .text_colour = 0, .interior_colour = interior,
+            .back_colour = back, .border_x = 4, .border_y = 4};
+}
+constexpr WindowStyle PANE_STYLE = pane_style(17, 24);
+constexpr WindowStyle SCROLL_STYLE = pane_style(24, 17);
 
 constexpr char UP_ARROW[] = {30, 0};
 constexpr char DOWN_ARROW[] = {31, 0};
@@ -102,45 +111,40 @@ HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* tex
     centre_x = width / 2;
     const int w = vx2 - vx1, h = vy2 - vy1;
 
-    main_window = new Window(menu_style.frame_width, menu_style.outline_colour,
-                             menu_style.bevel_colour, menu_style.bevel_style, 1, 1, text_colour,
-                             interior_colour, back_colour, vx1, vy1, vx2, vy2, 4, 4, parent);
+    main_window = std::make_unique<Window>(menu_window_style(4), WindowRect{vx1, vy1, vx2, vy2}, parent);
     main_context = main_window->get_context();
 
-    title_button = new Button(1, 0, 24, 0, 1, 0, 0, 17, 24, 0, 1, 1, w - 1, 3 * ch, 4, 4,
-                              main_context, 2, title, 0, 0, 0);
+    title_button = std::make_unique<Button>(PANE_STYLE, WindowRect{1, 1, w - 1, 3 * ch}, main_context,
+                                            ButtonCaption{.label = title,
+                                                          .caption_style = BEVEL_SUNKEN,
+                                                          .button_mask = 0});
     title_context = title_button->get_context();
     title_width = w - 2;
     title_height = 3 * ch - 1;
 
     const int scroll_x1 = (w - 1) - 2 * cw - cw / 2;
-    scroll_window = new Window(1, 0, 24, 0, 1, 0, 0, 24, 17, scroll_x1, 3 * ch + 1, w - 1, h - 1,
-                               4, 4, main_context);
+    scroll_window = std::make_unique<Window>(SCROLL_STYLE, WindowRect{scroll_x1, 3 * ch + 1, w - 1, h - 1},
+                                             main_context);
     scroll_context = scroll_window->get_context();
     const int sw_ = scroll_window->width, sh_ = scroll_window->height;
-    up_button = new PushButton(sw_ / 2, ch + ch / 2, UP_ARROW, scroll_context, KEY_UP,
-                               KEY_UP + CURSOR_BLOCK, 2);
-    down_button = new PushButton(sw_ / 2, sh_ - ch - ch / 2, DOWN_ARROW, scroll_context,
-                                 KEY_DOWN, KEY_DOWN + CURSOR_BLOCK, 2);
-    close_button = new PushButton(cw + cw / 2, title_height / 2, SMALL_SQUARE, title_context,
-                                  KEY_ALT_Q, KEY_ESCAPE, 2);
+    up_button = std::make_unique<PushButton>(sw_ / 2, ch + ch / 2, UP_ARROW, scroll_context, KEY_UP,
+                                             KEY_UP + CURSOR_BLOCK, gfx::EV_LEFT_DOWN);
+    down_button = std::make_unique<PushButton>(sw_ / 2, sh_ - ch - ch / 2, DOWN_ARROW, scroll_context,
+                                               KEY_DOWN, KEY_DOWN + CURSOR_BLOCK, gfx::EV_LEFT_DOWN);
+    close_button = std::make_unique<PushButton>(cw + cw / 2, title_height / 2, SMALL_SQUARE, title_context,
+                                                KEY_ALT_Q, KEY_ESCAPE, gfx::EV_LEFT_DOWN);
 
-    text_window = new Window(1, 0, 24, 0, 1, 0, 0, 17, 24, 3, 3 * ch + 1, scroll_x1 - 1, h - 3, 4,
-                             4, main_context);
+    text_window = std::make_unique<Window>(PANE_STYLE, WindowRect{3, 3 * ch + 1, scroll_x1 - 1, h - 3},
+                                           main_context);
     text_context = text_window->get_context();
     visible_lines = ch > 0 ? (text_window->y2 - text_window->y1) / ch : 0;
 }
 
 HelpViewer::~HelpViewer() {
-    delete up_button;
-    delete down_button;
-    delete close_button;
+    up_button.reset();
+    down_button.reset();
+    close_button.reset();
     main_window->hide();
-    delete text_window;
-    delete scroll_window;
-    Window* title = title_button;
-    delete title;
-    delete main_window;
 }
 
 void HelpViewer::show() {

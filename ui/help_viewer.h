@@ -1,12 +1,13 @@
 // The modal help viewer: a text window with a scroll bar of two arrow buttons and a close
 // square in the title bar, scrolled by line, page and half page, and sideways.
 #pragma once
+#include <memory>
+
 #include "gfx/context.h"
 #include "gfx/font.h"
+#include "ui/button.h"
+#include "ui/push_button.h"
 
-class Window;
-class Button;
-class PushButton;
 struct InputState;
 
 constexpr int HELP_LINE_SIZE = 128;  // longer lines are shown cut to 127 characters
@@ -45,13 +46,15 @@ public:
     int action(InputState& in);
 
     gfx::TextOptions text_options;
-    Window* text_window = nullptr;
-    Window* main_window = nullptr;
-    Window* scroll_window = nullptr;
-    Button* title_button = nullptr;
-    PushButton* up_button = nullptr;
-    PushButton* down_button = nullptr;
-    PushButton* close_button = nullptr;
+    // text_window, scroll_window and title_button are children of main_window's context,
+    // the arrows of scroll_window's and the close square of title_button's.
+    std::unique_ptr<Window> text_window;
+    std::unique_ptr<Window> main_window;
+    std::unique_ptr<Window> scroll_window;
+    std::unique_ptr<Button> title_button;
+    std::unique_ptr<PushButton> up_button;
+    std::unique_ptr<PushButton> down_button;
+    std::unique_ptr<PushButton> close_button;
     int last_hit = 0;
     int centre_x, centre_y;
     int width;

@@ -5,6 +5,7 @@
 #include "app/shell/cursors.h"
 #include "app/shell/input_state.h"
 #include "app/shell/screen_globals.h"
+#include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
 #include "ui/beep.h"
@@ -13,34 +14,44 @@
 #include "ui/menu_items.h"
 #include "ui/pull_down_menu.h"
 
-Window* menu_bar = nullptr;
-Button* file_title = nullptr;
-Button* edit_title = nullptr;
-Button* tool_title = nullptr;
-Button* pref_title = nullptr;
-Button* window_title = nullptr;
-Button* help_title = nullptr;
+std::unique_ptr<Window> menu_bar;
+std::unique_ptr<Button> file_title;
+std::unique_ptr<Button> edit_title;
+std::unique_ptr<Button> tool_title;
+std::unique_ptr<Button> pref_title;
+std::unique_ptr<Button> window_title;
+std::unique_ptr<Button> help_title;
 gfx::Context* menu_parent = nullptr;
 
 namespace {
 
 constexpr int TITLE_GAP = 4;
 
-Button* make_title(int x1, int y1, int x2, int y2, const char* label, int key_1, int key_2) {
-    auto* b = new Button(1, 0, 24, 2, 0, 1, 0, 17, 17, 0, x1, y1, x2, y2, 0, 0,
-                         menu_bar->get_context(), 2, label, key_1, key_2, 2);
+// The bar: a sunken frame on yellow, keeping the screen beneath.
+constexpr WindowStyle BAR_STYLE{
+    .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
+    .framed = 1, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 69,
+    .border_x = 4, .border_y = 4};
+
+// A title: unframed grey with a sunken caption, opened by a left press or its keys.
+constexpr WindowStyle TITLE_STYLE{
+    .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
+    .framed = 0, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 17,
+    .border_x = 0, .border_y = 0};
+
+std::unique_ptr<Button> make_title(WindowRect r, const char* label, int key_1, int key_2) {
+    auto b = std::make_unique<Button>(TITLE_STYLE, r, menu_bar->get_context(),
+                                      ButtonCaption{.label = label,
+                                                    .caption_style = BEVEL_SUNKEN,
+                                                    .hot_key_1 = key_1,
+                                                    .hot_key_2 = key_2,
+                                                    .button_mask = gfx::EV_LEFT_DOWN});
     b->show();
     return b;
 }
 
-void delete_title(Button*& b) {
-    Window* w = b;
-    delete w;
-    b = nullptr;
-}
-
 struct TitleMenu {
-    Button* const* title;
+    const std::unique_ptr<Button>& title;
     MenuItem* items;
     int count;
     int check_column;
@@ -49,49 +60,44 @@ struct TitleMenu {
 }  // namespace
 
 void destroy_menu_bar() {
-    delete_title(file_title);
-    delete_title(edit_title);
-    delete_title(tool_title);
-    delete_title(pref_title);
-    delete_title(window_title);
-    delete_title(help_title);
-    delete menu_bar;
-    menu_bar = nullptr;
+    for (auto* title : {&file_title, &edit_title, &tool_title, &pref_title, &window_title, &help_title})
+        title->reset();
+    menu_bar.reset();
 }
 
 void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     destroy_menu_bar();
     const int cw = gfx::text_width(main_text_options, "M", 1);
-    menu_bar = new Window(1, 0, 24, 2, 1, 1, 0, 17, 69, x1, y1, x2, y2, 4, 4, parent);
+    menu_bar = std::make_unique<Window>(BAR_STYLE, WindowRect{x1, y1, x2, y2}, parent);
     menu_bar->show();
     const int g = TITLE_GAP;
     const int top = y1 + g, bottom = y2 - g;
     int right = g + (4 + 2) * cw;
-    file_title = make_title(x1 + g, top, right, bottom, "File", gfx::KEY_ALT_F, 0);
+    file_title = make_title({x1 + g, top, right, bottom}, "File", gfx::KEY_ALT_F, 0);
     struct Next {
-        Button** title;
+        std::unique_ptr<Button>& title;
         const char* label;
         int key;
     };
-    const Next next[] = {{&edit_title, "Edit", gfx::KEY_ALT_E},
-                         {&tool_title, "Tool", gfx::KEY_ALT_T},
-                         {&pref_title, "Pref", gfx::KEY_ALT_P},
-                         {&window_title, "Window", gfx::KEY_ALT_W}};
+    const Next next[] = {{edit_title, "Edit", gfx::KEY_ALT_E},
+                         {tool_title, "Tool", gfx::KEY_ALT_T},
+                         {pref_title, "Pref", gfx::KEY_ALT_P},
+                         {window_title, "Window", gfx::KEY_ALT_W}};
     for (const Next& n : next) {
         const int left = right + g;
         right = left + (static_cast<int>(std::strlen(n.label)) + 2) * cw + g;
-        *n.title = make_title(left, top, right, bottom, n.label, n.key, 0);
+        n.title = make_title({left, top, right, bottom}, n.label, n.key, 0);
     }
     const int help_right = x2 - g;
-    help_title = make_title(help_right - ((4 + 2) * cw + g), top, help_right, bottom, "Help",
+    help_title = make_title({help_right - ((4 + 2) * cw + g), top, help_right, bottom}, "Help",
                             gfx::KEY_ALT_H, gfx::KEY_F1);
 }
 
 bool menu_bar_hit(const InputState& in) {
     if (!menu_bar) return false;
-    Button* const titles[] = {file_title, edit_title, tool_title, pref_title, window_title, help_title};
     bool claimed = false;
-    for (Button* t : titles) {
+    for (Button* t : {file_title.get(), edit_title.get(), tool_title.get(), pref_title.get(),
+                      window_title.get(), help_title.get()}) {
         if (t && t->check(in)) {
             claimed = true;
             break;
@@ -119,14 +125,14 @@ int handle_menu(InputState& in) {
         return 0;
     }
     const TitleMenu menus[] = {
-        {&file_title, file_items, FILE_ITEM_COUNT, 0},
-        {&edit_title, edit_items, EDIT_ITEM_COUNT, 0},
-        {&tool_title, tool_items, TOOL_ITEM_COUNT, 1},
-        {&pref_title, pref_items, PREF_ITEM_COUNT, 1},
-        {&window_title, window_items, WINDOW_ITEM_COUNT, 1},
+        {file_title, file_items, FILE_ITEM_COUNT, 0},
+        {edit_title, edit_items, EDIT_ITEM_COUNT, 0},
+        {tool_title, tool_items, TOOL_ITEM_COUNT, 1},
+        {pref_title, pref_items, PREF_ITEM_COUNT, 1},
+        {window_title, window_items, WINDOW_ITEM_COUNT, 1},
     };
     for (const TitleMenu& m : menus) {
-        Button* title = *m.title;
+        Button* title = m.title.get();
         if (!title || !title->check(in)) continue;
         int ax1, ax2, ay1, ay2;
         title->get_screen_rect(&ax1, &ax2, &ay1, &ay2);

@@ -1,19 +1,21 @@
 // The menu bar with its six titles, and the opening of their menus.
 #pragma once
-#include "gfx/context.h"
+#include <memory>
 
-class Window;
-class Button;
+#include "gfx/context.h"
+#include "ui/button.h"
+
 struct InputState;
 
-// Made by create_menu_bar and kept for the whole run; null before.
-extern Window* menu_bar;
-extern Button* file_title;
-extern Button* edit_title;
-extern Button* tool_title;
-extern Button* pref_title;
-extern Button* window_title;
-extern Button* help_title;
+// Made by create_menu_bar and kept for the whole run; null before. The titles are
+// children of the bar's context.
+extern std::unique_ptr<Window> menu_bar;
+extern std::unique_ptr<Button> file_title;
+extern std::unique_ptr<Button> edit_title;
+extern std::unique_ptr<Button> tool_title;
+extern std::unique_ptr<Button> pref_title;
+extern std::unique_ptr<Button> window_title;
+extern std::unique_ptr<Button> help_title;
 // Parent of the drop-down menus and the help viewer: null, the screen.
 extern gfx::Context* menu_parent;
 

@@ -29,6 +29,20 @@ void refusal_sound() {
 
 }  // namespace
 
+WindowStyle menu_window_style(int border) {
+    return {.frame_width = menu_style.frame_width,
+            .outline_colour = menu_style.outline_colour,
+            .bevel_colour = menu_style.bevel_colour,
+            .bevel_style = menu_style.bevel_style,
+            .framed = 1,
+            .save_under = 1,
+            .text_colour = menu_style.text_colour,
+            .interior_colour = menu_style.interior_colour,
+            .back_colour = menu_style.back_colour,
+            .border_x = border,
+            .border_y = border};
+}
+
 PullDownMenu::PullDownMenu(int anchor_x1_, int anchor_y_, int anchor_x2_, int placement_,
                            int check_column_, int count_, MenuItem* items_, gfx::Context* parent_)
     : count(count_ < 0 ? 0 : count_),
@@ -49,10 +63,7 @@ PullDownMenu::PullDownMenu(int anchor_x1_, int anchor_y_, int anchor_x2_, int pl
     const int w = longest * char_width + 14 + (check_column ? 10 : 0);
     const int h = count * item_height;
     place(h, w);
-    window = new Window(menu_style.frame_width, menu_style.outline_colour, menu_style.bevel_colour,
-                        menu_style.bevel_style, 1, 1, menu_style.text_colour,
-                        menu_style.interior_colour, menu_style.back_colour, x1, y1, x2, y2, 2, 2,
-                        parent);
+    window = std::make_unique<Window>(menu_window_style(2), WindowRect{x1, y1, x2, y2}, parent);
     context = window->get_context();
     screen_x1 = context->x_offset;
     screen_x2 = screen_x1 + w;
@@ -60,7 +71,7 @@ PullDownMenu::PullDownMenu(int anchor_x1_, int anchor_y_, int anchor_x2_, int pl
     screen_y2 = screen_y1 + h;
 }
 
-PullDownMenu::~PullDownMenu() { delete window; }
+PullDownMenu::~PullDownMenu() = default;
 
 int PullDownMenu::place(int h, int w) {
     const int sw = gfx::screen_width(), sh = gfx::screen_height();

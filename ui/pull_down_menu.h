@@ -1,14 +1,20 @@
 // One open drop-down menu: placed beside its title, drawn from an item table, run in its
 // own polling loop. It leaves the chosen command in the InputState and acts on nothing.
 #pragma once
+#include <memory>
+
 #include "gfx/context.h"
 #include "ui/menu_items.h"
+#include "ui/window.h"
 
-class Window;
 struct InputState;
 
 constexpr int MENU_NO_CHOICE = 255;  // run()'s result when nothing was chosen
 constexpr int MENU_NO_HIGHLIGHT = 255;
+
+// The look of the drop-down menus and the help viewer, taken from menu_style: framed,
+// keeping the screen beneath, with the given border on each side.
+WindowStyle menu_window_style(int border);
 
 class PullDownMenu {
 public:
@@ -16,7 +22,7 @@ public:
     // (count entries) without owning them. Lays out only; nothing is drawn.
     PullDownMenu(int anchor_x1, int anchor_y, int anchor_x2, int placement, int check_column,
                  int count, MenuItem* items, gfx::Context* parent);
-    // Deletes its window (through Window); redraws nothing.
+    // Deletes its window; redraws nothing.
     ~PullDownMenu();
     PullDownMenu(const PullDownMenu&) = delete;
     PullDownMenu& operator=(const PullDownMenu&) = delete;
@@ -50,7 +56,7 @@ public:
     MenuItem* items;
     int anchor_x1, anchor_x2, anchor_y;
     int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    Window* window = nullptr;
+    std::unique_ptr<Window> window;
     gfx::Context* context = nullptr;
     int screen_x1 = 0, screen_x2 = 0, screen_y1 = 0, screen_y2 = 0;
     int highlight = MENU_NO_HIGHLIGHT;

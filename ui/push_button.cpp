@@ -9,6 +9,16 @@
 #include "ui/button.h"
 #include "ui/text_buffer.h"
 
+namespace {
+
+// Every push button: a raised 3-pixel frame in a white outline, grey inside.
+constexpr WindowStyle PUSH_BUTTON_STYLE{
+    .frame_width = 3, .outline_colour = 1, .bevel_colour = 24, .bevel_style = BEVEL_RAISED,
+    .framed = 1, .save_under = 0, .text_colour = 0, .interior_colour = 17, .back_colour = 17,
+    .border_x = 1, .border_y = 1};
+
+}  // namespace
+
 PushButton::PushButton(int centre_x, int centre_y, const char* label_, gfx::Context* parent_,
                        int hot_key_1_, int hot_key_2_, int button_mask_)
     : x1(centre_x), y1(centre_y), parent(parent_), hot_key_1(hot_key_1_), hot_key_2(hot_key_2_),
@@ -16,10 +26,7 @@ PushButton::PushButton(int centre_x, int centre_y, const char* label_, gfx::Cont
     copy_text(label, PUSH_LABEL_MAX + 1, label_);
 }
 
-PushButton::~PushButton() {
-    Window* w = button;
-    delete w;
-}
+PushButton::~PushButton() = default;
 
 void PushButton::draw(int style) {
     if (!created) {
@@ -27,10 +34,10 @@ void PushButton::draw(int style) {
         char caption[PUSH_LABEL_MAX + 1];
         copy_text(caption, sizeof caption, label);
         if (char* caret = std::strchr(caption, '^')) std::memmove(caret, caret + 1, std::strlen(caret));
-        frame_width = 3;
-        outline_colour = 1;
-        bevel_colour = 24;
-        bevel_style = 1;
+        frame_width = PUSH_BUTTON_STYLE.frame_width;
+        outline_colour = PUSH_BUTTON_STYLE.outline_colour;
+        bevel_colour = PUSH_BUTTON_STYLE.bevel_colour;
+        bevel_style = PUSH_BUTTON_STYLE.bevel_style;
         const int cx = x1, cy = y1;
         const int half_width = (static_cast<int>(std::strlen(label)) * char_width + 6) / 2;
         const int half_height = (char_height + 12) / 2;
@@ -40,9 +47,12 @@ void PushButton::draw(int style) {
         y2 = cy + half_height;
         width = x2 - x1;
         height = y2 - y1;
-        button = new Button(frame_width, outline_colour, bevel_colour, bevel_style, 1, 0, 0, 17, 17,
-                            0, x1, y1, x2, y2, 1, 1, parent, 1, caption, hot_key_1, hot_key_2,
-                            button_mask);
+        button = std::make_unique<Button>(PUSH_BUTTON_STYLE, WindowRect{x1, y1, x2, y2}, parent,
+                                          ButtonCaption{.label = caption,
+                                                        .caption_style = BEVEL_RAISED,
+                                                        .hot_key_1 = hot_key_1,
+                                                        .hot_key_2 = hot_key_2,
+                                                        .button_mask = button_mask});
         created = 1;
         button->show();
     }

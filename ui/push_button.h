@@ -1,6 +1,8 @@
 // A button given by its centre and a label with "^" before the hot-key letter; its Button
 // is sized and made on the first draw, and a press is animated.
 #pragma once
+#include <memory>
+
 #include "gfx/context.h"
 
 class Button;
@@ -14,7 +16,7 @@ public:
     // Stores only; the label is cut to 59 characters.
     PushButton(int centre_x, int centre_y, const char* label, gfx::Context* parent, int hot_key_1,
                int hot_key_2, int button_mask);
-    // Deletes the Button (through its Window); redraws nothing.
+    // Deletes the Button; redraws nothing.
     ~PushButton();
     PushButton(const PushButton&) = delete;
     PushButton& operator=(const PushButton&) = delete;
@@ -35,7 +37,7 @@ public:
     int press = 0;
     int x1, y1, x2 = 0, y2 = 0;
     int width = 0, height = 0;
-    Button* button = nullptr;
+    std::unique_ptr<Button> button;  // null until the first draw
     gfx::Context* parent;
     int hot_key_1, hot_key_2, button_mask;
     int enabled = 1;

@@ -38,27 +38,19 @@ gfx::FrameColours bevel_colours(int style, int inside, int bevel) {
 }
 
 Window::Window(const WindowStyle& s, WindowRect r, gfx::Context* parent)
-    : Window(s.frame_width, s.outline_colour, s.bevel_colour, s.bevel_style, s.framed, s.save_under,
-             s.text_colour, s.interior_colour, s.back_colour, r.x1, r.y1, r.x2, r.y2, s.border_x,
-             s.border_y, parent) {}
-
-Window::Window(int frame_width_, int outline_colour_, int bevel_colour_, int bevel_style_,
-               int framed_, int save_under_, int text_colour_, int interior_colour_,
-               int back_colour_, int x1_, int y1_, int x2_, int y2_, int border_x_, int border_y_,
-               gfx::Context* parent)
-    : framed(framed_),
-      save_under(save_under_),
-      text_colour(text_colour_),
-      interior_colour(interior_colour_),
-      back_colour(back_colour_),
-      x1(x1_), y1(y1_), x2(x2_), y2(y2_),
-      width(x2_ - x1_), height(y2_ - y1_),
-      border_x(border_x_), border_y(border_y_),
-      centre_x((x2_ - x1_) / 2), centre_y((y2_ - y1_) / 2),
-      frame_width(frame_width_),
-      outline_colour(outline_colour_),
-      bevel_colour(bevel_colour_),
-      bevel_style(bevel_style_) {
+    : framed(s.framed),
+      save_under(s.save_under),
+      text_colour(s.text_colour),
+      interior_colour(s.interior_colour),
+      back_colour(s.back_colour),
+      x1(r.x1), y1(r.y1), x2(r.x2), y2(r.y2),
+      width(r.x2 - r.x1), height(r.y2 - r.y1),
+      border_x(s.border_x), border_y(s.border_y),
+      centre_x((r.x2 - r.x1) / 2), centre_y((r.y2 - r.y1) / 2),
+      frame_width(s.frame_width),
+      outline_colour(s.outline_colour),
+      bevel_colour(s.bevel_colour),
+      bevel_style(s.bevel_style) {
     gfx::set_context(nullptr);
     // A failed creation leaves `under` null; show() and hide() then skip the copy.
     if (save_under) under = gfx::create_context(width + 1, height + 1);

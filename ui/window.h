@@ -18,13 +18,16 @@ gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, 
 // any other value draws flat). inside and bevel are kit colours already.
 gfx::FrameColours bevel_colours(int style, int inside, int bevel);
 
+// Bevel styles of a window frame or a caption frame.
+constexpr int BEVEL_FLAT = 0, BEVEL_RAISED = 1, BEVEL_SUNKEN = 2;
+
 // The look of a window: frame, colours (ColourTable indexes) and border, as one record,
 // so a window is made from a named style instead of a row of numbers.
 struct WindowStyle {
     int frame_width = 1;
     int outline_colour = 0;
     int bevel_colour = 24;
-    int bevel_style = 0;  // 0 flat, 1 raised, 2 sunken
+    int bevel_style = BEVEL_FLAT;
     int framed = 0;
     int save_under = 0;
     int text_colour = 0;
@@ -43,11 +46,6 @@ class Window {
 public:
     // The window `style` over `rect` of parent (null = the screen). Draws nothing.
     Window(const WindowStyle& style, WindowRect rect, gfx::Context* parent);
-    // Colours are ColourTable indexes; the corners are inclusive pixels of parent
-    // (null = the screen). Draws nothing.
-    Window(int frame_width, int outline_colour, int bevel_colour, int bevel_style, int framed,
-           int save_under, int text_colour, int interior_colour, int back_colour, int x1, int y1,
-           int x2, int y2, int border_x, int border_y, gfx::Context* parent);
     // Frees the save-under copy and the sub-context; redraws nothing (call hide() first
     // when the screen beneath is to come back).
     virtual ~Window();

@@ -24,7 +24,7 @@
 #include "resources/title_bitmap.h"
 #include "resources/wad.h"
 #include "resources/wad_viewer.h"
-#include "resources/temp_dir.h"
+#include "temp_dir.h"
 
 namespace {
 

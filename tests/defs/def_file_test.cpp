@@ -11,6 +11,7 @@
 
 #include "defs/definitions.h"
 #include "level/code_kinds.h"
+#include "not_a_file.h"
 
 namespace {
 
@@ -419,6 +420,30 @@ TEST_F(DefFiles, MissingFileReadsNothing) {
     EXPECT_TRUE(table_is_default(DEF_PLANE_MAP));
 }
 
+TEST_F(DefFiles, WhatIsNoFileReadsNothingAndSaysWhy) {
+    HangGuard guard;
+    ASSERT_TRUE(make_not_a_file("pipe.kvr", NotAFile::Pipe));
+    ASSERT_TRUE(make_not_a_file("dir.kvr", NotAFile::Directory));
+    // A huge file is refused before it is read (made sparse: it costs no disk).
+    write("huge.kvr", "2 1 10 0 10 0 0 0 WALL# MAPWALL MOD_UNUSED wall\n");
+    std::filesystem::resize_file("huge.kvr", DEFINITION_FILE_LIMIT + 1);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"nothing.kvr", "nothing.kvr: opening: No such file or directory"},
+        {"pipe.kvr", "pipe.kvr: opening: it is a named pipe, not a regular file"},
+        {"dir.kvr", "dir.kvr: opening: it is a directory, not a file"},
+        {"huge.kvr", "huge.kvr: reading: it holds 16777217 bytes, more than the 16777216 it may have"},
+    };
+    for (const auto& c : cases) {
+        Failure why;
+        EXPECT_EQ(read_definition_file(c.name, DEF_PLANE_MAP, &why), 0) << c.name;
+        EXPECT_EQ(why.what, c.why);
+    }
+    EXPECT_TRUE(table_is_default(DEF_PLANE_MAP));
+}
+
 TEST_F(DefFiles, MissingFileIsFatal) {
     struct Case {
         bool map, obj;
@@ -429,19 +454,28 @@ TEST_F(DefFiles, MissingFileIsFatal) {
         {true, true, "def_file.*\n.*268.*\n.*failed open of infodata file"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
-        std::filesystem::remove("mapdata.kvr");
-        std::filesystem::remove("objdata.kvr");
-        if (c.map) write("mapdata.kvr", "");
-        if (c.obj) write("objdata.kvr", "");
-        // The report goes to standard output; the death test looks at standard error.
-        EXPECT_EXIT(
-            {
-                dup2(2, 1);
-                read_definitions("kvr");
-                std::exit(1);
-            },
-            ::testing::ExitedWithCode(0), c.report);
+        // A pipe or a directory in the missing file's place changes nothing, and never
+        // makes the reading wait.
+        for (int in_place : {-1, 0, 1}) {
+            SCOPED_TRACE(in_place < 0 ? "missing" : describe(not_files[in_place]));
+            for (const char* name : {"mapdata.kvr", "objdata.kvr", "infodata.kvr"})
+                std::filesystem::remove_all(name);
+            if (c.map) write("mapdata.kvr", "");
+            if (c.obj) write("objdata.kvr", "");
+            const char* missing = !c.map ? "mapdata.kvr" : !c.obj ? "objdata.kvr" : "infodata.kvr";
+            if (in_place >= 0) {
+                ASSERT_TRUE(make_not_a_file(missing, not_files[in_place]));
+            }
+            // The report goes to standard output; the death test looks at standard error.
+            EXPECT_EXIT(
+                {
+                    alarm(20);
+                    dup2(2, 1);
+                    read_definitions("kvr");
+                    std::exit(1);
+                },
+                ::testing::ExitedWithCode(0), c.report);
+        }
     }
 }
 

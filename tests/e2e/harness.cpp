@@ -1,13 +1,17 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,16 @@ Workspace::~Workspace() {
 
 void Workspace::remove(const std::string& name) const { fs::remove(path(name)); }
 
+bool Workspace::replace_with_pipe(const std::string& name) const {
+    fs::remove_all(path(name));
+    return mkfifo(path(name).c_str(), 0600) == 0;
+}
+
+bool Workspace::replace_with_directory(const std::string& name) const {
+    fs::remove_all(path(name));
+    return fs::create_directory(path(name));
+}
+
 void Workspace::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
 }
@@ -70,12 +84,26 @@ Run Workspace::run(const std::string& script, const std::vector<std::string>& ar
         execv(PLANDEX_BIN, argv.data());
         _exit(121);
     }
+    // A program that waits for ever (on a pipe, for a key) fails its test instead of
+    // holding up the whole suite.
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool timed_out = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     Run r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.timed_out = timed_out;
     r.out = read_all(out_path);
     r.err = read_all(err_path);
+    if (timed_out) r.err += "\n(killed after " + std::to_string(RUN_TIMEOUT_SECONDS) + " seconds)\n";
     return r;
 }
 

@@ -6,8 +6,12 @@
 
 namespace e2e {
 
+// How long one run may take before it is killed as hanging.
+constexpr int RUN_TIMEOUT_SECONDS = 60;
+
 struct Run {
     int status = -1;  // exit status, or -1 when the program did not exit normally
+    bool timed_out = false;  // killed after RUN_TIMEOUT_SECONDS
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -26,6 +30,9 @@ public:
     const std::string& dir() const { return dir_; }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void remove(const std::string& name) const;
+    // Puts a named pipe or an empty directory in the place of `name`; false on failure.
+    bool replace_with_pipe(const std::string& name) const;
+    bool replace_with_directory(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;
     bool exists(const std::string& name) const;
     // Runs plandex in the folder with the script; extra "NAME=value" settings and arguments.

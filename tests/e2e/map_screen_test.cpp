@@ -97,7 +97,7 @@ void expect_frame(const e2e::Image& img, const ScreenRect& r, int back, const st
 
 // The screen the program shows once started in mode m (empty when the run failed).
 e2e::Image start_up_screen(const Workspace& ws, const Mode& m) {
-    const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\n");
+    const e2e::Run r = ws.run(start_keys(m.key) + "shot s.pgm\nclose\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     return r.status == 0 ? ws.shot("s.pgm") : e2e::Image{};
 }
@@ -112,26 +112,14 @@ TEST(MainScreen, LayoutAtEachResolution) {
         const std::string mode = std::to_string(m.width) + " x " + std::to_string(m.height);
 
         expect_frame(img, l.picture_box, 48, mode + " picture box");
-        expect_frame(img, l.pick_area, 159, mode + " pick area");
         expect_frame(img, l.status_panel, 69, mode + " status panel");
         // The viewer's area, 4 inside the picture box less 2, cleared to 24; interior 17 around it.
         EXPECT_EQ(img.at(l.picture_box.x1 + 6, l.picture_box.y1 + 6), C(24)) << mode;
         EXPECT_EQ(img.at(l.picture_box.x2 - 6, l.picture_box.y2 - 6), C(24)) << mode;
         EXPECT_EQ(img.at(l.picture_box.x1 + 5, l.picture_box.y1 + 6), C(17)) << mode;
         EXPECT_EQ(img.at(l.picture_box.x2 - 5, l.picture_box.y2 - 6), C(17)) << mode;
-        // The "Plandex" caption in the middle third of the pick area: a sunken frame on its
-        // back colour 69 (bevel 24 at left, white at right, 10 in), the label centred.
-        const int pw = l.pick_area.x2 - l.pick_area.x1, ph = l.pick_area.y2 - l.pick_area.y1;
-        const ScreenRect cap = {l.pick_area.x1 + pw / 2 - 70, l.pick_area.y1 + ph / 3, l.pick_area.x1 + pw / 2 + 70,
-                                l.pick_area.y1 + 2 * (ph / 3)};
-        const int cy = (cap.y1 + cap.y2) / 2;
-        EXPECT_EQ(img.at(cap.x1 + 1, cy), C(69)) << mode << " caption";
-        EXPECT_EQ(img.at(cap.x1 + 9, cy), C(24)) << mode << " caption";
-        EXPECT_EQ(img.at(cap.x2 - 9, cy), C(1)) << mode << " caption";
-        EXPECT_EQ(img.at(cap.x1 - 1, cy), C(17)) << mode << " the pick area's interior around it";
-        const int label_w = 7 * m.cw;
-        expect_text(img, ws, m, cap.x1 + 70 - label_w / 2, cap.y1 + (cap.y2 - cap.y1) / 2 - m.ch / 2, "Plandex", C(0),
-                    C(69), mode + " caption");
+        // The pick area and its "Plandex" caption lie under the pick window, whose panels
+        // the pick window's own end-to-end tests check.
         // The menu bar reaches to ch + 18; its back colour just inside.
         EXPECT_EQ(img.at(1, 1), C(69)) << mode;
         EXPECT_EQ(img.at(l.menu_bar.x2 - 1, l.menu_bar.y2 - 1), C(69)) << mode;
@@ -208,7 +196,7 @@ TEST(MainScreen, LevelNameCutToItsCellsAndNumber) {
     load_colours(ws);
     const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters
     write_level(ws, "test.rtl", [&](LevelFile& lf) { std::snprintf(level_name(lf, 0), 25, "%s", name.c_str()); });
-    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n", {"test.rtl"});
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\nkey 13\n", {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image img = ws.shot("s.pgm");
     // After " Level Name   : " (16 characters and one more cell) the panel has 35 - 17 + 1
@@ -229,7 +217,7 @@ TEST(MainScreen, CodesInHexadecimalAndDecimal) {
         lf.planes[0].cells[23 * 128 + 17] = 7;
         lf.planes[1].cells[23 * 128 + 17] = 65535;
     });
-    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\n",
+    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\nkey 13\n",
                               {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     // The code panel is 13 cw wide: hexadecimal from 13 cw - 6 cw - 5, decimal from 13 cw - 5 cw - 5.
@@ -270,7 +258,7 @@ TEST(MainScreen, LevelZeroOfTheDemoFileIsDrawn) {
 TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
     Workspace ws;
     load_colours(ws);
-    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\n");
+    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image img = ws.shot("s.pgm");
 
@@ -320,7 +308,7 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     Workspace ws;
     load_colours(ws);
-    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\n", {"nosuch.rtl"});
+    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\nkey 13\n", {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image box = ws.shot("box.pgm"), after = ws.shot("after.pgm");
     // The error box names the file.

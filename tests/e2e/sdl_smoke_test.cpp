@@ -531,7 +531,7 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     e2e::Workspace ws;
     // What the title and the main screen look like, from the headless display.
     const e2e::Run ref =
-        ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nclose\n");
+        ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nclose\nkey 13\n");
     ASSERT_EQ(ref.status, 0) << ref.err;
     const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png"));
     ASSERT_EQ(title.width, 640);
@@ -593,9 +593,13 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     press(w, "F3");
     EXPECT_TRUE(cursor_is(10)) << "F3 did not give the boxed diagonals: " << why;
 
-    // In the main loop the close request is " eXit ", which ends the editor in text mode
-    // with four line feeds after the last line of the start-up.
+    // In the main loop the close request is " eXit ": with nothing unsaved only "Do you
+    // really want to Quit?" is asked, and Enter (Y^es) ends the editor in text mode with
+    // four line feeds after the last line of the start-up.
     ASSERT_TRUE(x.close_window(w));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(p.running()) << "the close request ended the editor without its question";
+    press(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
     EXPECT_TRUE(ends_with(p.out(), "Initializing graphics mode \n\n\n\n\n")) << p.out();

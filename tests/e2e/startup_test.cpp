@@ -16,11 +16,27 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The ways a file the program reads at start-up can be missing: gone, or a named pipe or
+// a directory in its place, which must never make the program wait.
+enum class Missing { Removed, Pipe, Directory };
+constexpr Missing missing_ways[] = {Missing::Removed, Missing::Pipe, Missing::Directory};
+
+const char* describe(Missing how) {
+    return how == Missing::Removed ? "removed" : how == Missing::Pipe ? "a named pipe" : "a directory";
+}
+
+bool make_missing(const Workspace& ws, const std::string& name, Missing how) {
+    if (how == Missing::Pipe) return ws.replace_with_pipe(name);
+    if (how == Missing::Directory) return ws.replace_with_directory(name);
+    ws.remove(name);
+    return !ws.exists(name);
+}
+
 TEST(Startup, EachModeKeyGivesItsScreenSize) {
     const struct { char key; int w, h; } modes[] = {{'1', 640, 480}, {'2', 800, 600}, {'3', 1024, 768}};
     for (const auto& m : modes) {
         Workspace ws;
-        const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\n");
+        const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\nkey 13\n");
         EXPECT_EQ(r.status, 0) << r.err;
         const e2e::Image img = ws.shot("s.pgm");
         EXPECT_EQ(img.width, m.w) << m.key;
@@ -30,7 +46,7 @@ TEST(Startup, EachModeKeyGivesItsScreenSize) {
 
 TEST(Startup, CloseEndsInTextModeWithFourLineFeeds) {
     Workspace ws;
-    const e2e::Run r = ws.run(start_keys('1') + "close\n");
+    const e2e::Run r = ws.run(start_keys('1') + "close\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ends_with(r.out, "graphics mode \n\n\n\n\n")) << r.out;
     EXPECT_NE(r.out.find("Press: 1 - for  640x480x256"), std::string::npos);
@@ -53,17 +69,40 @@ TEST(Startup, UnreadableScriptLineStopsWithItsNumber) {
 TEST(Startup, NoticeKeyNeverChoosesTheMode) {
     Workspace ws;
     // "1" answers the notice; "2" then chooses 800 x 600.
-    const e2e::Run r = ws.run("key 49\nkey 50\nkey 32\nshot s.pgm\nclose\n");
+    const e2e::Run r = ws.run("key 49\nkey 50\nkey 32\nshot s.pgm\nclose\nkey 13\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ws.shot("s.pgm").width, 800);
 }
 
 TEST(Startup, WithoutTitlePictureNoKeyIsAwaited) {
+    for (Missing how : missing_ways) {
+        SCOPED_TRACE(describe(how));
+        Workspace ws;
+        ASSERT_TRUE(make_missing(ws, "title.bmp", how));
+        // Had the title been awaited, "close" could not end the run and the script would run out.
+        const e2e::Run r = ws.run(start_keys('1', false) + "close\nkey 13\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(Startup, UnreadableEventScriptSaysSoAndNeverStarts) {
     Workspace ws;
-    ws.remove("title.bmp");
-    // Had the title been awaited, "close" could not end the run and the script would run out.
-    const e2e::Run r = ws.run(start_keys('1', false) + "close\n");
-    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(ws.replace_with_pipe("pipe.events"));
+    ASSERT_TRUE(ws.replace_with_directory("dir.events"));
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"pipe.events", "pipe.events: opening: it is a named pipe, not a regular file\n"},
+        {"dir.events", "dir.events: opening: it is a directory, not a file\n"},
+        {"none.events", "none.events: opening: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const e2e::Run r = ws.run("", {}, {std::string("PLANDEX_EVENTS=") + c.name});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, std::string("cannot read the event script ") + c.says);
+        EXPECT_EQ(r.out, "") << "nothing was shown";
+    }
 }
 
 // Red, green, blue of pixel (x, y) of a PNG shot; all -1 when it cannot be read.
@@ -78,11 +117,8 @@ std::vector<int> png_rgb(const std::string& path, int x, int y) {
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
 }
 
-TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
-    Workspace ws;
-    ws.remove("palette.def");
-    const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nshot s.png\nclose\n");
-    ASSERT_EQ(r.status, 0) << r.err;
+// With the fixed colours the picture box's frame has its known colour numbers.
+void expect_fixed_colours(const Workspace& ws) {
     // The picture box's back colour is palette index 48 and its bevel 24: with the fixed
     // colours, allocated in their order, these are red in slot 1 and dark grey in slot 9.
     const ScreenRect box = main_screen_layout(640, 480, 6, 8).picture_box;
@@ -93,6 +129,39 @@ TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
     EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 1, y), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(img.at(box.x1 + 2, y), 9);
     EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 2, y), (std::vector<int>{100, 100, 100}));
+}
+
+TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
+    for (Missing how : missing_ways) {
+        SCOPED_TRACE(describe(how));
+        Workspace ws;
+        ASSERT_TRUE(make_missing(ws, "palette.def", how));
+        const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nshot s.png\nclose\nkey 13\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        expect_fixed_colours(ws);
+    }
+}
+
+TEST(Startup, WithoutResourceFileTheScreenIsAsWithNone) {
+    const std::string script = start_keys('1') + "idle 3\nshot s.pgm\nclose\nkey 13\n";
+    Workspace gone;
+    gone.remove("velkrin.wad");
+    const e2e::Run r = gone.run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Image expected = gone.shot("s.pgm");
+    ASSERT_EQ(expected.width, 640);
+    // The file makes a difference on this screen, so the same screen means "not found".
+    Workspace present;
+    ASSERT_EQ(present.run(script).status, 0);
+    EXPECT_NE(present.shot("s.pgm").pixels, expected.pixels);
+    for (Missing how : {Missing::Pipe, Missing::Directory}) {
+        SCOPED_TRACE(describe(how));
+        Workspace ws;
+        ASSERT_TRUE(make_missing(ws, "velkrin.wad", how));
+        const e2e::Run run = ws.run(script);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ws.shot("s.pgm").pixels, expected.pixels);
+    }
 }
 
 const char* const setup_report_mode =
@@ -115,39 +184,56 @@ TEST(FatalErrors, WrongModeKeyGivesTheSetupReport) {
     }
 }
 
-TEST(FatalErrors, MissingFontIsNamed) {
+TEST(FatalErrors, MissingFontsAreNamed) {
+    const struct {
+        const char* file;
+        char mode;
+        const char* report;
+    } fonts[] = {
+        {"pc8x14.fnt", '3', "Error on line number  -->> 138\n"
+                            "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"},
+        {"draw.fnt", '1', "Error on line number  -->> 149\n"
+                          "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"},
+    };
+    for (const auto& f : fonts)
+        for (Missing how : missing_ways) {
+            SCOPED_TRACE(std::string(f.file) + " " + describe(how));
+            Workspace ws;
+            ASSERT_TRUE(make_missing(ws, f.file, how));
+            const e2e::Run r = ws.run(start_keys(f.mode));
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(f.report), std::string::npos) << r.out;
+        }
+    // The text mode's own font ends the report; the draw font's is followed by more.
     Workspace ws;
     ws.remove("pc8x14.fnt");
-    const e2e::Run r = ws.run(start_keys('3'));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(ends_with(r.out, "Error on line number  -->> 138\n"
-                                 "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"))
-        << r.out;
+    EXPECT_TRUE(ends_with(ws.run(start_keys('3')).out, fonts[0].report));
 }
 
-TEST(FatalErrors, MissingDrawFontIsNamed) {
-    Workspace ws;
-    ws.remove("draw.fnt");
-    const e2e::Run r = ws.run(start_keys('1'));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Error on line number  -->> 149\n"
-                         "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"),
-              std::string::npos)
-        << r.out;
-}
-
-TEST(FatalErrors, MissingWallDefinitionsGiveTheInternalReport) {
-    Workspace ws;
-    ws.remove("mapdata.kvr");
-    const e2e::Run r = ws.run(start_keys('1'));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(ends_with(r.out,
-                          "******** ERROR ********\n\n"
-                          "Major error in program file -->> def_file\n"
-                          "Error on line number        -->> 126\n"
-                          "Error Message: failed open of mapdata file\n"
-                          "\n\nReport this message to the authors of Plandex.\n"))
-        << r.out;
+TEST(FatalErrors, MissingDefinitionsGiveTheInternalReport) {
+    const struct {
+        const char* file;
+        const char* line;
+        const char* message;
+    } files[] = {
+        {"mapdata.kvr", "126", "failed open of mapdata file"},
+        {"objdata.kvr", "197", "failed open of objdata file"},
+        {"infodata.kvr", "268", "failed open of infodata file"},
+    };
+    for (const auto& f : files)
+        for (Missing how : missing_ways) {
+            SCOPED_TRACE(std::string(f.file) + " " + describe(how));
+            Workspace ws;
+            ASSERT_TRUE(make_missing(ws, f.file, how));
+            const e2e::Run r = ws.run(start_keys('1'));
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(ends_with(r.out, std::string("******** ERROR ********\n\n"
+                                                     "Major error in program file -->> def_file\n"
+                                                     "Error on line number        -->> ") +
+                                             f.line + "\nError Message: " + f.message +
+                                             "\n\n\nReport this message to the authors of Plandex.\n"))
+                << r.out;
+        }
 }
 
 }  // namespace

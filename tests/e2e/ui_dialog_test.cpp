@@ -105,7 +105,7 @@ TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
         "shot e5.pgm\nkey 13\n"
         "shot d5b.pgm\nkey 13\n"
         "shot m5.pgm\nkey 13\n"
-        "idle 2\nshot after.pgm\nclose\n");
+        "idle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
 
     expect_box("d1.pgm", box(INPUT_TITLE, "Enter Anything you want!", true), INPUT_TITLE,
@@ -147,7 +147,7 @@ TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
 
 TEST_F(DialogRun, MessageBoxIs236WideWithA24PixelOk) {
     const e2e::Run r = run("key 116\nkey 13\nshot m1.pgm\nkey 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\n"
-                           "idle 2\nclose\n");
+                           "idle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box b = box(MESSAGE_TITLE, "This is a test!", false);
     ASSERT_EQ(b.width, (30 + 8) * CW + 8);
@@ -171,7 +171,7 @@ TEST_F(DialogRun, MessageBoxIs236WideWithA24PixelOk) {
 
 TEST_F(DialogRun, BackspaceFirstEmptiesTheText) {
     const e2e::Run r = run("key 116\nkey 8\nshot d1.pgm\nkey 13\nshot m1.pgm\n"
-                           "key 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\n");
+                           "key 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box input = box(INPUT_TITLE, "Enter Anything you want!", true);
     expect_field("d1.pgm", input, 20, "", true);
@@ -186,7 +186,7 @@ TEST_F(DialogRun, HexFieldAtItsLengthTakesNothingAfterLeft) {
     // The test's hexadecimal text has 4 characters at most: Left then 5 inserts nothing.
     // The capital T starts the dialog test as well.
     const e2e::Run r = run("key 84\nkey 13\nkey 13\nkey 331\ntype 5\nshot d2.pgm\nkey 13\nshot m2.pgm\n"
-                           "key 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\n");
+                           "key 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box hex = box(HEX_TITLE, "Please enter HEX value for location.", true);
     const Image img = shot("d2.pgm");
@@ -204,7 +204,7 @@ TEST_F(DialogRun, OkPressedAndReleasedOutsideDoesNotClose) {
     const e2e::Run r = run("key 116\nkey 13\n" + press + "shot held.pgm\n" + away +
                            "idle 1\nshot released.pgm\n" + press +
                            "release left " + std::to_string(cx + 12) + " " + std::to_string(cy) + "\n"
-                           "shot d2.pgm\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\n");
+                           "shot d2.pgm\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // Held: the caption frame sinks (its left side, border 1 + 3 in, turns the bevel colour).
     EXPECT_EQ(shot("held.pgm").at(cx - 12 + 3, cy), ct_[24]);

@@ -61,8 +61,9 @@ protected:
 };
 
 TEST_F(MenuRun, ExitInTheFileMenuEndsTheProgram) {
-    // Without " eXit " taking effect the script would run out (status 3).
-    const e2e::Run r = run("key 289\nshot open.pgm\ntype x\nidle 3\n");
+    // Without " eXit " taking effect (after "Do you really want to Quit?", answered with
+    // Enter) the script would run out (status 3).
+    const e2e::Run r = run("key 289\nshot open.pgm\ntype x\nidle 3\nkey 13\nidle 2\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image img = shot("open.pgm");
     EXPECT_TRUE(file_open_item_shows(img, ct_[17]));
@@ -71,7 +72,7 @@ TEST_F(MenuRun, ExitInTheFileMenuEndsTheProgram) {
 }
 
 TEST_F(MenuRun, RefusedKeyInTheEditMenuSounds) {
-    const e2e::Run r = run("key 274\nshot open.pgm\ntype x\nshot refused.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\n",
+    const e2e::Run r = run("key 274\nshot open.pgm\ntype x\nshot refused.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\nkey 13\n",
                            {"PLANDEX_TRACE_TONE=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("tone 2000\ntone off\n"), std::string::npos) << r.err;
@@ -84,13 +85,16 @@ TEST_F(MenuRun, RefusedKeyInTheEditMenuSounds) {
 
 TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
     // With no file open " Temp file path ... " is enabled, and "t" in the Pref menu chooses
-    // it. The main loop must not take the key that closed the menu for its own "t", the
-    // dialog test (which would still be open when the script closes the window, and the
-    // run would be cut off).
+    // it: its prompt opens, and Escape cancels it. The main loop must not take the key that
+    // closed the menu for its own "t", the dialog test (which would still be open when the
+    // script closes the window, and the run would be cut off).
     const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nshot before.pgm\n"
-                               "key 281\nshot open.pgm\ntype t\nidle 2\nshot after.pgm\nclose\n",
-                               {"nosuch.rtl"});
+                               "key 281\nshot open.pgm\ntype t\nidle 2\nkey 27\nidle 2\n"
+                               "shot after.pgm\nclose\nkey 13\n",
+                               {"nosuch.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dialog ****  Text Input  **** | Enter temp file path\n"), std::string::npos)
+        << r.err;
     const int pref_x1 = EDIT_X1 + 2 * ((4 + 2) * CW + 4 + 4);  // after Edit and Tool
     EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 6, "   Temp file path ... ", ct_[0], ct_[17]))
         << "enabled";
@@ -98,7 +102,7 @@ TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
 }
 
 TEST_F(MenuRun, ClickOutsideAnOpenMenuClosesIt) {
-    const e2e::Run r = run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\n");
+    const e2e::Run r = run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(item_shows(shot("open.pgm"), FILE_X1, 8, " eXit ", ct_[0], ct_[17]));
     EXPECT_TRUE(same_as_before("after.pgm"));
@@ -106,7 +110,7 @@ TEST_F(MenuRun, ClickOutsideAnOpenMenuClosesIt) {
 
 TEST_F(MenuRun, DownAndUpWithNothingHighlighted) {
     const e2e::Run r = run("key 289\nkey 336\nshot down.pgm\nkey 27\nkey 289\nkey 328\nshot up.pgm\nkey 27\n"
-                           "idle 2\nshot after.pgm\nclose\n");
+                           "idle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // The highlighted item: colours swapped over a bar of colour 0.
     EXPECT_TRUE(file_open_item_shows(shot("down.pgm"), ct_[0]));
@@ -117,7 +121,7 @@ TEST_F(MenuRun, DownAndUpWithNothingHighlighted) {
 }
 
 TEST_F(MenuRun, HelpMenuOpensRightAlignedWithTheHelpFiles) {
-    const e2e::Run r = run("key 315\nshot help.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\n");
+    const e2e::Run r = run("key 315\nshot help.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image img = shot("help.pgm");
     // The demo files' longest first line, "Using the editor", sets the width: 16 x 6 + 14 + 10.
@@ -133,7 +137,7 @@ TEST_F(MenuRun, HelpMenuOpensRightAlignedWithTheHelpFiles) {
 
 TEST_F(MenuRun, NoHelpFound) {
     remove_help_files();
-    const e2e::Run r = run("key 291\nshot help.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\n");
+    const e2e::Run r = run("key 291\nshot help.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const int w = 16 * CW + 14 + 10, x1 = HELP_X2 - w;
     const Image img = shot("help.pgm");
@@ -162,7 +166,7 @@ TEST_F(HelpRun, FortyCharacterFirstLineAndPagingPastTheEnd) {
     ws_.write("long.hhh", first + "\nsecond line\nthird line\n");
     const e2e::Run r = run("key 315\nshot menu.pgm\nkey 336\nkey 13\nshot view.pgm\n"
                            "key 337\nshot past.pgm\nkey 337\nkey 329\nshot back1.pgm\nkey 329\nshot back2.pgm\n"
-                           "key 27\nidle 2\nshot after.pgm\nclose\n");
+                           "key 27\nidle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const int w = 28 * CW + 14 + 10, x1 = HELP_X2 - w;
     EXPECT_TRUE(item_shows(shot("menu.pgm"), x1, 0, "  " + first.substr(0, 28), ct_[0], ct_[17]));
@@ -184,7 +188,7 @@ TEST_F(HelpRun, EscapeEnterAltQAndTheCloseSquareCloseTheViewer) {
     const std::string open = "key 315\nkey 336\nkey 13\n";
     const e2e::Run r = run(open + "shot view.pgm\nkey 27\nidle 1\nshot a1.pgm\n" + open + "key 13\nidle 1\nshot a2.pgm\n" +
                            open + "key 272\nidle 1\nshot a3.pgm\n" + open + "click left " + std::to_string(sx) + " " +
-                           std::to_string(sy) + "\nidle 1\nshot a4.pgm\nclose\n");
+                           std::to_string(sy) + "\nidle 1\nshot a4.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image view = shot("view.pgm");
     EXPECT_TRUE(row_shows(view, 0, "Plandex edits the levels of a"));

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "gfx/event.h"
 #include "gfx/event_script.h"
 #include "gfx/mode.h"
+#include "not_a_file.h"
 
 namespace {
 
@@ -151,6 +153,41 @@ TEST(EventScript, BadLinesNameTheirNumber) {
         EXPECT_EQ(line, c.line) << c.text;
         EXPECT_FALSE(why.empty());
     }
+}
+
+TEST(EventScript, AFileThatCannotBeReadSaysWhy) {
+    HangGuard guard;
+    char pattern[] = "/tmp/plandex_scripts_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_TRUE(make_not_a_file(dir + "/pipe", NotAFile::Pipe));
+    ASSERT_TRUE(make_not_a_file(dir + "/dir", NotAFile::Directory));
+    const struct {
+        std::string name;
+        std::string says;
+    } cases[] = {
+        {dir + "/pipe", "/pipe: opening: it is a named pipe, not a regular file"},
+        {dir + "/dir", "/dir: opening: it is a directory, not a file"},
+        {dir + "/none", "/none: opening: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string why;
+        EXPECT_FALSE(load_event_script(c.name, &cmds, &why));
+        EXPECT_EQ(why, "cannot read the event script " + dir + c.says);
+        EXPECT_TRUE(cmds.empty());
+    }
+    // A script written on DOS reads the same; a bad line names its number.
+    std::ofstream(dir + "/dos", std::ios::binary) << "key 32\r\ntype a b\r\nclose\r\n";
+    std::vector<ScriptCommand> cmds;
+    std::string why;
+    ASSERT_TRUE(load_event_script(dir + "/dos", &cmds, &why)) << why;
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[1].text, "a b");
+    std::ofstream(dir + "/bad", std::ios::binary) << "key 32\nkey x\n";
+    EXPECT_FALSE(load_event_script(dir + "/bad", &cmds, &why));
+    EXPECT_EQ(why.rfind("event script line 2: ", 0), 0u) << why;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The kit's drawing, clipping, text and colour rules, on the screen of a headless mode.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "gfx/colour.h"
@@ -8,6 +10,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/mode.h"
+#include "not_a_file.h"
 
 namespace {
 
@@ -243,6 +246,35 @@ TEST(Fonts, BadFilesGiveNoFont) {
         for (int b = 0; b < 4; ++b) psf2[i * 4 + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
     EXPECT_EQ(parse_font(psf2.data(), psf2.size()), nullptr);
     EXPECT_EQ(load_font("/nonexistent/font.fnt"), nullptr);
+}
+
+TEST(Fonts, APipeOrDirectoryIsNoFont) {
+    HangGuard guard;
+    char pattern[] = "/tmp/plandex_fonts_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern, old = std::filesystem::current_path();
+    std::filesystem::create_directory(dir / "work");
+    std::filesystem::current_path(dir / "work");
+    std::vector<uint8_t> psf1 = {0x36, 0x04, 0x00, 2};
+    psf1.resize(4 + 256 * 2, 0xff);
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        ASSERT_TRUE(make_not_a_file("x.fnt", kind));
+        EXPECT_EQ(load_font("x.fnt"), nullptr);
+        // One in the font directory is passed over for the file of the current directory.
+        ASSERT_TRUE(make_not_a_file((dir / "x.fnt").string(), kind));
+        std::filesystem::remove_all("x.fnt");
+        std::ofstream("x.fnt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(psf1.data()), std::streamsize(psf1.size()));
+        set_font_path(dir.string() + "/");
+        Font* f = load_font("x.fnt");
+        set_font_path("");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->height, 2);
+        delete f;
+    }
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
 }
 
 // A version 2 font file: header of header_size bytes, 256 glyphs of w x h, glyph 'A'

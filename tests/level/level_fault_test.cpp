@@ -68,11 +68,28 @@ TEST_F(LevelFaultTest, SaveWhereWritingFails)
     std::copy(lf->directory, lf->directory + LEVEL_COUNT, dir);
     write_bytes("plain", Bytes{1});
     std::filesystem::create_directory("adir");
-    const char* names[] = {"nodir/x.rtl", "plain/x.rtl", "adir", ""};
-    for (const char* name : names) {
-        EXPECT_EQ(save_level_file(*lf, name), 0) << name;
+    std::filesystem::create_directory("locked");
+    chmod("locked", 0500);
+    struct Case {
+        const char* name;
+        const char* why;  // the reason the failed save gives
+    } cases[] = {
+        {"nodir/x.rtl", "nodir/x.rtl: creating the temporary file: No such file or directory"},
+        {"plain/x.rtl", "plain/x.rtl: creating the temporary file: Not a directory"},
+        {"adir", "adir: putting the new file in place: Is a directory"},
+        {"", "saving the level file: no file name was given"},
+        // The superuser writes into any directory.
+        {geteuid() != 0 ? "locked/x.rtl" : nullptr,
+         "locked/x.rtl: creating the temporary file: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (!c.name) continue;
+        Failure why;
+        EXPECT_EQ(save_level_file(*lf, c.name, &why), 0) << c.name;
+        EXPECT_EQ(why.what, c.why);
         expect_image_unchanged(*lf, "velkrin.rtl", dir);
     }
+    chmod("locked", 0700);
     EXPECT_EQ(read_bytes("velkrin.rtl"), original);
     EXPECT_TRUE(std::filesystem::is_directory("adir"));
     EXPECT_EQ(stray_files(), 0);
@@ -92,13 +109,16 @@ TEST_F(LevelFaultTest, SaveThatRunsOutOfSpaceKeepsTheOldFile)
     struct rlimit small = old_limit;
     small.rlim_cur = 3000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int saved_same = save_level_file(*lf, "velkrin.rtl");
-    int saved_new = save_level_file(*lf, "other.rtl");
+    Failure why_same, why_new;
+    int saved_same = save_level_file(*lf, "velkrin.rtl", &why_same);
+    int saved_new = save_level_file(*lf, "other.rtl", &why_new);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(saved_same, 0);
     EXPECT_EQ(saved_new, 0);
+    EXPECT_EQ(why_same.what, "velkrin.rtl: writing the temporary file: File too large");
+    EXPECT_EQ(why_new.what, "other.rtl: writing the temporary file: File too large");
     expect_image_unchanged(*lf, "velkrin.rtl", dir);
     EXPECT_EQ(read_bytes("velkrin.rtl"), original);
     EXPECT_EQ(read_bytes("velkrin.bak"), (Bytes{'o', 'l', 'd'}));
@@ -117,14 +137,17 @@ TEST_F(LevelFaultTest, MissingSwapFileFailsTheSave)
     ASSERT_TRUE(exists("level000.sav"));
     const Bytes swap = read_bytes("level000.sav");
     std::remove("level000.sav");
-    EXPECT_EQ(save_level_file(*lf, "velkrin.rtl"), 0);
+    Failure why;
+    EXPECT_EQ(save_level_file(*lf, "velkrin.rtl", &why), 0);
+    EXPECT_EQ(why.what, "level000.sav: opening: No such file or directory");
     EXPECT_EQ(read_bytes("velkrin.rtl"), original);
     EXPECT_FALSE(exists("velkrin.bak"));
     EXPECT_EQ(lf->level_state[0].modified, 1u);
     EXPECT_EQ(lf->level_state[0].swap_name, "level000.sav");
     // A damaged swap file fails it too.
     write_bytes("level000.sav", Bytes(swap.begin(), swap.begin() + 70));
-    EXPECT_EQ(save_level_file(*lf, "velkrin.rtl"), 0);
+    EXPECT_EQ(save_level_file(*lf, "velkrin.rtl", &why), 0);
+    EXPECT_EQ(why.what.rfind("level000.sav: reading plane ", 0), 0u) << why.what;
     EXPECT_EQ(read_bytes("velkrin.rtl"), original);
     // Once the swap file is back, nothing was lost.
     write_bytes("level000.sav", swap);
@@ -167,7 +190,9 @@ TEST_F(LevelFaultTest, MissingInputFailsTheSave)
 {
     auto lf = open_changed("velkrin.rtl", two_levels());
     std::filesystem::rename("velkrin.rtl", "moved.rtl");
-    EXPECT_EQ(save_level_file(*lf, "new.rtl"), 0);
+    Failure why;
+    EXPECT_EQ(save_level_file(*lf, "new.rtl", &why), 0);
+    EXPECT_EQ(why.what, "velkrin.rtl: opening: No such file or directory");
     EXPECT_FALSE(exists("new.rtl"));
     EXPECT_EQ(lf->file_name, "velkrin.rtl");
 }
@@ -176,8 +201,14 @@ TEST_F(LevelFaultTest, UnwritableSwapFileRefusesTheSwitch)
 {
     auto lf = open_changed("velkrin.rtl", two_levels());
     work_path = "nodir/";
-    EXPECT_EQ(switch_level(*lf, 1, 0), 0);
+    Failure why;
+    EXPECT_EQ(switch_level(*lf, 1, 0, &why), 0);
+    EXPECT_EQ(why.what, "nodir/level000.sav: creating the temporary file: No such file or directory");
     EXPECT_EQ(switch_level(*lf, 42, 1), 0);
+    EXPECT_EQ(switch_level(*lf, 43, 0, &why), 0);
+    EXPECT_EQ(why.what, "velkrin.rtl: switching to level 43: the level is empty");
+    EXPECT_EQ(switch_level(*lf, 100, 1, &why), 0);
+    EXPECT_EQ(why.what, "velkrin.rtl: switching to level 100: there is no such level");
     EXPECT_EQ(lf->current_level, 0u);
     EXPECT_EQ(lf->planes[0].cells[9], 99);
     EXPECT_EQ(lf->planes[0].cells[10], 1);
@@ -216,7 +247,9 @@ TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne)
         ASSERT_EQ(switch_level(*lf, 0, 0), 1) << d.what;
         lf->planes[2].cells[1] = 55;
         mark_modified(*lf);
-        EXPECT_EQ(switch_level(*lf, 1, 0), 0) << d.what;
+        Failure why;
+        EXPECT_EQ(switch_level(*lf, 1, 0, &why), 0) << d.what;
+        EXPECT_EQ(why.what.rfind("bad.rtl: reading level 1: plane ", 0), 0u) << why.what;
         EXPECT_EQ(lf->current_level, 0u) << d.what;
         EXPECT_EQ(lf->planes[2].cells[1], 55) << d.what;
         EXPECT_EQ(lf->planes[0].cells[0], 1) << d.what;
@@ -225,8 +258,10 @@ TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne)
         LevelReadReport report;
         EXPECT_EQ(load_level_planes(*lf, 1, planes, &report), 0) << d.what;
         EXPECT_FALSE(report.error.empty()) << d.what;
+        EXPECT_GE(report.plane, 0) << d.what;
         // The damaged level cannot be copied: the save fails and the old file stays.
-        EXPECT_EQ(save_level_file(*lf, "bad.rtl"), 0) << d.what;
+        EXPECT_EQ(save_level_file(*lf, "bad.rtl", &why), 0) << d.what;
+        EXPECT_EQ(why.what.rfind("bad.rtl: reading ", 0), 0u) << why.what;
         EXPECT_EQ(read_bytes("bad.rtl"), file) << d.what;
         EXPECT_FALSE(exists("bad.bak")) << d.what;
         EXPECT_EQ(lf->level_state[0].modified, 1u) << d.what;
@@ -270,7 +305,9 @@ TEST_F(LevelFaultTest, DamagedSingleLevelFiles)
     };
     for (const Case& c : cases) {
         write_bytes("bad.lvl", c.bytes);
-        EXPECT_EQ(read_level_file(*lf, "bad.lvl", 1), 0) << c.what;
+        Failure why;
+        EXPECT_EQ(read_level_file(*lf, "bad.lvl", 1, &why), 0) << c.what;
+        EXPECT_EQ(why.what.rfind("bad.lvl: reading ", 0), 0u) << why.what;
         EXPECT_EQ(lf->planes[0].cells[9], 99) << c.what;
     }
     Bytes far = good;
@@ -342,11 +379,22 @@ TEST_F(LevelFaultTest, NamesThatAreNoFilesAreRefused)
     // A name that made the editor wait for ever would be worse than one that fails;
     // the alarm ends the test program if it does.
     alarm(20);
-    for (const char* name : {"pipe", "adir", "/dev/zero"}) {
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"pipe", "pipe: opening: it is a named pipe, not a regular file"},
+        {"adir", "adir: opening: it is a directory, not a file"},
+        {"/dev/zero", "/dev/zero: opening: it is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
         game_path = export_path = "";
-        auto other = open_level_file(name);
-        EXPECT_EQ(other->is_open, 0u) << name;
-        EXPECT_EQ(read_level_file(*lf, name, 1), 0) << name;
+        Failure opened, read;
+        auto other = open_level_file(c.name, &opened);
+        EXPECT_EQ(other->is_open, 0u) << c.name;
+        EXPECT_EQ(opened.what, c.why);
+        EXPECT_EQ(read_level_file(*lf, c.name, 1, &read), 0) << c.name;
+        EXPECT_EQ(read.what, c.why);
         game_path = export_path = "./";
     }
     alarm(0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "level/code_kinds.h"
+#include "level/level_counts.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -336,6 +337,64 @@ TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables)
         EXPECT_EQ(get_counts(*lf, which, s), 0);
         EXPECT_EQ(s.data(), before.data());
     }
+}
+
+int test_info_kind(int value) { return value == 3 ? 212 : (value == 4 ? 213 : 205); }
+
+// Every statistics counter of the image, in one row.
+std::vector<uint16_t> all_counters(const LevelFile& lf)
+{
+    std::vector<uint16_t> all;
+    auto add = [&](std::span<const uint16_t> t) { all.insert(all.end(), t.begin(), t.end()); };
+    add(lf.map_counts);
+    add(lf.object_counts);
+    add(lf.info_counts);
+    add(lf.map_kind_counts);
+    add(lf.object_kind_counts);
+    add(lf.info_kind_counts);
+    return all;
+}
+
+// Where each table starts in all_counters' row.
+constexpr int AT_MAP = 0, AT_OBJECT = 512, AT_INFO = 1024, AT_MAP_KIND = 1074, AT_OBJECT_KIND = 1080,
+              AT_INFO_KIND = 1089, NO_COUNTER = -1;
+
+TEST_F(LevelFileTest, CountingACodeInAndOut)
+{
+    set_code_kinds({test_wall_kind, test_object_kind, test_info_kind});
+    auto lf = new_level_file("n.rtl");
+    ASSERT_EQ(all_counters(*lf).size(), std::size_t(AT_INFO_KIND + 13));
+    struct Case {
+        int plane;
+        uint16_t code;
+        int kind;          // counted_kind's answer
+        int code_counter;  // places in all_counters' row
+        int kind_counter;
+    } cases[] = {
+        {1, 5, 5, AT_MAP + 5, AT_MAP_KIND + 5},
+        {1, 12, 6, AT_MAP + 12, NO_COUNTER},
+        {1, 512, UNCOUNTED_KIND, NO_COUNTER, NO_COUNTER},
+        {2, 1, 108, AT_OBJECT + 1, AT_OBJECT_KIND + 8},
+        {2, 2, 99, AT_OBJECT + 2, NO_COUNTER},
+        {2, 0xffff, UNCOUNTED_KIND, NO_COUNTER, NO_COUNTER},
+        {3, 3, 212, AT_INFO + 3, AT_INFO_KIND + 12},
+        {3, 4, 213, AT_INFO + 4, NO_COUNTER},
+        {3, 32, UNCOUNTED_KIND, NO_COUNTER, NO_COUNTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "plane " << c.plane << " code " << c.code);
+        EXPECT_EQ(counted_kind(c.plane, c.code), c.kind);
+        std::vector<uint16_t> zero = all_counters(*lf);
+        std::vector<uint16_t> one = zero;
+        for (int at : {c.code_counter, c.kind_counter})
+            if (at != NO_COUNTER) ++one[std::size_t(at)];
+        // In twice, out three times: a counter at 0 stays there.
+        for (int delta : {1, 1, -1, -1, -1}) count_code(*lf, c.plane, c.code, c.kind, delta);
+        EXPECT_EQ(all_counters(*lf), zero);
+        count_code(*lf, c.plane, c.code, c.kind, 1);
+        EXPECT_EQ(all_counters(*lf), one);
+    }
+    set_code_kinds({nullptr, nullptr});
 }
 
 }  // namespace

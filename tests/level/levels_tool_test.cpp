@@ -73,7 +73,9 @@ TEST_F(LevelsToolTest, CheckReportsDamage)
         {"truncated", [](Bytes& f) { f.resize(f.size() - 3); }, 1, "level   7 (Crypt?): cannot be read: plane 2: "},
         {"short stream", [](Bytes& f) { set32(f, entry_at(0, 28), 0); }, 0,
          "level   0 (Entry Hall): note: plane 0 describes 0 cells, not 16384"},
-        {"directory cut short", [](Bytes& f) { f.resize(6000); }, 1, "cannot read bad.rtl"},
+        {"directory cut short", [](Bytes& f) { f.resize(6000); }, 1,
+         "plandex-levels: bad.rtl: reading the header and directory: the file holds only 6000 of "
+         "their 6408 bytes\n"},
     };
     for (const Case& c : cases) {
         Bytes f = sample();
@@ -84,11 +86,18 @@ TEST_F(LevelsToolTest, CheckReportsDamage)
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << "\n" << r.out;
     }
     ASSERT_EQ(mkfifo("pipe.rtl", 0600), 0);
-    for (const char* name : {"missing.rtl", "pipe.rtl", "."}) {
-        ToolRun r = run_tool(std::string("check ") + name);
-        EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.out.find("missing, not a regular file, or shorter than its 6408-byte directory"),
-                  std::string::npos) << r.out;
+    const struct {
+        const char* name;
+        const char* says;
+    } refused[] = {
+        {"missing.rtl", "plandex-levels: missing.rtl: opening: No such file or directory\n"},
+        {"pipe.rtl", "plandex-levels: pipe.rtl: opening: it is a named pipe, not a regular file\n"},
+        {".", "plandex-levels: .: opening: it is a directory, not a file\n"},
+    };
+    for (const auto& c : refused) {
+        ToolRun r = run_tool(std::string("check ") + c.name);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, c.says);
     }
     EXPECT_EQ(run_tool("").status, 2);
     EXPECT_EQ(run_tool("show v.rtl").status, 2);

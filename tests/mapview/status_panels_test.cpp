@@ -74,10 +74,14 @@ protected:
     gfx::Font font_;
 };
 
+// The status value panels' look: a sunken 2-pixel frame on grey, a 5-pixel margin.
+constexpr WindowStyle STATUS_LOOK{.frame_width = 2, .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1,
+                                  .border_x = 5, .border_y = 5};
+
 // A panel like the code panel: 13 cells wide, three number rows.
 std::unique_ptr<ValueFieldPanel> number_panel(int kind, int hex, int width_cells = 13) {
-    auto p = std::make_unique<ValueFieldPanel>(2, 0, 24, 2, 1, 1, 0, 17, 17, 100, 100, 100 + width_cells * 6,
-                                               100 + 44, 5, 5, nullptr, 0, 3, hex, kind);
+    const WindowRect r{100, 100, 100 + width_cells * 6, 100 + 44};
+    auto p = std::make_unique<ValueFieldPanel>(STATUS_LOOK, r, nullptr, 3, hex, kind);
     p->show_panel();
     return p;
 }
@@ -115,8 +119,8 @@ TEST_F(Panels, PairFormats) {
 
 TEST_F(Panels, TextIsCutToItsCellsAndWipesWhatWasLonger) {
     // 35 cells like the level panel: after a label of 16 the text has 35 - 17 + 1 = 19.
-    auto p = std::make_unique<ValueFieldPanel>(2, 0, 24, 2, 1, 1, 0, 17, 17, 5, 5, 35 * 6 + 15, 4 * 8 + 12, 5, 5,
-                                               nullptr, 0, 3, 3, VALUE_TEXT);
+    const WindowRect r{5, 5, 35 * 6 + 15, 4 * 8 + 12};
+    auto p = std::make_unique<ValueFieldPanel>(STATUS_LOOK, r, nullptr, 3, 3, VALUE_TEXT);
     p->show_panel();
     EXPECT_EQ(p->text_cells, 35);
     p->set_row_label(0, " Level Name   : ");
@@ -472,7 +476,8 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
                   COMMAND_TOOL_SELECT, COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "test.rtl");
-    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) EXPECT_EQ(p->shown, 1);
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
+        EXPECT_EQ(p->shown, 1);
     // A second open while one is open is refused and keeps the image.
     LevelFile* before = level_file.get();
     EXPECT_EQ(open_command("test.rtl"), 0);
@@ -501,7 +506,8 @@ TEST_F(OpenCommand, FileThatCannotBeOpenedTakesTheNoFileColumn) {
     EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
     EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
-    for (ValueFieldPanel* p : {level_panel, code_panel, description_panel}) EXPECT_EQ(p->shown, 0);
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
+        EXPECT_EQ(p->shown, 0);
     EXPECT_EQ(select_level(0), 0) << "no file";
 }
 

@@ -2,6 +2,7 @@
 
 #include "gfx/colour.h"
 #include "resources/colour_table.h"
+#include "not_a_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -84,10 +85,16 @@ TEST_F(Palette, MissingFileGivesTheFixedColoursInOrder) {
 }
 
 TEST_F(Palette, UnreadableFileCountsAsMissing) {
-    std::filesystem::create_directory("palette.def");
-    load_palette();
-    expect_rgb(48, 255, 0, 0);
-    EXPECT_EQ(gfx::allocated_colours(), 11);
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        ASSERT_TRUE(make_not_a_file("palette.def", kind));
+        gfx::reset_colours();
+        load_palette();
+        expect_rgb(48, 255, 0, 0);
+        EXPECT_EQ(ColourTable[155], 0);
+        EXPECT_EQ(gfx::allocated_colours(), 11);
+    }
     load_palette_from(nullptr);
     expect_rgb(195, 200, 100, 0);
 }

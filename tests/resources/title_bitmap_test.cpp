@@ -6,6 +6,7 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/mode.h"
+#include "not_a_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -129,8 +130,11 @@ TEST_F(TitleBitmap, ShortFilesReadMissingBytesAs255) {
 
 TEST_F(TitleBitmap, NoFileDrawsNothing) {
     EXPECT_EQ(show_title_bitmap(), 0);
-    std::filesystem::create_directory("title.bmp");
-    EXPECT_EQ(show_title_bitmap(), 0);
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        ASSERT_TRUE(make_not_a_file("title.bmp", kind));
+        EXPECT_EQ(show_title_bitmap(), 0) << describe(kind);
+    }
     EXPECT_EQ(show_title_bitmap_from(nullptr), 0);
     int changed = 0;
     for (int y = 0; y < 480; ++y)

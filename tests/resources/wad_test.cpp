@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "not_a_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -157,8 +158,23 @@ TEST_F(Wad, ShortAndMissingFiles) {
     EXPECT_EQ(open_wad("absent.wad"), 0);
     EXPECT_EQ(wad_available, 0);
     EXPECT_TRUE(wad_directory.empty());
-    std::filesystem::create_directory("dir.wad");
-    EXPECT_EQ(open_wad("dir.wad"), 0);
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        // Opened before, so a refusal must also leave nothing open.
+        std::filesystem::remove_all("velkrin.wad");
+        write_file("velkrin.wad", make_wad({{"A", 1, 12, 1}}, 20));
+        ASSERT_EQ(open_wad("velkrin.wad"), 1);
+        ASSERT_TRUE(make_not_a_file("velkrin.wad", kind));
+        Failure why;
+        EXPECT_EQ(open_wad("velkrin.wad", &why), 0);
+        EXPECT_EQ(why.what, kind == NotAFile::Pipe
+                                ? "velkrin.wad: opening: it is a named pipe, not a regular file"
+                                : "velkrin.wad: opening: it is a directory, not a file");
+        EXPECT_EQ(wad_available, 0);
+        EXPECT_TRUE(wad_directory.empty());
+        EXPECT_EQ(find_lump("A"), 0);
+    }
     EXPECT_EQ(open_wad(nullptr), 0);
     EXPECT_EQ(wad_file_size(), 0);
 }

@@ -134,9 +134,9 @@ TEST_F(DialogTest, ButtonsOfEachKindSitWhereTheirRowSays) {
         Dialog d(0, 17, 1, "T", "M", k.kind, 0, screen_context);
         d.show();
         const auto centre = [](const PushButton* p) { return p ? (p->x1 + p->x2) / 2 : -1; };
-        EXPECT_EQ(centre(d.ok_button), k.ok) << k.kind;
-        EXPECT_EQ(centre(d.no_button), k.no) << k.kind;
-        EXPECT_EQ(centre(d.cancel_button), k.cancel) << k.kind;
+        EXPECT_EQ(centre(d.ok_button.get()), k.ok) << k.kind;
+        EXPECT_EQ(centre(d.no_button.get()), k.no) << k.kind;
+        EXPECT_EQ(centre(d.cancel_button.get()), k.cancel) << k.kind;
         EXPECT_EQ((d.ok_button->y1 + d.ok_button->y2) / 2, y);
         EXPECT_STREQ(d.ok_button->button->label, k.kind == 3 ? "Yes" : "Ok");
     }

@@ -19,6 +19,7 @@
 #include "ui/menu_items.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
+#include "not_a_file.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -171,6 +172,37 @@ TEST_F(HelpTest, TextStopsAtTheBufferAndAtAZeroByte) {
     EXPECT_EQ(read_help_file("none.hhh", title, small, sizeof small), 0);
 }
 
+TEST_F(HelpTest, DosLineEndsAreDroppedToTheEndOfTheBuffer) {
+    // Every character of the text a carriage return and line feed: the most bytes a full
+    // buffer can take, with the buffer's last line feed the file's last byte.
+    std::string dos = "Title\r\n";
+    for (int i = 0; i < 10; ++i) dos += "\r\n";
+    write("dos.hhh", dos);
+    char title[HELP_TITLE_CHARS + 1];
+    char text[10];
+    ASSERT_EQ(read_help_file("dos.hhh", title, text, sizeof text), 1);
+    EXPECT_STREQ(title, "Title");
+    EXPECT_EQ(std::string(text, 10), std::string(10, '\n'));
+    // A carriage return alone stays.
+    write("cr.hhh", "T\na\rb\r");
+    char more[8];
+    ASSERT_EQ(read_help_file("cr.hhh", title, more, sizeof more), 1);
+    EXPECT_STREQ(more, "a\rb\r");
+}
+
+TEST_F(HelpTest, PipesAndDirectoriesAreNoHelpFiles) {
+    HangGuard guard;
+    write("real.hhh", "Real\ntext\n");
+    ASSERT_TRUE(make_not_a_file("pipe.hhh", NotAFile::Pipe));
+    ASSERT_TRUE(make_not_a_file("dir.hhh", NotAFile::Directory));
+    ASSERT_EQ(list_help_files(), 1);
+    EXPECT_STREQ(help_names[0], "real.hhh");
+    char title[HELP_TITLE_CHARS + 1];
+    char text[16];
+    EXPECT_EQ(read_help_file("pipe.hhh", title, text, sizeof text), 0);
+    EXPECT_EQ(read_help_file("dir.hhh", title, text, sizeof text), 0);
+}
+
 TEST_F(HelpTest, ViewerLayoutAt640x480) {
     HelpViewer v(50, 83, "Help", "", nullptr);
     EXPECT_EQ(v.main_window->x1, 67);
@@ -315,16 +347,25 @@ TEST_F(HelpTest, LongLinesAndAMissingLastLineFeed) {
 }
 
 TEST_F(HelpTest, ShowHelpOfAFileGoneSinceListing) {
-    write("gone.hhh", "Gone\ntext\n");
-    ASSERT_EQ(list_help_files(), 1);
-    std::filesystem::remove("gone.hhh");
-    paint_pattern();
-    const auto before = snapshot();
-    key(ENTER);  // closes the error box
-    sentinel();
-    show_help(161);
-    expect_sentinel_next();
-    EXPECT_EQ(snapshot(), before);
+    HangGuard guard;
+    // Removed, or a pipe or a directory put in its way: an error box, never a wait.
+    for (int way : {-1, 0, 1}) {
+        SCOPED_TRACE(way < 0 ? "removed" : describe(not_files[way]));
+        write("gone.hhh", "Gone\ntext\n");
+        ASSERT_EQ(list_help_files(), 1);
+        std::filesystem::remove("gone.hhh");
+        if (way >= 0) {
+            ASSERT_TRUE(make_not_a_file("gone.hhh", not_files[way]));
+        }
+        paint_pattern();
+        const auto before = snapshot();
+        key(ENTER);  // closes the error box
+        sentinel();
+        show_help(161);
+        expect_sentinel_next();
+        EXPECT_EQ(snapshot(), before);
+        std::filesystem::remove_all("gone.hhh");
+    }
     sentinel();
     show_help(161 + 5);  // no file listed there
     show_help(150);

@@ -113,7 +113,7 @@ protected:
     // The File menu as handle_menu opens it under its title.
     std::unique_ptr<PullDownMenu> file_menu() {
         int x1, x2, y1, y2;
-        rect_of(file_title, &x1, &x2, &y1, &y2);
+        rect_of(file_title.get(), &x1, &x2, &y1, &y2);
         return std::make_unique<PullDownMenu>(x1, y2, x2, 0, 0, FILE_ITEM_COUNT, file_items, menu_parent);
     }
     // Screen y of the middle of item i.
@@ -138,12 +138,12 @@ TEST_F(MenuTest, BarAndTitlesHaveTheirGeometry) {
         const char* label;
         int x1, x2, key_1, key_2;
     } titles[] = {
-        {file_title, "File", 4, 4 + 6 * 6, 289, 0},
-        {edit_title, "Edit", 44, 44 + 6 * 6 + 4, 274, 0},
-        {tool_title, "Tool", 88, 88 + 6 * 6 + 4, 276, 0},
-        {pref_title, "Pref", 132, 132 + 6 * 6 + 4, 281, 0},
-        {window_title, "Window", 176, 176 + 8 * 6 + 4, 273, 0},
-        {help_title, "Help", 635 - (6 * 6 + 4), 635, 291, 315},
+        {file_title.get(), "File", 4, 4 + 6 * 6, 289, 0},
+        {edit_title.get(), "Edit", 44, 44 + 6 * 6 + 4, 274, 0},
+        {tool_title.get(), "Tool", 88, 88 + 6 * 6 + 4, 276, 0},
+        {pref_title.get(), "Pref", 132, 132 + 6 * 6 + 4, 281, 0},
+        {window_title.get(), "Window", 176, 176 + 8 * 6 + 4, 273, 0},
+        {help_title.get(), "Help", 635 - (6 * 6 + 4), 635, 291, 315},
     };
     for (const auto& t : titles) {
         ASSERT_NE(t.title, nullptr) << t.label;
@@ -257,7 +257,7 @@ TEST_F(MenuTest, PlacementsAreTriedInTheirCycle) {
 TEST_F(MenuTest, HelpMenuOpensRightAlignedUnderItsTitle) {
     make_bar();
     int x1, x2, y1, y2;
-    rect_of(help_title, &x1, &x2, &y1, &y2);
+    rect_of(help_title.get(), &x1, &x2, &y1, &y2);
     PullDownMenu menu(x1, y2, x2, 0, 1, 1, help_items, menu_parent);
     EXPECT_EQ(menu.placement, 4);
     EXPECT_EQ(menu.x2, x2);
@@ -269,7 +269,7 @@ TEST_F(MenuTest, ItemsShowTextCheckMarksAndState) {
     make_bar();
     // Tool menu, check column: " Edit " not ticked (1), " Zoom " ticked (2).
     int x1, x2, y1, y2;
-    rect_of(tool_title, &x1, &x2, &y1, &y2);
+    rect_of(tool_title.get(), &x1, &x2, &y1, &y2);
     PullDownMenu tools(x1, y2, x2, 0, 1, TOOL_ITEM_COUNT, tool_items, nullptr);
     tools.open();
     const auto text_pos = [](const PullDownMenu& m, int i, int* x, int* y) {
@@ -299,7 +299,7 @@ TEST_F(MenuTest, ItemsShowTextCheckMarksAndState) {
 
     // Edit menu: disabled items in colour 24; separator 4 under " Paste ", two lines a
     // pixel apart.
-    rect_of(edit_title, &x1, &x2, &y1, &y2);
+    rect_of(edit_title.get(), &x1, &x2, &y1, &y2);
     PullDownMenu edit(x1, y2, x2, 0, 0, EDIT_ITEM_COUNT, edit_items, nullptr);
     edit.open();
     text_pos(edit, 0, &tx, &ty);
@@ -313,7 +313,7 @@ TEST_F(MenuTest, ItemsShowTextCheckMarksAndState) {
     edit.close();
 
     // Window menu: separator 3 under " file name??? ", two adjacent lines.
-    rect_of(window_title, &x1, &x2, &y1, &y2);
+    rect_of(window_title.get(), &x1, &x2, &y1, &y2);
     PullDownMenu window(x1, y2, x2, 0, 1, WINDOW_ITEM_COUNT, window_items, nullptr);
     window.open();
     const int l1 = window.screen_y1 + 1 * 18 + 5 + 8 + 2;
@@ -382,7 +382,7 @@ TEST_F(MenuTest, KeysChooseOrRefuse) {
     };
     for (const auto& c : cases) {
         int x1, x2, y1, y2;
-        rect_of(c.edit ? edit_title : file_title, &x1, &x2, &y1, &y2);
+        rect_of((c.edit ? edit_title : file_title).get(), &x1, &x2, &y1, &y2);
         PullDownMenu m(x1, y2, x2, 0, 0, c.edit ? EDIT_ITEM_COUNT : FILE_ITEM_COUNT,
                        c.edit ? edit_items : file_items, nullptr);
         for (int k : c.keys) key(k);
@@ -434,7 +434,7 @@ TEST_F(MenuTest, MouseChoosesOnReleaseInsideAnEnabledItem) {
     for (const auto& c : cases) {
         const bool edit = c.press_item == -3;
         int x1, x2, y1, y2;
-        rect_of(edit ? edit_title : file_title, &x1, &x2, &y1, &y2);
+        rect_of((edit ? edit_title : file_title).get(), &x1, &x2, &y1, &y2);
         PullDownMenu m(x1, y2, x2, 0, 0, edit ? EDIT_ITEM_COUNT : FILE_ITEM_COUNT,
                        edit ? edit_items : file_items, nullptr);
         const int x = m.screen_x1 + 20;

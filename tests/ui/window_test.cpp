@@ -1,5 +1,6 @@
 // Window, Button and PushButton on the kit's screen.
 #include <cstring>
+#include <memory>
 
 #include "ui/button.h"
 #include "ui/push_button.h"
@@ -15,7 +16,9 @@ class WindowTest : public ui_test::Screen {};
 TEST_F(WindowTest, ConstructionStoresTheGeometryAndDrawsNothing) {
     paint_pattern();
     const auto before = snapshot();
-    Window w(1, 0, 24, 1, 1, 1, 0, 17, 24, 10, 20, 16, 40, 2, 3, nullptr);
+    Window w({.bevel_style = BEVEL_RAISED, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 2,
+              .border_y = 3},
+             {10, 20, 16, 40}, nullptr);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(w.width, 6);
     EXPECT_EQ(w.height, 20);
@@ -33,14 +36,15 @@ TEST_F(WindowTest, ConstructionStoresTheGeometryAndDrawsNothing) {
 }
 
 TEST_F(WindowTest, OddWidthCentreTruncates) {
-    Window w(1, 0, 24, 0, 0, 0, 0, 17, 24, 0, 0, 7, 9, 0, 0, nullptr);
+    Window w({.back_colour = 24}, {0, 0, 7, 9}, nullptr);
     EXPECT_EQ(w.centre_x, 3);
     EXPECT_EQ(w.centre_y, 4);
 }
 
 TEST_F(WindowTest, ChildWindowsAreInParentCoordinates) {
-    Window parent(1, 0, 24, 0, 1, 0, 0, 17, 24, 100, 50, 300, 250, 4, 4, nullptr);
-    Window child(1, 0, 24, 0, 1, 0, 0, 17, 24, 1, 2, 20, 30, 0, 0, parent.get_context());
+    Window parent({.framed = 1, .back_colour = 24, .border_x = 4, .border_y = 4}, {100, 50, 300, 250},
+                  nullptr);
+    Window child({.framed = 1, .back_colour = 24}, {1, 2, 20, 30}, parent.get_context());
     int x1, x2, y1, y2;
     child.get_screen_rect(&x1, &x2, &y1, &y2);
     EXPECT_EQ(x1, 101);
@@ -53,7 +57,7 @@ TEST_F(WindowTest, ChildWindowsAreInParentCoordinates) {
 }
 
 TEST_F(WindowTest, ContainsIsInclusiveOnAllFourEdges) {
-    Window w(1, 0, 24, 0, 1, 0, 0, 17, 24, 10, 30, 20, 40, 0, 0, nullptr);
+    Window w({.framed = 1, .back_colour = 24}, {10, 30, 20, 40}, nullptr);
     const struct {
         int x, y, inside;
     } cases[] = {
@@ -77,7 +81,8 @@ TEST_F(WindowTest, FrameColoursFollowTheBevelStyle) {
         {2, bevel, white, white, bevel},
     };
     for (const auto& r : rows) {
-        Window w(1, 0, 24, r.style, 1, 0, 0, 17, 24, 0, 0, 10, 10, 2, 2, nullptr);
+        Window w({.bevel_style = r.style, .framed = 1, .back_colour = 24, .border_x = 2, .border_y = 2},
+                 {0, 0, 10, 10}, nullptr);
         EXPECT_EQ(w.frame_colours.inside, interior) << r.style;
         EXPECT_EQ(w.frame_colours.top, r.top) << r.style;
         EXPECT_EQ(w.frame_colours.right, r.right) << r.style;
@@ -88,7 +93,9 @@ TEST_F(WindowTest, FrameColoursFollowTheBevelStyle) {
 
 TEST_F(WindowTest, FramedWindowDrawsOutlineBackFrameAndInterior) {
     // 41 x 31 pixels at (100, 100), border 4, a 2-pixel raised frame.
-    Window w(2, 0, 24, 1, 1, 0, 0, 17, 69, 100, 100, 140, 130, 4, 4, nullptr);
+    Window w({.frame_width = 2, .bevel_style = BEVEL_RAISED, .framed = 1, .back_colour = 69, .border_x = 4,
+              .border_y = 4},
+             {100, 100, 140, 130}, nullptr);
     w.show();
     EXPECT_EQ(at(100, 100), kc(0)) << "outline";
     EXPECT_EQ(at(140, 130), kc(0));
@@ -103,7 +110,7 @@ TEST_F(WindowTest, FramedWindowDrawsOutlineBackFrameAndInterior) {
 }
 
 TEST_F(WindowTest, FlatWindowFillsWithItsBackColour) {
-    Window w(1, 0, 24, 0, 0, 0, 0, 17, 69, 10, 10, 20, 20, 2, 2, nullptr);
+    Window w({.back_colour = 69, .border_x = 2, .border_y = 2}, {10, 10, 20, 20}, nullptr);
     w.show();
     EXPECT_EQ(at(10, 10), kc(0));
     EXPECT_EQ(at(15, 15), kc(69));
@@ -111,7 +118,7 @@ TEST_F(WindowTest, FlatWindowFillsWithItsBackColour) {
 }
 
 TEST_F(WindowTest, OwnersDrawOnlyInsideTheBorder) {
-    Window w(1, 0, 24, 0, 1, 0, 0, 17, 24, 50, 50, 90, 90, 5, 6, nullptr);
+    Window w({.framed = 1, .back_colour = 24, .border_x = 5, .border_y = 6}, {50, 50, 90, 90}, nullptr);
     w.show();
     const auto before = snapshot();
     gfx::set_context(w.get_context());
@@ -129,7 +136,9 @@ TEST_F(WindowTest, OwnersDrawOnlyInsideTheBorder) {
 TEST_F(WindowTest, HideWithSaveUnderPutsTheScreenBack) {
     paint_pattern();
     const auto before = snapshot();
-    Window w(1, 0, 24, 2, 1, 1, 0, 17, 24, 200, 100, 400, 300, 4, 4, nullptr);
+    Window w({.bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 4,
+              .border_y = 4},
+             {200, 100, 400, 300}, nullptr);
     w.show();
     EXPECT_NE(snapshot(), before);
     w.hide();
@@ -138,7 +147,8 @@ TEST_F(WindowTest, HideWithSaveUnderPutsTheScreenBack) {
 
 TEST_F(WindowTest, HideWithoutSaveUnderLeavesTheBackColour) {
     paint_pattern();
-    Window w(1, 0, 24, 2, 1, 0, 0, 17, 69, 200, 100, 300, 150, 4, 4, nullptr);
+    Window w({.bevel_style = BEVEL_SUNKEN, .framed = 1, .back_colour = 69, .border_x = 4, .border_y = 4},
+             {200, 100, 300, 150}, nullptr);
     w.show();
     w.hide();
     for (int y = 100; y <= 150; ++y)
@@ -148,7 +158,9 @@ TEST_F(WindowTest, HideWithoutSaveUnderLeavesTheBackColour) {
 }
 
 TEST_F(WindowTest, CursorHidesAndShowsInPairs) {
-    Window w(1, 0, 24, 2, 1, 1, 0, 17, 24, 200, 100, 400, 300, 4, 4, nullptr);
+    Window w({.bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 4,
+              .border_y = 4},
+             {200, 100, 400, 300}, nullptr);
     ASSERT_TRUE(gfx::cursor_visible());
     w.show();
     w.draw_frame();
@@ -157,10 +169,48 @@ TEST_F(WindowTest, CursorHidesAndShowsInPairs) {
     EXPECT_TRUE(gfx::cursor_visible());
 }
 
+TEST_F(WindowTest, StyleRecordAndRectangleLandInTheirOwnMembers) {
+    // Every field a value of its own, so that two fields swapped on the way show.
+    const WindowStyle style{.frame_width = 3, .outline_colour = 5, .bevel_colour = 7,
+                            .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1,
+                            .text_colour = 11, .interior_colour = 13, .back_colour = 19,
+                            .border_x = 6, .border_y = 8};
+    const Button b(style, {21, 23, 71, 93}, nullptr,
+                   {.label = "Look", .caption_style = BEVEL_FLAT, .hot_key_1 = 'k', .hot_key_2 = 315,
+                    .button_mask = 4, .highlighted = 1});
+    const struct {
+        const char* member;
+        int value, expected;
+    } rows[] = {
+        {"frame_width", b.frame_width, 3},   {"outline_colour", b.outline_colour, 5},
+        {"bevel_colour", b.bevel_colour, 7}, {"bevel_style", b.bevel_style, BEVEL_SUNKEN},
+        {"framed", b.framed, 1},             {"save_under", b.save_under, 1},
+        {"text_colour", b.text_colour, 11},  {"interior_colour", b.interior_colour, 13},
+        {"back_colour", b.back_colour, 19},  {"border_x", b.border_x, 6},
+        {"border_y", b.border_y, 8},         {"x1", b.x1, 21},
+        {"y1", b.y1, 23},                    {"x2", b.x2, 71},
+        {"y2", b.y2, 93},                    {"width", b.width, 50},
+        {"height", b.height, 70},            {"screen_x1", b.screen_x1, 21},
+        {"screen_y1", b.screen_y1, 23},      {"caption_style", b.caption_style, BEVEL_FLAT},
+        {"hot_key_1", b.hot_key_1, 'k'},     {"hot_key_2", b.hot_key_2, 315},
+        {"button_mask", b.button_mask, 4},   {"highlighted", b.highlighted, 1},
+        {"enabled", b.enabled, 1},           {"press", b.press, 0},
+        {"frame inside", b.frame_colours.inside, kc(13)},
+        {"frame top (sunken)", b.frame_colours.top, kc(7)},
+        {"frame right (sunken)", b.frame_colours.right, kc(1)},
+        {"caption text", b.text_options.fg, kc(11)},
+        {"caption back", b.text_options.bg, kc(19)},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.value, r.expected) << r.member;
+    EXPECT_STREQ(b.label, "Look");
+    ASSERT_NE(b.under, nullptr) << "save_under makes the copy";
+}
+
 // A widget of another module, to see that deleting through Window runs its destructor.
 struct CountedButton : Button {
     CountedButton(int* deaths)
-        : Button(1, 0, 24, 1, 1, 0, 0, 17, 17, 0, 0, 0, 40, 20, 1, 1, nullptr, 1, "x", 0, 0, 2),
+        : Button({.bevel_style = BEVEL_RAISED, .framed = 1, .border_x = 1, .border_y = 1}, {0, 0, 40, 20},
+                 nullptr, {.label = "x", .caption_style = BEVEL_RAISED, .button_mask = 2}),
           deaths_(deaths) {}
     ~CountedButton() override { ++*deaths_; }
     int* deaths_;
@@ -176,9 +226,12 @@ TEST_F(WindowTest, DeletingThroughWindowRunsTheDerivedDestructor) {
 class ButtonTest : public ui_test::Screen {
 protected:
     // 61 x 31 pixels at (100, 200), border 2 x 3: the caption's centre is (130, 215).
-    Button* make(int highlighted = 0, int mask = 2) {
-        return new Button(1, 0, 24, 1, 1, 0, 0, 17, 17, highlighted, 100, 200, 160, 230, 2, 3,
-                          nullptr, 1, "Go", 'g', 300, mask);
+    std::unique_ptr<Button> make(int highlighted = 0, int mask = 2) {
+        return std::make_unique<Button>(
+            WindowStyle{.bevel_style = BEVEL_RAISED, .framed = 1, .border_x = 2, .border_y = 3},
+            WindowRect{100, 200, 160, 230}, nullptr,
+            ButtonCaption{.label = "Go", .caption_style = BEVEL_RAISED, .hot_key_1 = 'g', .hot_key_2 = 300,
+                          .button_mask = mask, .highlighted = highlighted});
     }
 };
 
@@ -205,7 +258,8 @@ TEST_F(ButtonTest, CaptionLooksEnabledDisabledAndHighlighted) {
 
 TEST_F(ButtonTest, DisabledCaptionUsesTheInteriorBehindIt) {
     // Interior 69 and back 17 differ: the disabled caption stands on the interior colour.
-    Button b(1, 0, 24, 1, 1, 0, 0, 69, 17, 0, 100, 200, 160, 230, 2, 3, nullptr, 1, "Go", 0, 0, 2);
+    Button b({.bevel_style = BEVEL_RAISED, .framed = 1, .interior_colour = 69, .border_x = 2, .border_y = 3},
+             {100, 200, 160, 230}, nullptr, {.label = "Go", .caption_style = BEVEL_RAISED, .button_mask = 2});
     b.show();
     b.set_enabled(0);
     EXPECT_TRUE(text_centred(100 + b.centre_x, 200 + 3 + 8, "Go", kc(24), kc(69)));

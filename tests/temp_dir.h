@@ -12,7 +12,7 @@
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plandex_res_XXXXXX";
+        char pattern[] = "/tmp/plandex_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         old_ = std::filesystem::current_path();

@@ -1,0 +1,77 @@
+#include "mapview/about_box.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "gfx/draw.h"
+#include "gfx/event.h"
+#include "gfx/system.h"
+#include "mapview/map_view.h"
+#include "ui/window.h"
+
+namespace {
+
+std::unique_ptr<Window> about_window;
+gfx::TextOptions about_options;
+
+}  // namespace
+
+void create_about_box() {
+    const int W = gfx::screen_width() - 1, H = gfx::screen_height() - 1;
+    const int cw = char_width, ch = char_height;
+    WindowStyle style;
+    style.frame_width = 2;
+    style.bevel_style = 1;
+    style.framed = 1;
+    style.save_under = 1;
+    style.interior_colour = 17;
+    style.back_colour = 155;
+    style.border_x = style.border_y = 6;
+    about_window = std::make_unique<Window>(
+        style, WindowRect{W / 2 - 20 * cw, H / 2 - (15 * ch) / 2, W / 2 + 20 * cw, H / 2 + (15 * ch) / 2}, nullptr);
+    about_options = main_font_options(0, 17, gfx::ALIGN_CENTER, gfx::ALIGN_TOP);
+    gfx::set_context(nullptr);
+}
+
+void destroy_about_box() { about_window.reset(); }
+
+int about_lines(AboutLine* lines) {
+    const int s = char_height + 3;
+    int n = 0;
+    const auto line = [&](int y, int colour) -> char* {
+        lines[n].y = y;
+        lines[n].colour = colour;
+        return lines[n++].text;
+    };
+    std::snprintf(line(15, 0), sizeof lines->text, "Editor ver: %s", "Version 1.0a");
+    std::snprintf(line(10 + 3 * s, 159), sizeof lines->text, "Zoom Min = %d, Max = %d", MIN_CELL_SIZE,
+                  MAX_CELL_SIZE);
+    if (map_view.cell_size > 0)
+        std::snprintf(line(10 + 4 * s, 159), sizeof lines->text, "Present zoom setting = %d", map_view.cell_size);
+    std::snprintf(line(10 + 6 * s, 159), sizeof lines->text, "Free memory = %lu",
+                  static_cast<unsigned long>(gfx::free_memory()));
+    std::snprintf(line(10 + 8 * s, 159), sizeof lines->text, "-- Any Key to Exit --");
+    return n;
+}
+
+void show_about_box(InputState& in) {
+    if (!about_window) return;
+    about_window->show();
+    gfx::set_context(about_window->get_context());
+    AboutLine lines[5];
+    const int n = about_lines(lines);
+    gfx::hide_cursor();
+    for (int i = 0; i < n; ++i) {
+        about_options.fg = table_colour(lines[i].colour);
+        gfx::draw_text(lines[i].text, -1, 20 * char_width, lines[i].y, about_options);
+    }
+    gfx::show_cursor();
+    for (;;) {
+        in.poll();
+        if (in.kind() == gfx::EV_KEY || in.command() == COMMAND_EXIT) break;
+    }
+    about_window->hide();
+    gfx::set_context(nullptr);
+}

@@ -1,0 +1,514 @@
+#include "mapview/map_editor.h"
+
+#include "app/shell/commands.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/event.h"
+#include "gfx/key_codes.h"
+#include "level/level_edit.h"
+#include "level/level_file.h"
+#include "mapview/level_commands.h"
+#include "mapview/map_view.h"
+#include "mapview/pick_link.h"
+#include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
+#include "resources/wad_viewer.h"
+#include "ui/beep.h"
+#include "ui/dialog_boxes.h"
+#include "ui/menu_items.h"
+
+namespace {
+
+constexpr int LEFT = gfx::EV_LEFT_DOWN, RIGHT = gfx::EV_RIGHT_DOWN;
+constexpr int SHIFT = gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT;
+// Info codes up to this one are typed through their definition's prompt.
+constexpr int LAST_PROMPTED_INFO_CODE = 49;
+
+// The keys taken with the pointer outside the map, in their order.
+const int shortcut_keys[] = {'0', '*', '+', '=', 'a', 'A', 'F', 'f', 'o', 'O', 'l', 'L', 'm', 'M', 9,
+                             5,   0x13, 0x0E, 0x12, 0x0B, 3, 'c', 'C', 'x', 'X', 0x122, 0x14, 'p', 'P', '-',
+                             0xFFFF};
+
+// Flood fill work areas: a visited flag per position and a stack used from index 1.
+int visited[MAP_SIDE * MAP_SIDE];
+int stack_column[MAP_SIDE * MAP_SIDE + 1];
+int stack_row[MAP_SIDE * MAP_SIDE + 1];
+int stack_top = 0;
+
+// The pointer is kept inside the map from an edit press until it moves with no button.
+bool confined = false;
+// A press (or a stroke) whose button had no code has beeped already.
+bool silent_until_release = false;
+
+LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
+
+bool on_map(int column, int row) { return column >= 0 && row >= 0 && column < MAP_SIDE && row < MAP_SIDE; }
+
+int cell_code(int column, int row, int plane) {
+    const LevelFile* lf = open_file();
+    if (!lf || !on_map(column, row) || plane < 1 || plane > 3) return 0;
+    return lf->planes[plane - 1].cells[row * MAP_SIDE + column];
+}
+
+void confine_pointer() {
+    gfx::mouse_set_limits(map_view.view_left, map_view.view_top, map_view.view_right, map_view.view_bottom);
+    confined = true;
+}
+
+void release_pointer() {
+    gfx::mouse_set_limits(0, 0, gfx::screen_width() - 1, gfx::screen_height() - 1);
+    confined = false;
+}
+
+// The button's code, or one beep (once per press) when it has none.
+int code_or_beep(int button, int* code) {
+    if (button_code(button, code)) return 1;
+    if (!silent_until_release) beep(1);
+    silent_until_release = true;
+    return 0;
+}
+
+void write_in_view(int column, int row, int value, int plane) {
+    gfx::set_context(map_view.context);
+    write_cell(column, row, value, plane);
+    gfx::set_context(nullptr);
+}
+
+void take_undo_copy() {
+    if (LevelFile* lf = open_file()) save_undo(*lf);
+    set_menu_enabled(COMMAND_UNDO, 1);
+}
+
+void pick_up(int button, int column, int row) {
+    if (!on_map(column, row)) return;
+    if (pick_link.set_code) pick_link.set_code(button, cell_code(column, row, edit_plane()));
+    else beep(1);
+}
+
+// The value an info code stands for, asked through its prompt. 0 when the prompt was
+// cancelled (or gave a value that cannot be written).
+int typed_info_value(int code, int current, int* value) {
+    const int kind = info_definitions[code].kind;
+    const InfoPrompt p = info_prompt(kind, current);
+    int entered = p.start;
+    if (p.asks == 1 && !input_decimal_range(&entered, p.min, p.max, p.prompt)) return 0;
+    if (p.asks == 2 && !input_hex(&entered, 4, p.prompt)) return 0;
+    return encode_info_value(kind, code, entered, value);
+}
+
+// Returns 0 when a prompt was cancelled.
+int edit_press(int button, int column, int row, int shift, int x, int y) {
+    if (!on_map(column, row)) return 1;
+    if (shift & SHIFT) {
+        pick_up(button, column, row);
+        return 1;
+    }
+    silent_until_release = false;
+    int code = 0;
+    if (!code_or_beep(button, &code)) return 1;
+    const int plane = edit_plane();
+    int value = code;
+    if (plane == PLANE_INFO && code <= LAST_PROMPTED_INFO_CODE) {
+        if (!typed_info_value(code, cell_code(column, row, plane), &value)) return 0;
+    } else {
+        confine_pointer();
+    }
+    gfx::set_context(map_view.context);
+    take_undo_copy();
+    write_cell(column, row, value, plane);
+    gfx::set_context(nullptr);
+    show_cell_status(x, y);
+    return 1;
+}
+
+void zoom_press(int button, int column, int row, int shift) {
+    if ((shift & SHIFT) == gfx::SHIFT_LEFT) {
+        show_cell_picture(column, row, button);
+        return;
+    }
+    if (shift & gfx::SHIFT_ALT) {
+        if (!on_map(column, row)) return;
+        const int plane = edit_plane();
+        show_single_code(plane - 1, cell_code(column, row, plane));
+        return;
+    }
+    const int fast = (shift & gfx::SHIFT_CTRL) ? 1 : 0;
+    if (button == LEFT) zoom_in_at(column, row, fast);
+    else zoom_out(fast);
+}
+
+void fill_press(int button, int column, int row, int shift) {
+    if (!on_map(column, row)) return;
+    if (shift & SHIFT) {
+        pick_up(button, column, row);
+        return;
+    }
+    if (edit_plane() != PLANE_WALL) return;
+    silent_until_release = false;
+    int code = 0;
+    if (!code_or_beep(button, &code)) return;
+    take_undo_copy();
+    flood_fill(column, row, code, cell_code(column, row, PLANE_WALL));
+    gfx::set_context(nullptr);
+}
+
+void drag(const InputState& in, int column, int row, int x, int y) {
+    show_cell_status(x, y);
+    int held = 0;
+    in.buttons(&held);
+    const int button = (held & gfx::BUTTON_LEFT) ? LEFT : (held & gfx::BUTTON_RIGHT) ? RIGHT : 0;
+    if (button == 0) {
+        // Whatever the tool is by now, a move with no button ends the stroke.
+        if (confined || current_tool == TOOL_EDIT) release_pointer();
+        silent_until_release = false;
+    } else if (current_tool == TOOL_EDIT) {
+        int code = 0;
+        if (code_or_beep(button, &code)) write_in_view(column, row, code, edit_plane());
+    }
+    show_cell_status(x, y);
+}
+
+void full_redraw() { redraw_map_current(); }
+
+void toggle_check(int command) {
+    if (MenuItem* item = menu_item(command)) item->check = item->check == 2 ? 1 : 2;
+}
+
+void toggle_edit_unused() {
+    toggle_check(COMMAND_EDIT_UNUSED);
+    map_view.edit_unused = menu_check(COMMAND_EDIT_UNUSED);
+}
+
+void toggle_grid() {
+    toggle_check(COMMAND_GRID);
+    map_view.grid_on = menu_check(COMMAND_GRID);
+    if (LevelFile* lf = open_file()) set_grid(*lf, map_view.grid_on == 2 ? 1 : 0);
+    full_redraw();
+}
+
+void copy_command() {
+    if (LevelFile* lf = open_file()) copy_level(*lf);
+    set_menu_enabled(COMMAND_PASTE_LEVEL, 1);
+    set_menu_enabled(COMMAND_EXCHANGE_LEVEL, 1);
+}
+
+// Paste and exchange need a copied level: before one, the clipboard holds nothing but an
+// empty map, which would wipe the level out. The keys follow the menu entries here.
+void paste_command() {
+    LevelFile* lf = open_file();
+    if (!lf || !menu_item(COMMAND_PASTE_LEVEL) || !menu_item(COMMAND_PASTE_LEVEL)->enabled) return;
+    paste_level(*lf);
+    full_redraw();
+}
+
+void exchange_command() {
+    LevelFile* lf = open_file();
+    if (!lf || !menu_item(COMMAND_EXCHANGE_LEVEL) || !menu_item(COMMAND_EXCHANGE_LEVEL)->enabled) return;
+    exchange_level(*lf);
+    full_redraw();
+}
+
+void new_level_command() {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    save_undo(*lf);
+    set_menu_enabled(COMMAND_UNDO, 1);
+    clear_level(*lf);
+    full_redraw();
+}
+
+void undo_command() {
+    if (LevelFile* lf = open_file()) restore_undo(*lf);
+    full_redraw();
+    set_menu_enabled(COMMAND_UNDO, 0);
+}
+
+// " file Close ": after the save question, unless it was cancelled (or its save was).
+void close_asking() {
+    const int r = save_changes_question();
+    if (r == 1 || r == 2) close_command();
+}
+
+// The menu commands the editor carries out; 1 when `command` was one of them.
+int run_command(int command) {
+    switch (command) {
+    case COMMAND_FILE_CLOSE: close_asking(); return 1;
+    case COMMAND_FILE_SAVE: save_command(0); return 1;
+    case COMMAND_FILE_SAVE_AS: save_command(1); return 1;
+    case COMMAND_IMPORT: import_command(); return 1;
+    case COMMAND_EXPORT: export_command(); return 1;
+    case COMMAND_NAME_LEVEL: name_command(); return 1;
+    case COMMAND_UNDO: undo_command(); return 1;
+    case COMMAND_COPY_LEVEL: copy_command(); return 1;
+    case COMMAND_PASTE_LEVEL: paste_command(); return 1;
+    case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
+    case COMMAND_NEW_LEVEL: new_level_command(); return 1;
+    case COMMAND_DISPLAY_MAP: toggle_display('M'); return 1;
+    case COMMAND_DISPLAY_FLOOR: toggle_display('F'); return 1;
+    case COMMAND_DISPLAY_OBJECTS: toggle_display('O'); return 1;
+    case COMMAND_DISPLAY_INFO: toggle_display('L'); return 1;
+    case COMMAND_EDIT_UNUSED: toggle_edit_unused(); return 1;
+    case COMMAND_GRID: toggle_grid(); return 1;
+    default: return 0;
+    }
+}
+
+bool editor_command(int c) {
+    return (c >= COMMAND_FILE_CLOSE && c <= COMMAND_EXPORT) || (c >= COMMAND_UNDO && c <= COMMAND_NEW_LEVEL) ||
+           (c >= COMMAND_DISPLAY_MAP && c <= COMMAND_GRID);
+}
+
+}  // namespace
+
+int is_shortcut_key(int key) {
+    for (int k : shortcut_keys) {
+        if (k == 0xFFFF) break;
+        if (k == key) return 1;
+    }
+    return 0;
+}
+
+int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
+    const bool shift = shift_state & SHIFT;
+    switch (tool) {
+    case TOOL_EDIT: return shift ? 4 : 3;
+    case TOOL_ZOOM:
+        if (shift) return wad_mode ? 8 : 0;
+        if (shift_state & gfx::SHIFT_CTRL) return 7;
+        if (shift_state & gfx::SHIFT_ALT) return 11;
+        return 6;
+    case TOOL_FILL:
+        if (shift) return 4;
+        return plane == PLANE_WALL ? 5 : 9;
+    default: return 0;
+    }
+}
+
+int wants_event(InputState& in) {
+    if (!open_file()) return in.command() == COMMAND_FILE_OPEN;
+    int x = 0, y = 0, column = 0, row = 0;
+    in.position(&x, &y);
+    if (!cell_at(x, y, &column, &row)) {
+        if (in.kind() == gfx::EV_KEY) {
+            int key = 0;
+            in.key(&key);
+            if (is_shortcut_key(key)) return 1;
+        }
+        return editor_command(in.command());
+    }
+    const int cursor = map_cursor(current_tool, in.shift_state(), editor_mode & MODE_WAD, edit_plane());
+    if (cursor) select_cursor(cursor);
+    return 1;
+}
+
+void handle_event(InputState& in) {
+    if (!open_file()) {
+        if (in.command() == COMMAND_FILE_OPEN) {
+            in.set_command(0);
+            open_command(nullptr);
+        }
+        return;
+    }
+    int x = 0, y = 0, column = 0, row = 0;
+    in.position(&x, &y);
+    cell_at(x, y, &column, &row);
+    const int kind = in.kind();
+    if (kind == gfx::EV_KEY) {
+        int key = 0;
+        in.key(&key);
+        handle_key(key);
+    }
+    if (in.command() && run_command(in.command())) in.set_command(0);
+
+    int c = 0, r = 0;
+    if (open_file() && cell_at(x, y, &c, &r)) {
+        const int shift = in.shift_state();
+        if (kind == gfx::EV_MOTION) {
+            drag(in, column, row, x, y);
+        } else if (kind == gfx::EV_KEY) {
+            int key = 0;
+            in.key(&key);
+            handle_map_key(key);
+        } else if (kind == LEFT || kind == RIGHT) {
+            if (current_tool == TOOL_EDIT) {
+                if (!edit_press(kind, column, row, shift, x, y)) return;
+            } else if (current_tool == TOOL_ZOOM) {
+                zoom_press(kind, column, row, shift);
+            } else if (current_tool == TOOL_FILL) {
+                fill_press(kind, column, row, shift);
+            }
+        }
+    }
+    update_scroll_step();
+}
+
+void handle_key(int key) {
+    if (!open_file()) return;
+    switch (key) {
+    // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so
+    // with unsaved changes it asks as " file Close " does.
+    case gfx::ctrl_key('C'):
+        if (unsaved_changes()) close_asking();
+        else close_command();
+        return;
+    case gfx::ctrl_key('E'): export_command(); return;
+    case gfx::KEY_TAB: import_command(); return;
+    case gfx::ctrl_key('K'): name_command(); return;
+    case gfx::ctrl_key('S'): save_command(0); return;
+    case gfx::ctrl_key('N'): new_level_command(); return;
+    case gfx::ctrl_key('R'): full_redraw(); return;
+    case gfx::ctrl_key('T'): toggle_edit_unused(); return;
+    case 28:
+    case gfx::KEY_CTRL_PAD_PLUS: zoom_scale(1); return;
+    case 31:
+    case gfx::KEY_CTRL_PAD_MINUS: zoom_scale(0); return;
+    case '*': fit_map(); return;
+    case '+':
+    case '=': zoom_step(1); return;
+    case '-': zoom_step(-1); return;
+    case '0':
+        map_view.level_number = 0;
+        select_level(0);
+        full_redraw();
+        return;
+    case 'A': case 'a': toggle_display('A'); return;
+    case 'F': case 'f': toggle_display('F'); return;
+    case 'L': case 'l': toggle_display('L'); return;
+    case 'M': case 'm': toggle_display('M'); return;
+    case 'O': case 'o': toggle_display('O'); return;
+    case 'C': case 'c': copy_command(); return;
+    case 'P': case 'p': paste_command(); return;
+    case 'X': case 'x': exchange_command(); return;
+    default: return;
+    }
+}
+
+void handle_map_key(int key) {
+    if (!open_file()) return;
+    if (key == gfx::KEY_ALT_G) {
+        toggle_grid();
+        return;
+    }
+    struct Scroll {
+        int key, dx, dy, fast;
+    };
+    const Scroll scrolls[] = {{gfx::KEY_UP, 0, -1, 0},         {gfx::KEY_DOWN, 0, 1, 0},
+                              {gfx::KEY_LEFT, -1, 0, 0},       {gfx::KEY_RIGHT, 1, 0, 0},
+                              {gfx::KEY_CTRL_LEFT, -1, 0, 1},  {gfx::KEY_CTRL_RIGHT, 1, 0, 1},
+                              {gfx::KEY_CTRL_UP, 0, -1, 1},    {gfx::KEY_CTRL_DOWN, 0, 1, 1}};
+    for (const Scroll& s : scrolls)
+        if (gfx::is_cursor_key(key, s.key)) {
+            scroll(s.dx, s.dy, s.fast);
+            return;
+        }
+    if (gfx::is_cursor_key(key, gfx::KEY_PAGE_UP)) next_level();
+    else if (gfx::is_cursor_key(key, gfx::KEY_PAGE_DOWN)) previous_level();
+}
+
+int button_code(int button, int* code) {
+    if (!pick_link.button_code) return 0;
+    int c = 0;
+    if (!pick_link.button_code(button == RIGHT ? RIGHT : LEFT, &c)) return 0;
+    *code = c;
+    return 1;
+}
+
+int flood_fill(int column, int row, int new_code, int old_code) {
+    const LevelFile* lf = open_file();
+    const int plane = edit_plane();
+    if (!lf || plane < 1 || plane > 3) return 0;
+    const MapPlane& cells = lf->planes[plane - 1];
+    for (int& v : visited) v = 0;
+    stack_top = 0;
+    const auto visit = [&](int c, int r) {
+        if (!on_map(c, r) || visited[r * MAP_SIDE + c] || cells.cells[r * MAP_SIDE + c] != old_code) return;
+        visited[r * MAP_SIDE + c] = 1;
+        ++stack_top;
+        stack_column[stack_top] = c;
+        stack_row[stack_top] = r;
+    };
+    visit(column, row);
+    gfx::set_context(map_view.context);
+    int written = 0;
+    while (stack_top > 0) {
+        const int c = stack_column[stack_top], r = stack_row[stack_top];
+        write_cell(c, r, new_code, plane);
+        ++written;
+        --stack_top;
+        visit(c, r - 1);
+        visit(c - 1, r);
+        visit(c, r + 1);
+        visit(c + 1, r);
+    }
+    return written;
+}
+
+const char* show_cell_picture(int column, int row, int which) {
+    if (!(editor_mode & MODE_WAD) || !open_file() || !on_map(column, row)) return nullptr;
+    const char* name = nullptr;
+    if (which == RIGHT) {
+        const int code = cell_code(column, row, PLANE_WALL);
+        if (code >= MAP_DEFINITION_COUNT) return nullptr;
+        name = map_definitions[code].name;
+    } else {
+        const int code = cell_code(column, row, PLANE_OBJECT);
+        if (code >= OBJECT_DEFINITION_COUNT) return nullptr;
+        name = object_definitions[code].name;
+    }
+    show_wad_graphic(name);
+    gfx::set_context(nullptr);
+    return name;
+}
+
+InfoPrompt info_prompt(int kind, int value) {
+    const int high = (value >> 8) & 0xFF, low = value & 0xFF;
+    switch (kind) {
+    case LHVGENERIC: return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter Abritrary USER defined LHV"};
+    case LHVHEIGHT:
+        return {kind, 1, high == 0xB0 ? ((low + 10) % 256) / 2 : 0, 0, 127, "Enter GAD Height in feet (0ft - 127ft)"};
+    case LHVIHEIGHT:
+        return {kind, 1, high == 0xB0 ? low / 2 : 0, 0, 127, "Enter Item Height in feet (0ft - 127ft)"};
+    case LHVMUSIC: return {kind, 1, high == 0xBA ? low : 0, 0, 31, "Enter Level Music # (0 - 31)"};
+    case LHVTIMER:
+        return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter the HEX value of Time in minutes & seconds (mmss)"};
+    case LHVPOINTER:
+        return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter x,y location of Hot Spot or Switch (xxyy)"};
+    case LHVEXIT1: return {kind, 1, high == 0xE2 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
+    case LHVEXIT2: return {kind, 1, high == 0xE4 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
+    default: return {kind, 0, 0, 0, 0, ""};
+    }
+}
+
+int encode_info_value(int kind, int code, int entered, int* out) {
+    const InfoPrompt p = info_prompt(kind, 0);
+    if (p.asks && (entered < p.min || entered > p.max)) return 0;
+    int v = code;
+    switch (kind) {
+    case LHVHEIGHT: v = 0xB000 + ((2 * entered + 0xF6) % 256); break;
+    case LHVIHEIGHT: v = 0xB000 + 2 * entered; break;
+    case LHVMUSIC: v = 0xBA00 + entered; break;
+    case LHVEXIT1: v = 0xE200 + entered; break;
+    case LHVEXIT2: v = 0xE400 + entered; break;
+    case LHVEXIT3: v = 0xE2FF; break;
+    case LHVDARIAN: v = 0xEEEE; break;
+    case LHVGENERIC:
+    case LHVTIMER:
+    case LHVPOINTER: v = entered; break;
+    default: break;
+    }
+    *out = v;
+    return 1;
+}
+
+int save_changes_question() {
+    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
+    if (!open_file() || (close_item && !close_item->enabled)) return 1;
+    if (!unsaved_changes()) return 2;
+    const int r = ask_yes_no_cancel("Save Changes?");
+    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
+    // asked must not go on to close or quit.
+    if (r == 1 && !save_command(1)) return 3;
+    return r;
+}

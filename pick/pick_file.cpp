@@ -1,0 +1,167 @@
+#include "pick/pick_file.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "io/file_io.h"
+#include "pick/pick_window.h"
+#include "ui/dialog_boxes.h"
+
+namespace {
+
+// 63 lines of at most 20 bytes are all a pick file needs; the rest is never looked at.
+constexpr uint64_t PICK_READ_LIMIT = 4096;
+constexpr long NUMBER_CAP = 1000000;  // beyond every count and position
+
+const char* const plane_names[PICK_PLANES] = {"wall", "object", "info"};
+
+// The lines of a file's text, the carriage return before each line feed dropped.
+class LineReader {
+public:
+    explicit LineReader(std::span<const uint8_t> bytes) : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
+    // The next line without its end; false when the text is used up.
+    bool next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        const size_t end = text_.find('\n', at_);
+        if (end == std::string_view::npos) {
+            line = text_.substr(at_);
+            at_ = text_.size();
+        } else {
+            line = text_.substr(at_, end - at_);
+            at_ = end + 1;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        }
+        ++number_;
+        return true;
+    }
+    int number() const { return number_; }
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+    int number_ = 0;
+};
+
+// The number at the start of the next line, after any blanks.
+int read_number(LineReader& r, long& value, std::string& error) {
+    std::string_view line;
+    if (!r.next(line)) {
+        error = "it ends after line " + std::to_string(r.number()) + ", codes are missing";
+        return 0;
+    }
+    const std::string at = "line " + std::to_string(r.number());
+    // What one read of 19 characters takes, the line feed included.
+    if (line.size() > size_t(PICK_LINE_CHARS - 1)) {
+        error = at + " is too long";
+        return 0;
+    }
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    if (i >= line.size() || line[i] < '0' || line[i] > '9') {
+        error = at + " holds no number";
+        return 0;
+    }
+    long v = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) v = std::min(v * 10 + (line[i] - '0'), NUMBER_CAP);
+    value = negative ? -v : v;
+    return 1;
+}
+
+}  // namespace
+
+std::string format_pick_file(const PickLists& lists) {
+    std::string out;
+    for (int i = 0; i < PICK_PLANES; ++i) {
+        const int n = std::clamp(int(lists.pick_view[i].count), 0, PICK_LIST_SIZE);
+        out += std::to_string(n) + "\r\n";
+        for (int k = 0; k < n; ++k)
+            out += std::to_string(full_list_position(lists, i + 1, lists.pick[i][k].code)) + "\r\n";
+    }
+    return out;
+}
+
+int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, PickFileBlocks& out, std::string& error) {
+    LineReader r(bytes);
+    for (int i = 0; i < PICK_PLANES; ++i) {
+        long n = 0;
+        if (!read_number(r, n, error)) return 0;
+        if (n < 0 || n > PICK_LIST_SIZE) {
+            error = "line " + std::to_string(r.number()) + (n < 0 ? " gives a count below 0" : " gives more than 20 ") +
+                    (n < 0 ? "" : std::string(plane_names[i]) + " codes");
+            return 0;
+        }
+        out.count[i] = int(n);
+        const long size = lists.full_view[i].count;
+        for (int k = 0; k < n; ++k) {
+            long p = 0;
+            if (!read_number(r, p, error)) return 0;
+            if (p < 0 || p >= size) {
+                error = "line " + std::to_string(r.number()) + ": no " + plane_names[i] + " code at position " +
+                        std::to_string(p);
+                return 0;
+            }
+            out.position[i][k] = int(p);
+        }
+    }
+    return 1;
+}
+
+void apply_pick_file(PickLists& lists, const PickFileBlocks& blocks) {
+    for (auto& list : lists.full)
+        for (PickEntry& e : list) e.picked = 0;
+    for (int i = 0; i < PICK_PLANES; ++i) {
+        int n = 0;
+        const int size = std::min(int(lists.full_view[i].count), FULL_LIST_SIZE);
+        for (int k = 0; k < std::min(blocks.count[i], PICK_LIST_SIZE); ++k) {
+            const int p = blocks.position[i][k];
+            if (p < 0 || p >= size || lists.full[i][p].picked) continue;  // kept once
+            lists.full[i][p].picked = 1;
+            lists.pick[i][n++] = PickEntry{lists.full[i][p].code, 0};
+        }
+        PickView& v = lists.pick_view[i];
+        v.count = v.page = n;
+        v.bottom = std::max(0, n - 1);
+    }
+}
+
+int ask_pick_file_name() {
+    return input_text(pick_window.pick_file_name, PICK_FILE_NAME_LENGTH, "Enter PICK file name");
+}
+
+void save_pick_file() {
+    if (!ask_pick_file_name()) return;
+    const std::string text = format_pick_file(pick_window.lists);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The old file stays whole until the new one is complete on disk.
+    if (!replace_file(pick_window.pick_file_name, bytes)) {
+        message_box("Error opening file!");
+        return;
+    }
+    show_pick_list_now();
+    message_box("File Saved");
+}
+
+void load_pick_file() {
+    if (!ask_pick_file_name()) return;
+    const std::string name = pick_window.pick_file_name;
+    InputFile file;
+    if (!open_input(name, file)) {
+        message_box("Error opening file!");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    PickFileBlocks blocks;
+    if (!read_range(file, 0, std::min(file.size, PICK_READ_LIMIT), bytes)) why = "it cannot be read";
+    else parse_pick_file(bytes, pick_window.lists, blocks, why);
+    // Checked whole before anything changes: a bad file leaves all three lists alone.
+    if (!why.empty()) {
+        error_box(("Pick file " + name + ": " + why).c_str());
+        return;
+    }
+    apply_pick_file(pick_window.lists, blocks);
+    show_pick_list_now();
+}

@@ -1,0 +1,558 @@
+#include "pick/pick_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "app/shell/commands.h"
+#include "app/shell/cursors.h"
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/draw.h"
+#include "gfx/event.h"
+#include "gfx/key_codes.h"
+#include "mapview/level_commands.h"
+#include "mapview/map_view.h"
+#include "mapview/pick_link.h"
+#include "mapview/tile_symbols.h"
+#include "mapview/tool_bar.h"
+#include "resources/wad_viewer.h"
+#include "ui/beep.h"
+
+PickWindow pick_window;
+
+namespace {
+
+constexpr int RIGHT_BUTTON = gfx::EV_RIGHT_DOWN;  // the event bit that names the right button
+constexpr int UNDEFINED_INFO_COLOUR = 87;
+constexpr int COUNT_CELLS = 6;  // the count and one blank of "%5.1d  "
+
+PickWindow& w = pick_window;
+
+int plane_index() { return std::clamp(w.current_plane, 1, PICK_PLANES) - 1; }
+
+PickEntry* shown_list() {
+    return w.showing_pick_list ? w.lists.pick[plane_index()] : w.lists.full[plane_index()];
+}
+
+// The element at position p of the shown list, or null when none lies there.
+const PickEntry* shown_entry(int p) {
+    const PickView& v = current_pick_view();
+    const int capacity = w.showing_pick_list ? PICK_LIST_SIZE : FULL_LIST_SIZE;
+    if (p < 0 || p >= v.count || p >= capacity) return nullptr;
+    return &shown_list()[p];
+}
+
+bool on_page(const PickView& v, int p) { return v.top <= p && p <= v.bottom; }
+
+// The per-code counts of the current level's plane; 0 while no level is open.
+int plane_counts(int plane, std::span<const uint16_t>& counts) { return level_counts(plane - 1, counts); }
+
+// Selects a panel's context and hides the cursor for as long as it lives.
+class Drawing {
+public:
+    explicit Drawing(Window& panel) {
+        gfx::set_context(panel.get_context());
+        gfx::hide_cursor();
+    }
+    ~Drawing() {
+        gfx::show_cursor();
+        gfx::set_context(nullptr);
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+};
+
+// Line n's selection frame in the current context, in a ColourTable index (0 erases it).
+void draw_selection_frame(int line, int colour) {
+    const int ch = char_height;
+    gfx::FrameColours c;
+    c.inside = table_colour(0);
+    c.top = c.right = c.bottom = c.left = table_colour(colour);
+    gfx::framed_box(7, (2 * line + 1) * ch - 1, w.width - 7, (2 * line + 1) * ch + ch + 1, 2, c);
+}
+
+// The code's figure in the symbol cell of line n of the current context.
+void draw_figure(int plane, int code, int line) {
+    const int row = 2 * line + 1, size = char_height;
+    if (plane == PLANE_INFO && code > LAST_DRAWN_INFO_VALUE) {
+        draw_cross_figure(1, 1, row, size, UNDEFINED_INFO_COLOUR);
+        return;
+    }
+    const DefinitionEntry* d = find_definition(plane - 1, code);
+    if (!d) return;
+    if (plane == PLANE_WALL) {
+        draw_symbol(1, 1, row, 0, 0, size);
+        if (d->kind == MAPDOOR) {
+            draw_symbol(12, 1, row, d->color, d->color2, size);
+        } else {
+            draw_symbol(d->symbol, 1, row, d->color, d->color2, size);
+            draw_symbol(d->symbol2, 1, row, d->color2, d->color, size);
+        }
+    } else {
+        draw_symbol(d->symbol, 1, row, d->color, d->color2, size);
+        draw_symbol(d->symbol2, 1, row, d->color2, d->color, size);
+    }
+    if (d->mark != 0) draw_mark(1, row, size, d->mark, d->mark_color);
+}
+
+const char* description_of(int plane, int code) {
+    const DefinitionEntry* d = find_definition(plane - 1, code);
+    return d ? d->description : "";
+}
+
+// The first `cells` cells of a 21-cell text field at line n: text, then blanks.
+void draw_field(const std::string& text, int line, int colour, int cells) {
+    std::string field = text;
+    field.resize(PICK_TEXT_CELLS, ' ');
+    const gfx::TextOptions o = main_font_options(colour, 0, gfx::ALIGN_LEFT, gfx::ALIGN_TOP);
+    gfx::draw_text(field.c_str(), std::clamp(cells, 0, PICK_TEXT_CELLS), 5 * char_width,
+                   (2 * line + 1) * char_height, o);
+}
+
+int line_colour(int p) {
+    if (w.showing_pick_list) return 1;
+    return w.lists.full[plane_index()][p].picked ? PICK_PICKED_COLOUR : 1;
+}
+
+// The text of position p on line n, the description from character `offset`, with the
+// count in front while counts are shown (and switched off when the level has none).
+void draw_line_text(int p, int line, int offset, int cells) {
+    const PickEntry* e = shown_entry(p);
+    if (!e) return;
+    std::string text;
+    if (w.show_counts) {
+        std::span<const uint16_t> counts;
+        if (plane_counts(w.current_plane, counts)) {
+            const int n = e->code >= 0 && size_t(e->code) < counts.size() ? counts[size_t(e->code)] : 0;
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%5.1d  ", n);
+            text = prefix;
+        } else {
+            w.show_counts = 0;
+        }
+    }
+    const char* d = description_of(w.current_plane, e->code);
+    if (offset >= 0 && size_t(offset) < std::strlen(d)) text += d + offset;
+    draw_field(text, line, line_colour(p), cells);
+}
+
+// Figure and text of position p on line n of the list.
+void draw_pick_line(int p, int line) {
+    const PickEntry* e = shown_entry(p);
+    if (!e) return;
+    draw_figure(w.current_plane, e->code, line);
+    draw_line_text(p, line, 0, PICK_TEXT_CELLS);
+}
+
+void redraw_line(int p) {
+    const PickView& v = current_pick_view();
+    if (!w.list_panel || !on_page(v, p)) return;
+    Drawing d(*w.list_panel);
+    draw_pick_line(p, p - v.top);
+}
+
+void redraw_pick_list() {
+    if (!w.list_panel) return;
+    w.list_panel->draw_frame();
+    Drawing d(*w.list_panel);
+    const PickView& v = current_pick_view();
+    if (v.right_set && on_page(v, v.right_pos)) draw_selection_frame(v.right_pos - v.top, PICK_RIGHT_COLOUR);
+    if (v.left_set && on_page(v, v.left_pos)) draw_selection_frame(v.left_pos - v.top, PICK_LEFT_COLOUR);
+    if (v.page == 0) return;
+    for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_pick_line(p, p - v.top);
+}
+
+void draw_selection_frames() {
+    w.selection_panel->draw_frame();
+    Drawing d(*w.selection_panel);
+    draw_selection_frame(0, PICK_RIGHT_COLOUR);
+    draw_selection_frame(1, PICK_LEFT_COLOUR);
+}
+
+// An element in the selection panel: its figure and description.
+void draw_selected(int p, int line) {
+    const PickEntry* e = shown_entry(p);
+    if (!e) return;
+    draw_figure(w.current_plane, e->code, line);
+    draw_field(description_of(w.current_plane, e->code), line, line_colour(p), PICK_TEXT_CELLS);
+}
+
+void draw_selection_panel() {
+    if (!w.selection_panel) return;
+    draw_selection_frames();
+    Drawing d(*w.selection_panel);
+    const PickView& v = current_pick_view();
+    if (v.right_set) draw_selected(v.right_pos, 0);
+    if (v.left_set) draw_selected(v.left_pos, 1);
+}
+
+// The position under the mouse, or -1 when no element lies there.
+int position_under_mouse(const InputState& in) {
+    if (!w.list_panel) return -1;
+    int x = 0, y = 0;
+    in.position(&x, &y);
+    const int dy = y - w.list_panel->screen_y1;
+    if (dy < 0 || char_height <= 0) return -1;
+    const PickView& v = current_pick_view();
+    const int p = v.top + dy / (2 * char_height);
+    if (p >= v.count || p > v.bottom) return -1;
+    return p;
+}
+
+// One line holds at most one selection: a position either button already has is refused.
+void select(int button, int p) {
+    PickView& v = current_pick_view();
+    if (p == v.right_pos || p == v.left_pos) return;
+    const bool right = button == RIGHT_BUTTON;
+    int32_t& set = right ? v.right_set : v.left_set;
+    int32_t& pos = right ? v.right_pos : v.left_pos;
+    if (w.list_panel) {
+        Drawing d(*w.list_panel);
+        if (on_page(v, pos)) {
+            draw_selection_frame(pos - v.top, 0);
+            draw_pick_line(pos, pos - v.top);
+        }
+        set = 1;
+        pos = p;
+        if (on_page(v, p)) {
+            draw_selection_frame(p - v.top, right ? PICK_RIGHT_COLOUR : PICK_LEFT_COLOUR);
+            draw_pick_line(p, p - v.top);
+        }
+    } else {
+        set = 1;
+        pos = p;
+    }
+    draw_selection_panel();
+}
+
+int max_top(const PickView& v) { return std::max(0, v.count - 1 - v.page); }
+
+void scroll_to(int top) {
+    PickView& v = current_pick_view();
+    v.top = top;
+    v.bottom = top + v.page;
+    redraw_pick_list();
+}
+
+void scroll_key(int key) {
+    const PickView& v = current_pick_view();
+    const int m = max_top(v);
+    if (gfx::is_cursor_key(key, gfx::KEY_HOME)) {
+        scroll_to(0);
+    } else if (gfx::is_cursor_key(key, gfx::KEY_END)) {
+        scroll_to(m);
+    } else if (gfx::is_cursor_key(key, gfx::KEY_UP)) {
+        w.text_offset = 0;
+        if (v.top > 0) scroll_to(v.top - 1);
+    } else if (gfx::is_cursor_key(key, gfx::KEY_DOWN)) {
+        w.text_offset = 0;
+        if (v.top < m) scroll_to(v.top + 1);
+    } else if (gfx::is_cursor_key(key, gfx::KEY_PAGE_UP)) {
+        w.text_offset = 0;
+        if (v.top > 0) scroll_to(std::max(0, v.top - v.page));
+    } else if (gfx::is_cursor_key(key, gfx::KEY_PAGE_DOWN)) {
+        w.text_offset = 0;
+        if (v.top < m) scroll_to(std::min(m, v.top + v.page));
+    }
+}
+
+// Redraws from character `offset` the texts of the shown lines whose description goes on
+// past the 20 characters from there; figures stay.
+void redraw_long_texts(int offset) {
+    if (!w.list_panel) return;
+    const PickView& v = current_pick_view();
+    Drawing d(*w.list_panel);
+    for (int p = v.top; p <= v.bottom && p < v.count; ++p) {
+        const PickEntry* e = shown_entry(p);
+        if (!e) continue;
+        if (std::strlen(description_of(w.current_plane, e->code)) > size_t(offset + PICK_MAX_TEXT_OFFSET))
+            draw_line_text(p, p - v.top, offset, PICK_TEXT_CELLS);
+    }
+}
+
+void scroll_right() {
+    redraw_long_texts(w.text_offset);
+    if (w.text_offset < PICK_MAX_TEXT_OFFSET) ++w.text_offset;
+}
+
+void scroll_left() {
+    if (w.text_offset > 0) --w.text_offset;
+    redraw_long_texts(w.text_offset);
+}
+
+void add_under_mouse(const InputState& in) {
+    if (w.showing_pick_list) return;
+    const int p = position_under_mouse(in);
+    if (p < 0) return;
+    const int i = plane_index();
+    PickView& pv = w.lists.pick_view[i];
+    PickEntry& e = w.lists.full[i][p];
+    if (pv.count >= PICK_LIST_SIZE || pv.count < 0 || e.picked) return;
+    w.lists.pick[i][pv.count] = PickEntry{e.code, 0};
+    ++pv.count;
+    ++pv.page;
+    pv.bottom = pv.count - 1;
+    e.picked = 1;
+    redraw_line(p);
+}
+
+void remove_under_mouse(const InputState& in) {
+    const int i = plane_index();
+    PickView& pv = w.lists.pick_view[i];
+    PickEntry* pick = w.lists.pick[i];
+    int q = -1;
+    if (!w.showing_pick_list) {
+        const int p = position_under_mouse(in);
+        if (p < 0 || !w.lists.full[i][p].picked) return;
+        w.lists.full[i][p].picked = 0;
+        redraw_line(p);
+        for (int k = 0; k < pv.count && k < PICK_LIST_SIZE; ++k)
+            if (pick[k].code == w.lists.full[i][p].code) {
+                q = k;
+                break;
+            }
+        if (q < 0) return;
+    } else {
+        q = position_under_mouse(in);
+        if (q < 0 || q >= pv.count) return;
+        const int f = full_list_position(w.lists, i + 1, pick[q].code);
+        if (f >= 0) w.lists.full[i][f].picked = 0;
+    }
+    const int old_last = pv.count - 1;
+    for (int k = q; k + 1 < pv.count && k + 1 < PICK_LIST_SIZE; ++k) pick[k] = pick[k + 1];
+    --pv.count;
+    --pv.page;
+    pv.bottom = pv.count > 0 ? pv.bottom - 1 : 0;
+    if (!w.showing_pick_list) return;
+    // The old last position no longer exists: a selection there goes.
+    {
+        Drawing d(*w.list_panel);
+        if (pv.right_pos == old_last) {
+            if (on_page(pv, pv.right_pos)) draw_selection_frame(pv.right_pos - pv.top, 0);
+            pv.right_set = 0;
+        }
+        if (pv.left_pos == old_last) {
+            if (on_page(pv, pv.left_pos)) draw_selection_frame(pv.left_pos - pv.top, 0);
+            pv.left_set = 0;
+        }
+    }
+    redraw_pick_list();
+    draw_selection_panel();
+}
+
+void switch_lists() {
+    w.text_offset = 0;
+    w.showing_pick_list = !w.showing_pick_list;
+    redraw_pick_list();
+    draw_selection_panel();
+}
+
+void check_plane() {
+    w.text_offset = 0;
+    const int plane = editor_mode & MODE_PLANE_MASK;
+    if (plane < 1 || plane > PICK_PLANES || plane == w.current_plane) return;
+    w.current_plane = plane;
+    redraw_pick_list();
+    draw_selection_panel();
+}
+
+void toggle_counts() {
+    w.show_counts = !w.show_counts;
+    if (!w.show_counts) {
+        redraw_pick_list();
+        return;
+    }
+    if (!w.list_panel) return;
+    const PickView& v = current_pick_view();
+    Drawing d(*w.list_panel);
+    for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, PICK_TEXT_CELLS);
+}
+
+// Only the count column is drawn again; once the level has no counts (the file was
+// closed) the descriptions come back whole.
+void refresh_counts() {
+    std::span<const uint16_t> counts;
+    if (!plane_counts(w.current_plane, counts)) {
+        w.show_counts = 0;
+        redraw_pick_list();
+        return;
+    }
+    if (!w.list_panel) return;
+    const PickView& v = current_pick_view();
+    Drawing d(*w.list_panel);
+    for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, COUNT_CELLS);
+}
+
+void run_file_command(InputState& in) {
+    if (in.command() == COMMAND_SAVE_PICK_FILE) {
+        save_pick_file();
+        in.set_command(0);
+    } else if (in.command() == COMMAND_READ_PICK_FILE) {
+        load_pick_file();
+        in.set_command(0);
+    }
+}
+
+WindowStyle panel_style() {
+    WindowStyle s;
+    s.frame_width = 2;
+    s.outline_colour = 0;
+    s.bevel_colour = 24;
+    s.bevel_style = 2;  // sunken
+    s.framed = 1;
+    s.save_under = 1;
+    s.text_colour = s.interior_colour = s.back_colour = 0;
+    s.border_x = s.border_y = 4;
+    return s;
+}
+
+}  // namespace
+
+PickView& current_pick_view() {
+    const int i = plane_index();
+    return w.showing_pick_list ? w.lists.pick_view[i] : w.lists.full_view[i];
+}
+
+int create_pick_window(int x1, int y1, int x2, int y2, gfx::Context* parent) {
+    destroy_pick_window();
+    const int ch = char_height;
+    const int list_y2 = y2 - 6 * ch + 6;
+    const int rows = ch > 0 ? (list_y2 - y1) / (2 * ch) - 1 : -1;
+    // Too small a rectangle for one line and the two selection lines.
+    if (rows < 0 || x2 - x1 < 14 || y2 - (list_y2 + 2) < 4 * ch) return 0;
+    w.width = x2 - x1;
+    w.rows = rows;
+    w.list_panel = std::make_unique<Window>(panel_style(), WindowRect{x1, y1, x2, list_y2}, parent);
+    w.selection_panel = std::make_unique<Window>(panel_style(), WindowRect{x1, list_y2 + 2, x2, y2}, parent);
+    if (!w.list_panel->show() || !w.selection_panel->show()) {
+        destroy_pick_window();
+        return 0;
+    }
+    reset_pick_views(w.lists, rows);
+    w.current_plane = 1;
+    w.showing_pick_list = 0;
+    // The lists are not built yet: only the empty selection frames.
+    draw_selection_frames();
+    return 1;
+}
+
+void destroy_pick_window() { w = PickWindow{}; }
+
+void connect_pick_window() {
+    pick_link.create = create_pick_window;
+    pick_link.button_code = pick_button_code;
+    pick_link.set_code = pick_set_code;
+}
+
+void build_pick_lists() {
+    build_full_lists(w.lists);
+    redraw_pick_list();
+    draw_selection_panel();
+}
+
+int pick_poll(InputState& in) {
+    if (!w.list_panel) return 0;
+    if (w.list_panel->contains(in)) {
+        const int shift = in.shift_state();
+        if ((shift & (gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT)) && (editor_mode & MODE_WAD)) select_cursor(8);
+        else if (shift & gfx::SHIFT_ALT) select_cursor(11);
+        else select_cursor(1);
+        // A command chosen from the keyboard while the pointer rests on the list would
+        // otherwise wait, unseen, until the pointer leaves it.
+        run_file_command(in);
+        return 1;
+    }
+    if (in.kind() & gfx::EV_KEY) {
+        int key = 0;
+        in.key(&key);
+        if (key == gfx::KEY_ALT_S) toggle_counts();
+        else if (key == gfx::KEY_F5) switch_lists();
+    }
+    run_file_command(in);
+    // Counted while the counts are hidden too; held at the mark so it never wraps.
+    if (++w.refresh_counter >= PICK_COUNT_REFRESH) {
+        if (w.show_counts) {
+            refresh_counts();
+            w.refresh_counter = 0;
+        } else {
+            w.refresh_counter = PICK_COUNT_REFRESH;
+        }
+    }
+    check_plane();
+    return 0;
+}
+
+void pick_event(InputState& in) {
+    if (!w.list_panel) return;
+    const int flags = in.kind();
+    if (flags & gfx::EV_KEY) {
+        int key = 0;
+        in.key(&key);
+        if (key == gfx::KEY_ALT_S) toggle_counts();
+        else if (key == gfx::KEY_F5) switch_lists();
+        else if (key == gfx::KEY_F6 || gfx::is_cursor_key(key, gfx::KEY_INSERT)) add_under_mouse(in);
+        else if (key == gfx::KEY_F7 || gfx::is_cursor_key(key, gfx::KEY_DELETE)) remove_under_mouse(in);
+        else if (gfx::is_cursor_key(key, gfx::KEY_LEFT)) scroll_left();
+        else if (gfx::is_cursor_key(key, gfx::KEY_RIGHT)) scroll_right();
+        else if (gfx::is_cursor_key(key, gfx::KEY_HOME) || gfx::is_cursor_key(key, gfx::KEY_END) ||
+                 gfx::is_cursor_key(key, gfx::KEY_UP) || gfx::is_cursor_key(key, gfx::KEY_DOWN) ||
+                 gfx::is_cursor_key(key, gfx::KEY_PAGE_UP) || gfx::is_cursor_key(key, gfx::KEY_PAGE_DOWN))
+            scroll_key(key);
+        else check_plane();
+        return;
+    }
+    if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN))) return;
+    const int p = position_under_mouse(in);
+    const PickEntry* e = shown_entry(p);
+    if (!e) return;
+    const int shift = in.shift_state();
+    if (shift & gfx::SHIFT_LEFT) {
+        const DefinitionEntry* d = find_definition(w.current_plane - 1, e->code);
+        if ((editor_mode & MODE_WAD) && d) show_wad_graphic(d->name);
+    } else if (shift & gfx::SHIFT_ALT) {
+        show_single_code(w.current_plane - 1, e->code);
+    } else {
+        select((flags & gfx::EV_RIGHT_DOWN) ? RIGHT_BUTTON : gfx::EV_LEFT_DOWN, p);
+    }
+}
+
+int pick_button_code(int button, int* code) {
+    if (!w.list_panel) return 0;
+    const PickView& v = current_pick_view();
+    const PickEntry* e = shown_entry(button == RIGHT_BUTTON ? v.right_pos : v.left_pos);
+    if (!e) return 0;
+    if (code) *code = e->code;
+    return 1;
+}
+
+void pick_set_code(int button, int code) {
+    const PickView& v = current_pick_view();
+    int p = -1;
+    for (int k = 0; k < v.count; ++k) {
+        const PickEntry* e = shown_entry(k);
+        if (e && e->code == code) {
+            p = k;
+            break;
+        }
+    }
+    if (p < 0) {
+        beep(1);
+        p = 0;
+    }
+    select(button == RIGHT_BUTTON ? RIGHT_BUTTON : gfx::EV_LEFT_DOWN, p);
+}
+
+void show_pick_list_now() {
+    if (!w.showing_pick_list) {
+        switch_lists();
+        return;
+    }
+    redraw_pick_list();
+    // The selections name whatever the new list holds at their positions.
+    draw_selection_panel();
+}

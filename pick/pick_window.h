@@ -1,0 +1,64 @@
+// The pick window at the side of the main screen: the list of the codes of the plane the
+// tool bar selects, drawn with their figures and descriptions, from which the two mouse
+// buttons take the codes they paint with, and below it the panel of both selections.
+#pragma once
+#include <memory>
+
+#include "pick/pick_file.h"
+#include "pick/pick_lists.h"
+#include "ui/window.h"
+
+struct InputState;
+
+// Selection colours and the colour of a picked full-list line (ColourTable indexes).
+constexpr int PICK_RIGHT_COLOUR = 48, PICK_LEFT_COLOUR = 69, PICK_PICKED_COLOUR = 155;
+constexpr int PICK_TEXT_CELLS = 21;
+constexpr int PICK_MAX_TEXT_OFFSET = 20;
+constexpr int PICK_COUNT_REFRESH = 4000;  // passes between two refreshes of the counts
+
+// The one pick window's state, owned by this module.
+struct PickWindow {
+    PickLists lists;
+    int current_plane = 1;      // 1..3, follows the tool bar
+    int showing_pick_list = 0;  // 0 the full list is shown
+    int show_counts = 0;
+    int text_offset = 0;
+    int refresh_counter = 0;
+    char pick_file_name[PICK_FILE_NAME_LENGTH + 1] = "pick.pic";
+    int rows = 0;   // R: the list shows rows + 1 lines
+    int width = 0;  // of both panels
+    std::unique_ptr<Window> list_panel, selection_panel;
+};
+extern PickWindow pick_window;
+
+// Creates both panels over (x1, y1)-(x2, y2) of parent (null = the screen), sets the six
+// views up and draws the empty selection panel. Returns 0, with no window kept, when a
+// panel cannot be shown.
+int create_pick_window(int x1, int y1, int x2, int y2, gfx::Context* parent);
+// Frees the panels (their pixels stay); the state returns to its start.
+void destroy_pick_window();
+// Points the map view's pick_link at this window.
+void connect_pick_window();
+
+// Builds the full lists from the definition tables and draws the list and selections.
+void build_pick_lists();
+
+// Once per main-loop pass. Returns 1 when the mouse is over the list (pass the input to
+// pick_event then); otherwise handles the keys, pick file commands, count refresh and
+// plane change that do not need the mouse there, and returns 0.
+int pick_poll(InputState& in);
+// Keys and button presses over the list.
+void pick_event(InputState& in);
+
+// The code at a button's position (0x08 right, anything else left) in the current plane's
+// shown list: 1 and *code, or 0 when no element lies there.
+int pick_button_code(int button, int* code);
+// Makes code the button's selection in the shown list; beeps once and takes the first
+// position when the list does not hold it.
+void pick_set_code(int button, int code);
+
+// The view of the current plane's shown list.
+PickView& current_pick_view();
+// After a pick file was read or written: the pick list is shown (switching to it when the
+// full list is), redrawn.
+void show_pick_list_now();

@@ -1,0 +1,465 @@
+// The level commands on files made with the level store in a scratch directory; their
+// dialogs are answered through the event queue and named by the dialog trace.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "gfx/event.h"
+#include "gfx/font.h"
+#include "gfx/key_codes.h"
+#include "level/level_edit.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "map_view_fixture.h"
+#include "mapview/level_commands.h"
+#include "mapview/menu_entries.h"
+#include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+gfx::Font make_font() {
+    gfx::Font f;
+    f.width = 6;
+    f.height = 8;
+    f.glyph_count = 256;
+    f.bytes_per_row = 1;
+    f.bitmaps.assign(256 * 8, 0);
+    for (int c = 33; c < 256; ++c)
+        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t((c * 7 + r * 13) & 0xFC);
+    return f;
+}
+
+class Commands : public MapViewTest {
+protected:
+    void SetUp() override {
+        MapViewTest::SetUp();
+        lf.reset();
+        map_view.level_file = nullptr;
+        font_ = make_font();
+        main_text_options.font = &font_;
+        char_width = 6;
+        char_height = 8;
+        build_menu_items();
+        screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
+        state_ = std::make_unique<InputState>();
+        input = state_.get();
+        setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
+        char pattern[] = "/tmp/plandex_commands_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        game_path = work_path = export_path = dir_ + "/";
+        create_status_panels(nullptr, 473);
+    }
+    void TearDown() override {
+        EXPECT_EQ(leftover_events(), 0) << "a dialog that was answered never came";
+        unsetenv("PLANDEX_TRACE_DIALOGS");
+        level_file.reset();
+        current_file_name.clear();
+        destroy_status_panels();
+        input = nullptr;
+        state_.reset();
+        gfx::destroy_context(screen_context);
+        screen_context = nullptr;
+        std::filesystem::remove_all(dir_);
+        game_path = work_path = export_path = "./";
+        main_text_options.font = nullptr;
+        MapViewTest::TearDown();
+    }
+
+    // Levels 0 ("First", a wall at 0,0), 3 ("Fourth", guards along row 2) and 5.
+    void make_file(const char* name) {
+        std::unique_ptr<LevelFile> f = new_level_file(name);
+        ASSERT_EQ(switch_level(*f, 0, 1), 1);
+        std::snprintf(level_name(*f, 0), 25, "%s", "First");
+        f->planes[0].cells[0] = WALL;
+        ASSERT_EQ(mark_modified(*f), 1);
+        ASSERT_EQ(switch_level(*f, 3, 1), 1);
+        for (int x = 0; x < 20; ++x) f->planes[1].cells[2 * MAP_SIDE + x] = GUARD;
+        f->planes[0].cells[5] = DOOR;
+        ASSERT_EQ(mark_modified(*f), 1);
+        std::snprintf(level_name(*f, 3), 25, "%s", "Fourth");
+        ASSERT_EQ(switch_level(*f, 5, 1), 1);
+        f->planes[2].cells[9] = HEIGHT;
+        ASSERT_EQ(mark_modified(*f), 1);
+        ASSERT_EQ(save_level_file(*f, name), 1);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void key(int k) {
+        gfx::Event e;
+        e.flags = gfx::EV_KEY;
+        e.key = k;
+        gfx::push_event(e);
+    }
+    void enter() { key(gfx::KEY_ENTER); }
+    void escape() { key(gfx::KEY_ESCAPE); }
+    // Replaces a prompt's text (the first key typed replaces it) and confirms.
+    void answer(const std::string& s) {
+        for (unsigned char c : s) key(c);
+        enter();
+    }
+    int leftover_events() {
+        int n = 0;
+        for (;;) {
+            input->poll();
+            if (!input->kind()) return n;
+            ++n;
+        }
+    }
+    // Runs f and returns the dialogs it opened, one "title | message" a line.
+    template <typename F>
+    static std::string dialogs(F f) {
+        ::testing::internal::CaptureStderr();
+        f();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::string out;
+        size_t at = 0;
+        while ((at = err.find("dialog ", at)) != std::string::npos) {
+            const size_t end = err.find('\n', at);
+            out += err.substr(at + 7, end - at - 7) + "\n";
+            at = end;
+        }
+        return out;
+    }
+    static int enabled(int command) { return menu_item(command)->enabled; }
+
+    // The planes of level n of a saved file.
+    static bool level_of(const std::string& name, int n, MapPlane* out) {
+        std::unique_ptr<LevelFile> f = open_level_file(name);
+        return f && f->is_open && load_level_planes(*f, n, out);
+    }
+    static std::string saved_name(const std::string& name, int n) {
+        std::unique_ptr<LevelFile> f = open_level_file(name);
+        return f && f->is_open ? std::string(level_name(*f, n)) : "?";
+    }
+
+    gfx::Font font_;
+    std::unique_ptr<InputState> state_;
+    std::string dir_;
+};
+
+TEST_F(Commands, SavingTheGamesOwnFileWritesVelkrin1AndThenKeepsItsBackup) {
+    make_file("velkrin.rtl");
+    const Bytes original = file_bytes(path("velkrin.rtl"));
+    ASSERT_EQ(open_command("velkrin.rtl"), 1);
+    write_cell(1, 1, WALL, PLANE_WALL);
+    menu_item(COMMAND_UNDO)->enabled = 1;
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }),
+              "**** Message **** | File velkrin1.rtl Saved\n");
+    EXPECT_EQ(enabled(COMMAND_UNDO), 0);
+    EXPECT_EQ(current_file_name, "velkrin.rtl") << "a save does not rename the open file";
+    EXPECT_EQ(unsaved_changes(), 0);
+    const Bytes first = file_bytes(path("velkrin1.rtl"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(std::filesystem::exists(path("velkrin1.bak")));
+    write_cell(2, 2, WALL, PLANE_WALL);
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }),
+              "**** Message **** | File velkrin1.rtl Saved\n");
+    EXPECT_EQ(file_bytes(path("velkrin1.bak")), first) << "the second save keeps the first";
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("velkrin1.rtl", 0, planes));
+    EXPECT_EQ(planes[0].cells[1 * MAP_SIDE + 1], WALL);
+    EXPECT_EQ(planes[0].cells[2 * MAP_SIDE + 2], WALL);
+    EXPECT_EQ(file_bytes(path("velkrin.rtl")), original) << "the game's file is never written";
+    EXPECT_FALSE(std::filesystem::exists(path("velkrin.bak")));
+}
+
+TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("other.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
+              "****  Text Input  **** | Save As File Name\n**** Message **** | File other.rtl Saved\n");
+    EXPECT_EQ(current_file_name, "test.rtl");
+    EXPECT_EQ(level_file->level_state[0].modified, 0u);
+    // Level 3 was never loaded: its data now comes from other.rtl.
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(file_bytes(path("test.rtl")), file_bytes(path("other.rtl")));
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("test.rtl", 0, planes));
+    EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    ASSERT_TRUE(level_of("test.rtl", 3, planes));
+    EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
+TEST_F(Commands, CancelledPromptsChangeNothing) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    escape();
+    EXPECT_EQ(save_command(1), 0);
+    EXPECT_EQ(unsaved_changes(), 1);
+    escape();
+    export_command();
+    EXPECT_FALSE(std::filesystem::exists(path("level000.lvl")));
+    escape();
+    name_command();
+    EXPECT_STREQ(level_name(*level_file, 0), "First");
+    const uint16_t before = level_file->planes[0].cells[4 * MAP_SIDE + 4];
+    escape();
+    import_command();
+    EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "only test.rtl";
+}
+
+TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
+    make_file("test.rtl");
+    const Bytes original = file_bytes(path("test.rtl"));
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ASSERT_EQ(select_level(3), 1);  // level 0 goes to its swap file
+    std::filesystem::remove(path("level000.sav"));
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 0); }),
+              "**** ERROR **** | ERROR Saving File test.rtl\n");
+    EXPECT_EQ(file_bytes(path("test.rtl")), original);
+    EXPECT_EQ(unsaved_changes(), 1);
+    EXPECT_EQ(level_file->level_state[0].modified, 1u);
+}
+
+TEST_F(Commands, ARenameAloneIsAnUnsavedChangeUntilSaved) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_EQ(unsaved_changes(), 0);
+    // Enter on the untouched text keeps the name: no change.
+    enter();
+    EXPECT_EQ(dialogs([] { name_command(); }), "****  Input  **** | Enter New Level Name\n");
+    EXPECT_EQ(unsaved_changes(), 0);
+    answer("Castle gate");
+    name_command();
+    EXPECT_STREQ(level_name(*level_file, 0), "Castle gate");
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], "Castle gate");
+    EXPECT_EQ(level_file->level_state[0].modified, 0u) << "the level's own flag is left alone";
+    EXPECT_EQ(unsaved_changes(), 1);
+    enter();
+    ASSERT_EQ(save_command(0), 1);
+    EXPECT_EQ(unsaved_changes(), 0);
+    EXPECT_EQ(saved_name("test.rtl", 0), "Castle gate");
+    // A rename is lost by a close only after the save question; a new open starts clean.
+    answer("Again");
+    name_command();
+    EXPECT_EQ(unsaved_changes(), 1);
+    close_command();
+    EXPECT_EQ(unsaved_changes(), 0);
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_EQ(unsaved_changes(), 0);
+}
+
+TEST_F(Commands, NamesAreCutAt22Characters) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    answer("abcdefghijklmnopqrstuvwxyz");
+    name_command();
+    EXPECT_STREQ(level_name(*level_file, 0), "abcdefghijklmnopqrstuv");
+}
+
+TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
+    make_file("test.rtl");
+    std::filesystem::create_directory(path("out"));
+    export_path = path("out") + "/";
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    ASSERT_EQ(goto_level(3), 1);
+    enter();  // the default name
+    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    ASSERT_TRUE(std::filesystem::exists(path("out/level003.lvl")));
+    map_view.edit_unused = 2;
+    ASSERT_EQ(goto_level(8), 1);
+    EXPECT_EQ(map_view.level_number, 8);
+    EXPECT_EQ(level_file->directory[8].used, 0u);
+    answer("level003.lvl");
+    EXPECT_EQ(dialogs([] { import_command(); }), "****  Text Input  **** | Import File Name\n");
+    EXPECT_EQ(level_file->planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+    EXPECT_EQ(level_file->directory[8].used, 1u);
+    EXPECT_EQ(level_file->level_state[8].modified, 1u);
+    EXPECT_STREQ(level_name(*level_file, 8), "unused level   8") << "the slot keeps its own name";
+    EXPECT_EQ(enabled(COMMAND_UNDO), 1) << "an import can be taken back";
+    EXPECT_EQ(level_file->undo.level, 8u);
+    EXPECT_EQ(level_file->undo.planes[1].cells[2 * MAP_SIDE + 7], 0);
+    enter();
+    ASSERT_EQ(save_command(0), 1);
+    MapPlane planes[PLANE_COUNT], from[PLANE_COUNT];
+    ASSERT_TRUE(level_of("test.rtl", 8, planes));
+    ASSERT_TRUE(level_of("test.rtl", 3, from));
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        EXPECT_EQ(std::memcmp(planes[p].cells, from[p].cells, sizeof planes[p].cells), 0) << p;
+    // Undo after an import puts the empty slot's planes back.
+    answer("level003.lvl");
+    ASSERT_EQ(goto_level(0), 1);
+    import_command();
+    EXPECT_EQ(restore_undo(*level_file), 1);
+    EXPECT_EQ(level_file->planes[0].cells[0], WALL);
+    EXPECT_EQ(level_file->planes[1].cells[2 * MAP_SIDE + 7], 0);
+}
+
+TEST_F(Commands, ADamagedImportChangesNothing) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    ASSERT_EQ(goto_level(3), 1);
+    enter();
+    export_command();
+    const Bytes whole = file_bytes(path("level003.lvl"));
+    ASSERT_GT(whole.size(), 100u);
+    ASSERT_EQ(goto_level(0), 1);
+    save_undo(*level_file);
+    level_file->planes[0].cells[1] = DOOR;  // as a press would, with its undo copy
+    set_menu_enabled(COMMAND_UNDO, 1);
+    const MapPlane before = level_file->planes[1];
+    const uint16_t undo_cell = level_file->undo.planes[0].cells[1];
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes bad_offset = whole;
+    bad_offset[16] = char(0xF0);  // the wall plane's offset points past the end
+    bad_offset[17] = char(0xFF);
+    for (const Case& c : {Case{"planes cut short", whole.substr(0, 70)},
+                          Case{"header only", whole.substr(0, 40)}, Case{"empty", ""},
+                          Case{"plane outside", bad_offset}}) {
+        std::ofstream(path("bad.lvl"), std::ios::binary) << c.bytes;
+        answer("bad.lvl");
+        enter();
+        EXPECT_EQ(dialogs([] { import_command(); }),
+                  "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing bad.lvl\n")
+            << c.what;
+        EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
+        EXPECT_EQ(level_file->planes[0].cells[1], DOOR) << c.what;
+        EXPECT_EQ(level_file->undo.planes[0].cells[1], undo_cell) << c.what << ": the press's copy stays";
+        EXPECT_EQ(level_file->level_state[0].modified, 0u) << c.what;
+        EXPECT_EQ(enabled(COMMAND_UNDO), 1) << c.what;
+    }
+    answer("nosuch.lvl");
+    enter();
+    EXPECT_EQ(dialogs([] { import_command(); }),
+              "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
+}
+
+TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    export_path = path("missing") + "/";
+    enter();
+    enter();
+    EXPECT_EQ(dialogs([] { export_command(); }),
+              "****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting level000.lvl\n");
+}
+
+TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    for (int n : {7, 100, -1}) {
+        enter();
+        EXPECT_EQ(dialogs([n] { EXPECT_EQ(goto_level(n), 0); }),
+                  "Goto Level | Editing of an unused Level not Enabled\n")
+            << n;
+    }
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(map_view.level_number, 0);
+    EXPECT_EQ(goto_level(5), 1);
+    EXPECT_EQ(map_view.level_number, 5);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], "  5");
+}
+
+TEST_F(Commands, CopyOnThreePasteOnEight) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    map_view.edit_unused = 2;
+    ASSERT_EQ(goto_level(3), 1);
+    copy_level(*level_file);
+    set_menu_enabled(COMMAND_UNDO, 1);
+    ASSERT_EQ(goto_level(8), 1);
+    EXPECT_EQ(enabled(COMMAND_UNDO), 0) << "the level change disables it";
+    paste_level(*level_file);
+    EXPECT_EQ(level_file->level_state[8].modified, 1u);
+    EXPECT_EQ(level_file->directory[8].used, 1u);
+    EXPECT_EQ(unsaved_changes(), 1);
+    enter();
+    ASSERT_EQ(save_command(0), 1);
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("test.rtl", 8, planes));
+    EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+    EXPECT_EQ(planes[0].cells[5], DOOR);
+}
+
+TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ASSERT_EQ(select_level(3), 1);
+    ASSERT_TRUE(std::filesystem::exists(path("level000.sav")));
+    std::span<const uint16_t> counts;
+    EXPECT_EQ(level_counts(0, counts), 1);
+    EXPECT_EQ(counts.size(), 512u);
+    EXPECT_EQ(counts[DOOR], 1);
+    EXPECT_EQ(level_counts(5, counts), 0);
+    // The view shows something before the close and nothing after.
+    EXPECT_EQ(in_cell(0, 0, 3, 1, 1), WALL_COLOUR);
+    close_command();
+    EXPECT_FALSE(level_file);
+    EXPECT_EQ(map_view.level_file, nullptr);
+    EXPECT_EQ(in_cell(0, 0, 3, 1, 1), 0);
+    EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], " ");
+    EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], " ");
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
+    EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 1);
+    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_UNDO, COMMAND_PASTE_LEVEL,
+                  COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
+        EXPECT_EQ(enabled(c), 0) << c;
+    EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
+    EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
+    EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+    EXPECT_EQ(unsaved_changes(), 0);
+    EXPECT_EQ(level_counts(0, counts), 0);
+    // With no file open the commands do nothing and open no dialog.
+    EXPECT_EQ(dialogs([] {
+                  EXPECT_EQ(save_command(0), 0);
+                  export_command();
+                  import_command();
+                  name_command();
+                  close_command();
+              }),
+              "");
+    // The change went with the image: the level file is as it was.
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], 0);
+}
+
+TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
+    make_file("velkrin.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }), "****  Text Input  **** | Open File Name\n");
+    EXPECT_EQ(current_file_name, "velkrin.rtl");
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "velkrin.rtl");
+    close_command();
+    answer("nosuch.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); }),
+              "****  Text Input  **** | Open File Name\n**** ERROR **** | Error Opening nosuch.rtl\n");
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
+}
+
+}  // namespace

@@ -177,6 +177,6 @@ void BM_DragStep(benchmark::State& st) {
         200);
     st.SetLabel("a new cell every step");
 }
-BENCHMARK(BM_DragStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +363,71 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
     EXPECT_TRUE(list_line(object, 0, object_definitions[first_object].description))
         << object_definitions[first_object].description;
     EXPECT_FALSE(list_line(info, 0, object_definitions[first_object].description));
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails after the save question's Yes keeps the editor and the change: neither
+// the close of the window nor " file Close " goes on, and a second answer (No) is asked for.
+TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
+    const Cell c = open_run(1, 20)[0];
+    // The save of "velkrin.rtl" goes to "velkrin1.rtl": a directory there cannot be replaced.
+    ASSERT_TRUE(ws_.replace_with_directory("velkrin1.rtl"));
+    const std::string yes_then_fail = "key 13\nkey 13\nkey 13\n";  // Yes, the name as offered, the error box
+    const std::string script = start_keys('1') + edit_tool + shot("before.pgm") + click("left", c) + away + "close\n" + yes_then_fail +
+                               shot("after_quit.pgm") + "key 289\ntype c\nidle 1\n" + yes_then_fail +
+                               shot("after_close.pgm") + "close\nkey 305\nkey 13\n";
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The dialogs in their order: each failed save ends its command, and only the last
+    // close, answered No, reaches the quit question.
+    const std::vector<std::string> order = {"Save Changes?", "Save As File Name", "ERROR Saving File velkrin1.rtl",
+                                            "Save Changes?", "Save As File Name", "ERROR Saving File velkrin1.rtl",
+                                            "Save Changes?", "Do you really want to Quit?"};
+    size_t at = 0;
+    for (const std::string& text : order) {
+        const size_t found = r.err.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after offset " << at << " in\n" << r.err;
+        at = found + text.size();
+    }
+    EXPECT_EQ(r.err.find("Do you really want to Quit?"), r.err.rfind("Do you really want to Quit?"));
+    // Still open, the cell still painted, after both.
+    const Image before = ws_.shot("before.pgm");
+    expect_cells(changed_cells(before, ws_.shot("after_quit.pgm")), {c}, "after the close of the window");
+    expect_cells(changed_cells(before, ws_.shot("after_close.pgm")), {c}, "after \" file Close \"");
+    EXPECT_TRUE(std::filesystem::is_directory(ws_.path("velkrin1.rtl")));
+}
+
+// Window menu, " About Plandex ": right after the open the zoom setting is 3.
+TEST_F(MapEditing, AboutBoxRightAfterTheOpenReportsZoomThree) {
+    const e2e::Run r = run(start_keys('1') + away + "key 273\ntype a\nidle 2\nshot about.pgm\nkey 32\nidle 2\n" + quit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = ws_.shot("about.pgm");
+    ASSERT_EQ(img.width, SW);
+    // The box: 40 cells wide and 15 rows high, centred on the screen's largest x and y.
+    const int x1 = (SW - 1) / 2 - 20 * CW, y1 = (SH - 1) / 2 - 15 * CH / 2;
+    const auto find = [&](const std::string& text, int colour) {
+        for (int y = y1; y < y1 + 15 * CH; ++y)
+            for (int x = x1; x < x1 + 40 * CW; ++x)
+                if (e2e::text_at(img, *font_, x, y, text, ct_[colour], ct_[17])) return std::pair{x, y};
+        return std::pair{-1, -1};
+    };
+    const auto version = find("Editor ver: Version 1.0a", 0), zoom = find("Present zoom setting = 3", 159),
+               range = find("Zoom Min = 3, Max = 200", 159), exit = find("-- Any Key to Exit --", 159);
+    ASSERT_GE(version.first, 0);
+    ASSERT_GE(zoom.first, 0) << "no \"Present zoom setting = 3\"";
+    ASSERT_GE(range.first, 0);
+    ASSERT_GE(exit.first, 0);
+    // Lines s = ch + 3 apart from y = 10, the version at 15; each centred on the same x.
+    const int s = CH + 3;
+    EXPECT_EQ(range.second - version.second, 10 + 3 * s - 15);
+    EXPECT_EQ(zoom.second - version.second, 10 + 4 * s - 15);
+    EXPECT_EQ(exit.second - version.second, 10 + 8 * s - 15);
+    const auto centre = [](std::pair<int, int> p, size_t n) { return 2 * p.first + int(n) * CW; };
+    EXPECT_EQ(centre(zoom, 24), centre(version, 24));
+    EXPECT_EQ(centre(exit, 21), centre(version, 24));
 }
 
 }  // namespace

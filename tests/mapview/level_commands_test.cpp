@@ -234,8 +234,15 @@ TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
     ASSERT_EQ(select_level(3), 1);  // level 0 goes to its swap file
     std::filesystem::remove(path("level000.sav"));
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 0); }),
-              "**** ERROR **** | ERROR Saving File test.rtl\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(save_command(0), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // The reason is the second line of the box and goes to standard error whole.
+    const std::string reason = path("level000.sav") + ": opening: No such file or directory";
+    EXPECT_NE(err.find("dialog **** ERROR **** | ERROR Saving File test.rtl | " + reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("ERROR Saving File test.rtl: " + reason + "\n"), std::string::npos) << err;
     EXPECT_EQ(file_bytes(path("test.rtl")), original);
     EXPECT_EQ(unsaved_changes(), 1);
     EXPECT_EQ(level_file->level_state[0].modified, 1u);

@@ -201,9 +201,11 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     for (const Case& c : cases) {
         build_menu_items();
         set_default_preferences();
+        map_view.grid_on = 2;
         apply_preference_text(c.text);
         if (c.grid_check) {
             EXPECT_EQ(check(COMMAND_GRID), c.grid_check) << c.what;
+            EXPECT_EQ(map_view.grid_on, c.grid_check) << c.what << ": the grid follows its check";
         }
         EXPECT_EQ(game_path, c.game) << c.what;
         EXPECT_EQ(swap_drive, c.swap) << c.what;

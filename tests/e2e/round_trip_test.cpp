@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "ui_support.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -295,6 +296,55 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
         EXPECT_TRUE(same_planes(planes, last[n].planes)) << name;
         EXPECT_STREQ(h.name, last[n].header.name) << name;
     }
+}
+
+// A save that fails says why: the box keeps "ERROR Saving File %s" and shows the reason
+// under it; standard error has it too; the changes stay and the question at quit still
+// comes.
+TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
+    std::filesystem::create_directory(ws_.path("taken"));
+    const std::string game_file = read_bytes(ws_.path("velkrin.rtl"));
+    script_ = start_keys('1') + "idle 2\n";
+    keys({'e'});
+    script_ += "click left " + cell_xy(5, 5) + "\nclick left " + cell_xy(6, 5) + "\nmove 600 20\n";
+    menu(ALT_F, 'a');
+    dialog("****  Text Input  ****", "Save As File Name");
+    answer("taken");
+    const std::string reason = "taken: putting the new file in place: Is a directory";
+    dialogs_ += "dialog **** ERROR **** | ERROR Saving File taken | " + reason + "\n";
+    script_ += "shot failed.pgm\n";
+    keys({ENTER});
+    menu(ALT_F, 'x');
+    dialog("*** Question ***", "Save Changes?");
+    keys({305});  // N^o
+    dialog("*** Question ***", "Do you really want to Quit?");
+    keys({ENTER});
+
+    const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string seen;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+    EXPECT_EQ(seen, dialogs_);
+    EXPECT_NE(r.err.find("ERROR Saving File taken: " + reason + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(ws_.path("taken")));
+    EXPECT_TRUE(std::filesystem::is_empty(ws_.path("taken")));
+    EXPECT_EQ(read_bytes(ws_.path("velkrin.rtl")), game_file);
+
+    // The box as wide as the reason needs, the reason on the row under the message.
+    const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws_, "pc6x8.fnt");
+    ASSERT_TRUE(font);
+    const e2e::Colours ct = e2e::colour_table(ws_);
+    const e2e::Box b = e2e::dialog_box("**** ERROR ****", reason, false, 640, 480, 6, 8);
+    const e2e::Image img = ws_.shot("failed.pgm");
+    ASSERT_EQ(img.width, 640);
+    const int cx = b.x1 + b.centre_x;
+    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 8 + 3, "**** ERROR ****", ct[0], ct[17]));
+    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 3 * 8 + 3, "ERROR Saving File taken", ct[0], ct[17]));
+    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 4 * 8 + 3, reason, ct[0], ct[17]));
+    EXPECT_EQ(img.at(b.x1, b.y1 + 10), ct[0]) << "outline on the left";
+    EXPECT_EQ(img.at(b.x2, b.y1 + 10), ct[0]) << "outline on the right";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// Running programs in a real SDL window on a private Xvfb display, driven by xdotool.
+// Running programs in a real SDL window on a private Xvfb display, driven by xdotool, and
+// reading back what the window shows. Include it after every other header: it brings the X
+// headers, whose macros (Bool, Status, None) must meet no other.
 #pragma once
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +20,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <png.h>
+
+#include "mapview/main_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace e2e {
 
@@ -179,6 +191,163 @@ inline void press_keys(unsigned long window, const std::string& keys) {
     // Keys go to the focused window; without a window manager we focus it ourselves.
     shell("xdotool windowfocus " + std::to_string(window));
     shell("xdotool key --delay 40 " + keys);
+}
+
+// The few Xlib calls the test makes itself, loaded at run time as SDL loads them: closing a
+// window as a window manager does (Xvfb has none, xdotool has no such command) and reading
+// back what the window shows.
+class Xlib {
+public:
+    explicit Xlib(const std::string& display) {
+        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
+        intern_ = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib_, "XInternAtom"));
+        send_ = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+            dlsym(lib_, "XSendEvent"));
+        sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
+        close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
+        get_image_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned,
+                                                  unsigned, unsigned long, int)>(
+            dlsym(lib_, "XGetImage"));
+        // Xlib's own handler ends the process on any error (a window gone, say).
+        auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(
+            Display*, XErrorEvent*)>(dlsym(lib_, "XSetErrorHandler"));
+        free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
+        fixes_ = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (fixes_)
+            cursor_image_ = reinterpret_cast<XFixesCursorImage* (*)(Display*)>(
+                dlsym(fixes_, "XFixesGetCursorImage"));
+        if (open && intern_ && send_ && sync_ && close_ && get_image_ && on_error) {
+            on_error([](Display*, XErrorEvent*) { return 0; });
+            display_ = open(display.c_str());
+        }
+    }
+    ~Xlib() {
+        if (display_) close_(display_);
+        if (fixes_) dlclose(fixes_);
+        if (lib_) dlclose(lib_);
+    }
+
+    // The pointer's cursor as the server shows it: size, hot spot, ARGB pixels.
+    struct CursorImage {
+        int width = 0, height = 0, hot_x = 0, hot_y = 0;
+        std::vector<uint32_t> argb;
+    };
+    bool cursor(CursorImage* out) {
+        if (!display_ || !cursor_image_ || !free_) return false;
+        XFixesCursorImage* img = cursor_image_(display_);
+        if (!img) return false;
+        out->width = img->width;
+        out->height = img->height;
+        out->hot_x = img->xhot;
+        out->hot_y = img->yhot;
+        out->argb.assign(static_cast<size_t>(img->width) * img->height, 0);
+        for (size_t i = 0; i < out->argb.size(); ++i)
+            out->argb[i] = static_cast<uint32_t>(img->pixels[i]);
+        free_(img);
+        return true;
+    }
+    bool ok() const { return display_ != nullptr; }
+
+    // WM_DELETE_WINDOW, what a window manager sends when the user closes a window.
+    bool close_window(unsigned long window) {
+        if (!display_) return false;
+        XEvent ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = intern_(display_, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        const bool sent = send_(display_, window, False, NoEventMask, &ev) != 0;
+        sync_(display_, False);
+        return sent;
+    }
+
+    // The window's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
+    std::vector<uint32_t> pixels(unsigned long window, int w, int h) {
+        std::vector<uint32_t> out;
+        if (!display_ || w <= 0 || h <= 0) return out;
+        XImage* img = get_image_(display_, window, 0, 0, w, h, ~0ul, ZPixmap);
+        if (!img) return out;
+        out.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<size_t>(y) * w + x] =
+                    static_cast<uint32_t>(img->f.get_pixel(img, x, y) & 0xffffff);
+        img->f.destroy_image(img);
+        return out;
+    }
+    uint32_t pixel(unsigned long window, int x, int y) {
+        if (!display_) return 0xffffffffu;
+        XImage* img = get_image_(display_, window, x, y, 1, 1, ~0ul, ZPixmap);
+        if (!img) return 0xffffffffu;
+        const auto v = static_cast<uint32_t>(img->f.get_pixel(img, 0, 0) & 0xffffff);
+        img->f.destroy_image(img);
+        return v;
+    }
+
+private:
+    void* lib_ = nullptr;
+    void* fixes_ = nullptr;
+    Display* display_ = nullptr;
+    int (*free_)(void*) = nullptr;
+    XFixesCursorImage* (*cursor_image_)(Display*) = nullptr;
+    Atom (*intern_)(Display*, const char*, Bool) = nullptr;
+    Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*sync_)(Display*, Bool) = nullptr;
+    int (*close_)(Display*) = nullptr;
+    XImage* (*get_image_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                          int) = nullptr;
+};
+
+// A PNG screen shot as 0xRRGGBB, row by row; empty when it cannot be read.
+struct RgbShot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+};
+inline RgbShot read_png(const std::string& path) {
+    RgbShot shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return shot;
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (size_t i = 0; i < shot.rgb.size(); ++i)
+        shot.rgb[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 |
+                      static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+    return shot;
+}
+
+// Whether the window, showing screen pixels `scale` x `scale` each, shows what the shot
+// holds inside `area`; the first pixel that differs goes to *why.
+inline bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& shot, ScreenRect area,
+                  std::string* why) {
+    const std::vector<uint32_t> px = x.pixels(w, shot.width * scale, shot.height * scale);
+    if (px.empty()) {
+        *why = "the window cannot be read";
+        return false;
+    }
+    const size_t row = static_cast<size_t>(shot.width) * scale;
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int sx = area.x1; sx <= area.x2; ++sx) {
+            const uint32_t want = shot.rgb[static_cast<size_t>(y) * shot.width + sx];
+            const uint32_t got = px[static_cast<size_t>(y) * scale * row + sx * scale];
+            if (got != want) {
+                char text[96];
+                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y,
+                              got, want);
+                *why = text;
+                return false;
+            }
+        }
+    return true;
 }
 
 }  // namespace e2e

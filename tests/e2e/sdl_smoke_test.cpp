@@ -1,6 +1,4 @@
 // The path users take: the SDL window under Xvfb, driven by xdotool like a person would.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +23,6 @@
 #include "mapview/main_screen.h"
 // Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
 #include "xvfb.h"
-
 
 namespace fs = std::filesystem;
 

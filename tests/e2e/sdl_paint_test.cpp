@@ -15,14 +15,26 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "mapview/main_screen.h"
-// Last: it brings the X headers.
-#include "xvfb_support.h"
+// Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
+#include "xvfb.h"
 
 namespace {
 
 using namespace e2e;
 
-class SdlPaint : public XvfbTest {};
+class SdlPaint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { skip_reason = xvfb.start(); }
+    static void TearDownTestSuite() { xvfb.stop(); }
+    void SetUp() override {
+        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
+    }
+    static std::string skip_reason;
+    static Xvfb xvfb;
+};
+
+std::string SdlPaint::skip_reason;
+Xvfb SdlPaint::xvfb;
 
 constexpr int SIZE = 3;  // the cell size at start
 
@@ -86,26 +98,26 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     ASSERT_EQ(changed, LENGTH);
 
     // The real window, as a person starts it and paints.
-    Xlib x(display);
+    Xlib x(xvfb.display());
     ASSERT_TRUE(x.ok());
     // No display or scale setting: the window, scaled to fit the 1280 x 1024 screen,
     // shows every screen pixel as 2 x 2. Only the dialogs are traced, to answer them.
     constexpr int scale = 2;
-    Program p(ws.dir(), {PLANDEX_BIN}, settings({"PLANDEX_TRACE_DIALOGS=1"}));
-    const unsigned long w = find_window();
+    Program p(ws.dir(), {PLANDEX_BIN}, sdl_settings({"PLANDEX_TRACE_DIALOGS=1"}));
+    const unsigned long w = find_plandex_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
     ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-    press(w, "space");
+    press_keys(w, "space");
     ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
-    press(w, "1");
+    press_keys(w, "1");
     ASSERT_TRUE(wait_until(
         [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; }, 30000))
         << shell("xdotool getwindowgeometry " + id);
     std::string why;
     ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why); }, 30000))
         << "the title picture does not show: " << why;
-    press(w, "space");
+    press_keys(w, "space");
     ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, main, layout.map_area, &why); }, 30000))
         << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
 
@@ -116,14 +128,24 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     };
     move((box.x1 + box.x2) / 2 - 2, (box.y1 + box.y2) / 2 - 2);
     move((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
-    press(w, "e");
+    press_keys(w, "e");
     ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, edit, layout.tool_bar, &why); }, 30000))
         << "the Edit tool was not chosen: " << why;
 
     // The stroke: the left button down on the first cell, one move a cell, up on the last.
+    // Each cell is awaited before the next move: the kit merges motion that queues up
+    // behind a busy editor into one step, which a hand moving that fast would skip anyway.
+    const auto painted_shows = [&](int c) {
+        const ScreenRect r{m.x1 + c * SIZE, m.y1 + row * SIZE, m.x1 + c * SIZE + SIZE - 1, m.y1 + row * SIZE + SIZE - 1};
+        return wait_until([&] { return window_shows(x, w, scale, painted, r, &why); }, 30000);
+    };
     move(cell_x(first), cell_y);
     shell("xdotool mousedown 1");
-    for (int i = 1; i < LENGTH; ++i) move(cell_x(first + i), cell_y);
+    EXPECT_TRUE(painted_shows(first)) << "the press: " << why;
+    for (int i = 1; i < LENGTH; ++i) {
+        move(cell_x(first + i), cell_y);
+        EXPECT_TRUE(painted_shows(first + i)) << "step " << i << ": " << why;
+    }
     shell("xdotool mouseup 1");
     // A move with no button frees the pointer; then away from the map.
     move(cell_x(first + LENGTH - 1), cell_y);
@@ -134,10 +156,10 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     // The close button asks "Save Changes?" first (No), then whether to quit (Yes).
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000)) << p.err();
-    press(w, "alt+n");
+    press_keys(w, "alt+n");
     ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
         << p.err();
-    press(w, "Return");
+    press_keys(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
 }

@@ -1,11 +1,12 @@
 // The path users take: the SDL window under Xvfb, driven by xdotool like a person would.
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,8 @@
 #include "gfx/system.h"
 #include "harness.h"
 #include "mapview/main_screen.h"
-// Last: it brings the X headers.
-#include "xvfb_support.h"
+// Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
+#include "xvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -89,9 +90,55 @@ public:
 ::testing::Environment* const kit_program_environment =
     ::testing::AddGlobalTestEnvironment(new KitProgram);
 
-using namespace e2e;
+// ---- helpers ----
 
-class SdlSmoke : public XvfbTest {};
+using e2e::ends_soon;
+using e2e::Program;
+using e2e::read_file;
+using e2e::shell;
+using e2e::wait_until;
+using e2e::RgbShot;
+using e2e::read_png;
+using e2e::window_shows;
+using e2e::Xlib;
+
+// The key codes of the "key N" lines.
+std::vector<int> traced_keys(const std::string& err) {
+    std::vector<int> keys;
+    std::istringstream in(err);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("key ", 0) == 0) keys.push_back(std::atoi(line.c_str() + 4));
+    return keys;
+}
+
+// ---- the X server, one for the whole suite ----
+
+class SdlSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        skip_reason = xvfb.start();
+        display = xvfb.display();
+    }
+    static void TearDownTestSuite() { xvfb.stop(); }
+
+    void SetUp() override {
+        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
+    }
+
+    static unsigned long find_window() { return e2e::find_plandex_window(); }
+    static void press(unsigned long window, const std::string& keys) { e2e::press_keys(window, keys); }
+
+    static std::string skip_reason;
+    static std::string display;
+    static e2e::Xvfb xvfb;
+};
+
+std::string SdlSmoke::skip_reason;
+std::string SdlSmoke::display;
+e2e::Xvfb SdlSmoke::xvfb;
+
+std::vector<std::string> settings(std::vector<std::string> env) { return e2e::sdl_settings(std::move(env)); }
 
 constexpr uint32_t TEXT_INK = 0xaaaaaa;
 constexpr uint32_t BLUE = 0x000060, YELLOW = 0xc8c800, RED = 0xff0000;

@@ -1,5 +1,6 @@
-// What the tests of the real SDL window share: one Xvfb server per test suite, programs
-// started on it, xdotool, and the few Xlib calls that read the window back.
+// Running programs in a real SDL window on a private Xvfb display, driven by xdotool, and
+// reading back what the window shows. Include it after every other header: it brings the X
+// headers, whose macros (Bool, Status, None) must meet no other.
 #pragma once
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,9 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,18 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <png.h>
 
 #include "mapview/main_screen.h"
 
-// Last: their macros (Bool, Status, None) must not meet the headers above; so this header
-// goes after every other include of the file that uses it.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace e2e {
-
 
 inline bool on_path(const char* tool) {
     const char* path = std::getenv("PATH");
@@ -101,6 +99,8 @@ struct Program {
             waitpid(pid, nullptr, 0);
         }
     }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     bool running() {
         if (pid <= 0 || status >= 0) return false;
         int st = 0;
@@ -112,14 +112,85 @@ struct Program {
     std::string out() const { return read_file(out_path); }
 };
 
-// The key codes of the "key N" lines.
-inline std::vector<int> traced_keys(const std::string& err) {
-    std::vector<int> keys;
-    std::istringstream in(err);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("key ", 0) == 0) keys.push_back(std::atoi(line.c_str() + 4));
-    return keys;
+inline bool ends_soon(Program& p, int ms) {
+    return wait_until([&] { return !p.running(); }, ms);
+}
+
+// The settings of every run; SDL's system libraries keep memory until exit, which the
+// leak checker would report as the program's failure.
+inline std::vector<std::string> sdl_settings(std::vector<std::string> env) {
+    if (!std::getenv("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    return env;
+}
+
+// An Xvfb server of its own, with DISPLAY set to it while it runs.
+class Xvfb {
+public:
+    // Starts the server; an empty text when it runs, else why the tests must be skipped.
+    std::string start() {
+        if (!on_path("Xvfb") || !on_path("xdotool"))
+            return "Xvfb or xdotool is not installed (scripts/setup --tests installs them)";
+        int fds[2];
+        if (pipe(fds) != 0) return "no pipe for Xvfb";
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            // -displayfd picks a free display number itself and tells it when ready.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 15000) == 1) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return "Xvfb did not start";
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+        return "";
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The id of the window titled "Plandex", 0 when none appears in time.
+inline unsigned long find_plandex_window() {
+    unsigned long id = 0;
+    wait_until(
+        [&] {
+            // Only a mapped window: the program's first window can be replaced by another
+            // before it is shown.
+            id = std::strtoul(shell("xdotool search --onlyvisible --name '^Plandex$'").c_str(), nullptr, 10);
+            return id != 0;
+        },
+        15000);
+    return id;
+}
+
+// xdotool key names, pressed one after another in the window.
+inline void press_keys(unsigned long window, const std::string& keys) {
+    // Keys go to the focused window; without a window manager we focus it ourselves.
+    shell("xdotool windowfocus " + std::to_string(window));
+    shell("xdotool key --delay 40 " + keys);
 }
 
 // The few Xlib calls the test makes itself, loaded at run time as SDL loads them: closing a
@@ -232,98 +303,6 @@ private:
                           int) = nullptr;
 };
 
-// ---- the X server, one for the whole suite ----
-
-class XvfbTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!on_path("Xvfb") || !on_path("xdotool")) {
-            skip_reason = "Xvfb or xdotool is not installed (scripts/setup --tests installs them)";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            skip_reason = "no pipe for Xvfb";
-            return;
-        }
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            // -displayfd picks a free display number itself and tells it when ready.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 15000) == 1) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            skip_reason = "Xvfb did not start";
-            return;
-        }
-        display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-
-    static void TearDownTestSuite() {
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-        xvfb = -1;
-    }
-
-    void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-    }
-
-    // The id of the window titled "Plandex", 0 when none appears in time.
-    static unsigned long find_window() {
-        unsigned long id = 0;
-        wait_until(
-            [&] {
-                // Only a mapped window: the program's first window can be replaced by
-                // another before it is shown.
-                id = std::strtoul(shell("xdotool search --onlyvisible --name '^Plandex$'").c_str(),
-                                  nullptr, 10);
-                return id != 0;
-            },
-            15000);
-        return id;
-    }
-
-    static void press(unsigned long window, const std::string& keys) {
-        // Keys go to the focused window; without a window manager we focus it ourselves.
-        shell("xdotool windowfocus " + std::to_string(window));
-        shell("xdotool key --delay 40 " + keys);
-    }
-
-    inline static std::string skip_reason;
-    inline static std::string display;
-    inline static pid_t xvfb = -1;
-};
-
-
-// The settings of every run; SDL's system libraries keep memory until exit, which the
-// leak checker would report as the program's failure.
-inline std::vector<std::string> settings(std::vector<std::string> env) {
-    if (!std::getenv("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    return env;
-}
-
-inline bool ends_soon(Program& p, int ms) {
-    return wait_until([&] { return !p.running(); }, ms);
-}
 // A PNG screen shot as 0xRRGGBB, row by row; empty when it cannot be read.
 struct RgbShot {
     int width = 0, height = 0;

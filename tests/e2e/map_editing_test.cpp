@@ -56,9 +56,12 @@ const std::string away = "move 200 460\n";
 const std::string edit_tool = "key 101\n", fill_tool = "key 105\n", next_plane = "key 32\n";
 // Edit menu, " Undo ".
 const std::string undo = "key 274\ntype u\nidle 2\n";
-// File menu, " file save As " under `name` (Backspace first empties the prompt), then the
-// "File NAME Saved" box.
-std::string save_as(const std::string& name) { return "key 289\ntype a\nkey 8\ntype " + name + "\nkey 13\nkey 13\n"; }
+// File menu, " file save As " under `name`, then the "File NAME Saved" box. The editor
+// takes the menu's command in the pass after the menu's, which polls an event of its own;
+// in the prompt, Backspace first empties the offered name.
+std::string save_as(const std::string& name) {
+    return "key 289\ntype a\nidle 1\nkey 8\ntype " + name + "\nkey 13\nkey 13\n";
+}
 std::string shot(const std::string& name) { return "idle 2\nshot " + name + "\n"; }
 // The quit question once nothing is unsaved.
 const std::string quit = "close\nkey 13\n";
@@ -304,7 +307,9 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
 // The fill tool writes the left code into the 4-connected area of the clicked cell's wall
 // code; on the object and info planes it writes nothing. Undo takes a fill back whole.
 TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
-    const Cell start = open_run(1, 50)[0];
+    const std::vector<Cell> found = open_run(1, 50);
+    ASSERT_EQ(found.size(), 1u);
+    const Cell start = found[0];
     const uint16_t old_code = cell(original_, 0, start);
     ASSERT_NE(old_code, left_);
     // The area the fill must reach, found here by a search of our own.
@@ -365,14 +370,13 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
     EXPECT_FALSE(list_line(info, 0, object_definitions[first_object].description));
 }
 
-}  // namespace
-
-namespace {
 
 // A save that fails after the save question's Yes keeps the editor and the change: neither
 // the close of the window nor " file Close " goes on, and a second answer (No) is asked for.
 TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
-    const Cell c = open_run(1, 20)[0];
+    const std::vector<Cell> found = open_run(1, 20);
+    ASSERT_EQ(found.size(), 1u);
+    const Cell c = found[0];
     // The save of "velkrin.rtl" goes to "velkrin1.rtl": a directory there cannot be replaced.
     ASSERT_TRUE(ws_.replace_with_directory("velkrin1.rtl"));
     const std::string yes_then_fail = "key 13\nkey 13\nkey 13\n";  // Yes, the name as offered, the error box

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -397,7 +398,10 @@ int render(LevelFile& lf, const RenderArgs& a)
         status = load_level(lf, a.file, a.level) && write_picture(lf, a.picture, a.out) ? 0 : 1;
     } else {
         struct stat st;
-        if (stat(a.out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (stat(a.out.c_str(), &st) != 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s\n", a.out.c_str(), std::strerror(errno));
+            status = 1;
+        } else if (!S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "plandex-levels: %s: not a directory\n", a.out.c_str());
             status = 1;
         } else {

@@ -336,6 +336,11 @@ bool end_png(png_structp png, png_infop info)
 // to `path`. Returns 0 with the reason on standard error.
 int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path)
 {
+    // A mistyped command line must not put a picture in the place of the levels.
+    if (same_file(path, lf.file_name)) {
+        std::fprintf(stderr, "plandex-levels: %s: is the level file itself, not written\n", path.c_str());
+        return 0;
+    }
     PngOutput out;
     out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     out.info = out.png ? png_create_info_struct(out.png) : nullptr;

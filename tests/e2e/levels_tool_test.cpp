@@ -258,6 +258,8 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
         {{"render", "missing.rtl", "0", "old.png"}, "plandex-levels: missing.rtl: opening: No such file or directory\n"},
         {{"render", "velkrin.rtl", "0", "no/such/dir/p.png"}, "plandex-levels: no/such/dir/p.png: "},
         {{"render", "velkrin.rtl", "--all", "old.png"}, "plandex-levels: old.png: not a directory\n"},
+        {{"render", "velkrin.rtl", "0", "./velkrin.rtl"},
+         "plandex-levels: ./velkrin.rtl: is the level file itself, not written\n"},
         {{"render", "velkrin.rtl", "--all", "nowhere"}, "plandex-levels: nowhere: No such file or directory\n"},
     };
     for (const Case& c : cases) {
@@ -266,6 +268,7 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
         EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
         EXPECT_EQ(read_all(ws.path("old.png")), "kept");
     }
+    EXPECT_EQ(run_tool(ws, {"check", "velkrin.rtl"}).status, 0) << "the level file is whole";
     // The definitions are the editor's: without one of them there is no picture.
     ws.remove("objdata.kvr");
     const e2e::Run r = run_tool(ws, {"render", "velkrin.rtl", "0", "old.png"});

@@ -137,6 +137,7 @@ int mark_modified(LevelFile& lf)
 {
     if (!lf.loaded || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
     lf.level_state[lf.current_level].modified = 1;
+    ++lf.change_count;
     if (lf.directory[lf.current_level].used == 0) lf.directory[lf.current_level].used = 1;
     return 1;
 }

@@ -158,22 +158,14 @@ void import_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
-    // The undo copy must be the level as it was before the import; a failed import keeps
-    // the copy it had, so an earlier press can still be taken back.
-    std::unique_ptr<UndoCopy> kept(new (std::nothrow) UndoCopy(lf->undo));
-    if (!kept) {
-        show_error("Error Importing %s", name);
-        return;
-    }
-    save_undo(*lf);
-    // read_level_file reads and checks the whole file before it replaces the planes.
+    // read_level_file reads and checks the whole file before it replaces the planes, and
+    // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        lf->undo = *kept;
         show_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;
-    set_menu_enabled(COMMAND_UNDO, 1);
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     redraw_map_current();
 }
 

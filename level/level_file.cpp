@@ -265,6 +265,8 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.path = target;
+    // Steps taken back after the save would change a level that counts as saved.
+    clear_history(lf.history);
     return 1;
 }
 

@@ -98,7 +98,8 @@ int mark_modified(LevelFile& lf);
 
 // Writes the whole file as game_path + name, through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
-// file itself, the old file is kept as its ".bak" first. Returns 1, or 0 leaving the
+// file itself, the old file is kept as its ".bak" first; the undo history is then
+// cleared, as every level counts as saved. Returns 1, or 0 leaving the
 // image, the old file and the swap files as they were, with the file, the step and the
 // system's reason in *why.
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);

@@ -15,6 +15,7 @@
 #include "level/level_workspace.h"
 #include "mapview/map_view.h"
 #include "mapview/menu_entries.h"
+#include "mapview/recovery.h"
 #include "mapview/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
@@ -104,11 +105,13 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(current_file_name.c_str());
+    offer_recovery();
     return 1;
 }
 
 void close_command() {
     if (!level_file) return;
+    recovery_forget();
     level_file.reset();
     map_view.level_file = nullptr;
     names_changed = 0;
@@ -136,6 +139,7 @@ int save_command(int ask_name) {
         return 0;
     }
     names_changed = 0;
+    recovery_forget();
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
@@ -190,6 +194,7 @@ int select_level(int n) {
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
     set_menu_enabled(COMMAND_UNDO, 0);
+    recovery_level_switched();
     return 1;
 }
 

@@ -50,7 +50,10 @@ std::string journal_text(const RecoveryJournal& journal)
 
 int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* why)
 {
-    const std::vector<std::string> lines = text_lines(text);
+    std::vector<std::string> lines = text_lines(text);
+    // A journal copied through DOS keeps its carriage returns.
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lines.empty() || lines[0] != FIRST_LINE) return bad(why, 1, "it is no journal of this editor");
     RecoveryJournal got;
     bool has_file = false;

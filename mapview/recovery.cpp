@@ -102,7 +102,7 @@ void recovery_pass(const InputState& in) {
     in.buttons(&held);
     const int32_t now = gfx::ticks_ms();
     // A stroke goes on while a button is held, even without events.
-    if (in.kind() != 0 || in.command() != 0 || held) {
+    if (in.kind() != 0 || held) {
         last_activity = now;
         return;
     }

@@ -135,6 +135,22 @@ TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
     EXPECT_EQ(again.err.find("Recover"), std::string::npos) << again.err;
 }
 
+TEST_F(Recovery, CancelLeavesTheJournalForAnotherTime) {
+    cut_off_after_two_edits(ws);
+    const std::string journal = slurp(ws.path("plandex.jnl"));
+    const e2e::Run r = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(ws.path("test.rtl")), original);
+    EXPECT_EQ(slurp(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
+    const e2e::Run again = ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("Recover Unsaved Changes?"), std::string::npos) << again.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 1);
+    EXPECT_EQ(differences(*before, *after, 1), 1);
+}
+
 TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
     ws.write("plandex.jnl", std::string("\x01\x02 not a journal\n", 17));
     e2e::Run r = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);

@@ -796,7 +796,14 @@ bool op_open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The drivers SDL tries and rejects on the way print their own complaints; what
+    // counts is said once below.
+    int video = 0;
+    {
+        const QuietStderr quiet;
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (video != 0) {
         no_desktop(SDL_GetError());
         return false;
     }

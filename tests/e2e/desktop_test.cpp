@@ -215,10 +215,10 @@ TEST(CloseRequest, DuringAMessageBoxItClosesTheBoxAndAsksToQuit) {
 
 TEST(CloseRequest, DuringTheSaveQuestionItCancelsAndAsksAgain) {
     Workspace ws;
-    // A level renamed (Ctrl+N), then the window closed: "Save Changes?" comes first. A
+    // A level renamed (Ctrl+K), then the window closed: "Save Changes?" comes first. A
     // second close during that question answers Cancel, nothing is saved, and the close
     // goes on as " eXit ", which asks again; N^o (Alt+N) then leads to the quit.
-    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 14\ntype x\nkey 13\nidle 1\nclose\nidle 2\n"
+    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 11\ntype x\nkey 13\nidle 1\nclose\nidle 2\n"
                                                 "close\nidle 2\nkey 0x131\nidle 1\nkey 13\n",
                               {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -93,8 +93,12 @@ int enter_working_folder(std::string* level_file) {
         return 0;
     }
     // A file named on the command line means the one beside the user, not one in the
-    // working folder; a bare name that exists here is taken from here too.
+    // working folder; a bare name that exists here is taken from here too. So does the
+    // headless display's event script.
     std::error_code ec;
+    const char* events = std::getenv("PLANDEX_EVENTS");
+    if (events && *events && events[0] != '/')
+        setenv("PLANDEX_EVENTS", fs::absolute(events, ec).string().c_str(), 1);
     if (level_file && !level_file->empty() && (*level_file)[0] != '/') {
         const bool has_dir = level_file->find('/') != std::string::npos;
         if (has_dir || is_regular(*level_file)) *level_file = fs::absolute(*level_file, ec).string();

@@ -21,7 +21,8 @@ int fill_working_folder(const std::string& data, const std::string& work, std::s
 
 // Moves into the user's working folder when the current folder lacks the start data and
 // an installed data set exists; `level_file`, a name from the command line, is made
-// absolute first when it names something relative to the folder being left. Returns 1 when
+// absolute first when it names something relative to the folder being left (as is a
+// relative PLANDEX_EVENTS). Returns 1 when
 // the editor may start (moved or not), 0 with a message on standard error when the
 // working folder cannot be made.
 int enter_working_folder(std::string* level_file);

@@ -666,6 +666,10 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.err().find("quit\n"), std::string::npos);
+    // The beep of the start found the sound device (or none) without a word on standard
+    // error from the sound libraries under SDL.
+    for (const char* noise : {"ALSA", "XDG_RUNTIME_DIR", "audio", "pulse"})
+        EXPECT_EQ(p.err().find(noise), std::string::npos) << noise << " in:\n" << p.err();
 }
 
 TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {

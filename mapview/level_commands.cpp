@@ -10,6 +10,7 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "io/failure.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -144,8 +145,14 @@ int save_command(int ask_name) {
         target = name;
     }
     std::snprintf(name, sizeof name, "%s", target.c_str());
-    if (!save_level_file(*lf, target)) {
-        show_error("ERROR Saving File %s", name);
+    Failure why;
+    if (!save_level_file(*lf, target, &why)) {
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
+        // The box may have to shorten the reason; the console keeps it whole.
+        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
+        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
+        error_box(text, why.what.c_str());
         return 0;
     }
     names_changed = 0;

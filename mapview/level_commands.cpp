@@ -91,7 +91,7 @@ int open_command(const char* name) {
     if (!level_file || !level_file->is_open) {
         level_file.reset();
         map_view.level_file = nullptr;
-        // The box has no room for the reason; the terminal it was started from gets it.
+        // The designed box names only the file; the terminal it was started from gets why.
         if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
         show_error("Error Opening %s", name);
         take_no_file_states();

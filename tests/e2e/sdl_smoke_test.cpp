@@ -553,4 +553,38 @@ TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     EXPECT_EQ(p.status, 0) << p.err();
 }
 
+TEST_F(SdlSmoke, AFatalReportStaysInTheWindowUntilAKeyOrTheClose) {
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "a key" : "the close");
+        e2e::Workspace ws;
+        ws.remove("objdata.kvr");
+        Xlib x(display);
+        ASSERT_TRUE(x.ok());
+        Program p(ws.dir(), {PLANDEX_BIN}, settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=1"}));
+        const unsigned long w = find_window();
+        ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
+        press(w, "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
+            << p.out();
+        // The report is in the window, which waits for the person reading it.
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const std::vector<uint32_t> px = x.pixels(w, 640, 400);
+                return std::find(px.begin(), px.end(), TEXT_INK) != px.end();
+            },
+            20000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(p.running()) << "the window went away with the report";
+        if (by_key) press(w, "Return");
+        else ASSERT_TRUE(x.close_window(w));
+        ASSERT_TRUE(ends_soon(p, 30000)) << "still running; stderr:\n" << p.err();
+        EXPECT_EQ(p.status, 1) << "a fatal error is no success";
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "harness.h"
+#include "mapview/main_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -228,6 +229,21 @@ TEST(CloseRequest, DuringTheSaveQuestionItCancelsAndAsksAgain) {
     EXPECT_TRUE(contains(r.err, "Do you really want to Quit?")) << r.err;
     EXPECT_FALSE(contains(r.err, "Saved")) << r.err;
     EXPECT_FALSE(ws.exists("velkrin1.rtl"));
+}
+
+TEST(Wheel, OverTheMapAndThePickListItIsTheirOneStepKeys) {
+    const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
+    const ScreenRect areas[] = {layout.map_area, layout.pick_area};
+    for (const ScreenRect& a : areas) {
+        const std::string at = "move " + std::to_string((a.x1 + a.x2) / 2) + " " + std::to_string((a.y1 + a.y2) / 2) + "\n";
+        const std::string start = start_keys('1') + "idle 2\n" + at + "shot before.pgm\n";
+        const std::string end = "idle 2\nshot after.pgm\nclose\nkey 13\n";
+        Workspace by_wheel, by_keys;
+        ASSERT_EQ(by_wheel.run(start + "wheel -3\nwheel 1\n" + end).status, 0);
+        ASSERT_EQ(by_keys.run(start + "key 592\nkey 592\nkey 592\nkey 584\n" + end).status, 0);
+        EXPECT_EQ(by_wheel.shot("after.pgm").pixels, by_keys.shot("after.pgm").pixels) << a.x1;
+        EXPECT_NE(by_wheel.shot("after.pgm").pixels, by_wheel.shot("before.pgm").pixels) << "it moved " << a.x1;
+    }
 }
 
 }  // namespace

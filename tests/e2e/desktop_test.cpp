@@ -148,14 +148,23 @@ TEST(LevelFilePath, ARelativeNameWithADirectoryIsOpenedAndSavedBesideItself) {
 TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
     Workspace ws;
     const fs::path elsewhere = fs::temp_directory_path() / ("plandex_abs_" + std::to_string(getpid()));
-    fs::remove_all(elsewhere);
-    const LevelFolder folder(elsewhere / "my levels", ws);
-    const std::string name = (folder.dir / "mine.rtl").string();
-    const e2e::Run r = open_and_save(ws, name);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "File " + name + " Saved\n")) << r.err;
-    EXPECT_EQ(read_file(folder.dir / "mine.bak"), folder.original);
-    EXPECT_FALSE(ws.exists("mine.bak"));
+    // The second is longer than the dialogs' text buffer (128): it must be saved whole,
+    // not under a name cut short in some other folder.
+    for (const std::string& sub : {std::string("my levels"), std::string(150, 'd')}) {
+        SCOPED_TRACE(sub.size());
+        fs::remove_all(elsewhere);
+        const LevelFolder folder(elsewhere / sub, ws);
+        const std::string name = (folder.dir / "mine.rtl").string();
+        const e2e::Run r = open_and_save(ws, name);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(contains(r.err, "dialog **** Message **** | File " + elsewhere.string())) << r.err;
+        EXPECT_FALSE(contains(r.err, "ERROR")) << r.err;
+        EXPECT_EQ(read_file(folder.dir / "mine.bak"), folder.original);
+        EXPECT_FALSE(ws.exists("mine.bak"));
+        if (name.size() < 100) {
+            EXPECT_TRUE(contains(r.err, "File " + name + " Saved\n")) << r.err;
+        }
+    }
     fs::remove_all(elsewhere);
 }
 

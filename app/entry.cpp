@@ -19,6 +19,7 @@
 #include "mapview/about_box.h"
 #include "mapview/level_commands.h"
 #include "mapview/map_editor.h"
+#include "mapview/recovery.h"
 #include "mapview/status_panels.h"
 #include "mapview/tool_bar.h"
 #include "pick/pick_window.h"
@@ -107,6 +108,8 @@ void main_loop_pass() {
         else if (key == gfx::KEY_F2) select_cursor(11);
         else if (key == gfx::KEY_F3) select_cursor(10);
     }
+
+    recovery_pass(*input);
 }
 
 }  // namespace
@@ -164,6 +167,8 @@ int plandex_main(int argc, char** argv) {
     } else {
         quit = 0;
         while (!quit) main_loop_pass();
+        // A quit the user chose: nothing is left to recover.
+        recovery_forget();
     }
 
     gfx::set_mode(gfx::MODE_TEXT);

@@ -137,6 +137,7 @@ int mark_modified(LevelFile& lf)
 {
     if (!lf.loaded || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
     lf.level_state[lf.current_level].modified = 1;
+    ++lf.change_count;
     if (lf.directory[lf.current_level].used == 0) lf.directory[lf.current_level].used = 1;
     return 1;
 }
@@ -264,6 +265,8 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.path = target;
+    // Steps taken back after the save would change a level that counts as saved.
+    clear_history(lf.history);
     return 1;
 }
 

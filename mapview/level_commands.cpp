@@ -16,6 +16,7 @@
 #include "level/level_workspace.h"
 #include "mapview/map_view.h"
 #include "mapview/menu_entries.h"
+#include "mapview/recovery.h"
 #include "mapview/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
@@ -108,11 +109,13 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(current_file_name.c_str());
+    offer_recovery();
     return 1;
 }
 
 void close_command() {
     if (!level_file) return;
+    recovery_forget();
     level_file.reset();
     map_view.level_file = nullptr;
     names_changed = 0;
@@ -156,6 +159,7 @@ int save_command(int ask_name) {
         return 0;
     }
     names_changed = 0;
+    recovery_forget();
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
@@ -178,22 +182,14 @@ void import_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
-    // The undo copy must be the level as it was before the import; a failed import keeps
-    // the copy it had, so an earlier press can still be taken back.
-    std::unique_ptr<UndoCopy> kept(new (std::nothrow) UndoCopy(lf->undo));
-    if (!kept) {
-        show_error("Error Importing %s", name);
-        return;
-    }
-    save_undo(*lf);
-    // read_level_file reads and checks the whole file before it replaces the planes.
+    // read_level_file reads and checks the whole file before it replaces the planes, and
+    // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        lf->undo = *kept;
         show_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;
-    set_menu_enabled(COMMAND_UNDO, 1);
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     redraw_map_current();
 }
 
@@ -218,6 +214,7 @@ int select_level(int n) {
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
     set_menu_enabled(COMMAND_UNDO, 0);
+    recovery_level_switched();
     return 1;
 }
 

@@ -305,8 +305,7 @@ TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
     EXPECT_EQ(level_file->level_state[8].modified, 1u);
     EXPECT_STREQ(level_name(*level_file, 8), "unused level   8") << "the slot keeps its own name";
     EXPECT_EQ(enabled(COMMAND_UNDO), 1) << "an import can be taken back";
-    EXPECT_EQ(level_file->undo.level, 8u);
-    EXPECT_EQ(level_file->undo.planes[1].cells[2 * MAP_SIDE + 7], 0);
+    EXPECT_EQ(step_count(level_file->history), 1u) << "the import is one step";
     enter();
     ASSERT_EQ(save_command(0), 1);
     MapPlane planes[PLANE_COUNT], from[PLANE_COUNT];
@@ -333,10 +332,12 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     ASSERT_GT(whole.size(), 100u);
     ASSERT_EQ(goto_level(0), 1);
     save_undo(*level_file);
-    level_file->planes[0].cells[1] = DOOR;  // as a press would, with its undo copy
+    // As a press would, with its undo step.
+    const uint16_t old_cell = level_file->planes[0].cells[1];
+    record_cell(level_file->history, 0, 1, old_cell, DOOR);
+    level_file->planes[0].cells[1] = DOOR;
     set_menu_enabled(COMMAND_UNDO, 1);
     const MapPlane before = level_file->planes[1];
-    const uint16_t undo_cell = level_file->undo.planes[0].cells[1];
     struct Case {
         const char* what;
         Bytes bytes;
@@ -355,7 +356,7 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
             << c.what;
         EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
         EXPECT_EQ(level_file->planes[0].cells[1], DOOR) << c.what;
-        EXPECT_EQ(level_file->undo.planes[0].cells[1], undo_cell) << c.what << ": the press's copy stays";
+        EXPECT_EQ(step_count(level_file->history), 1u) << c.what << ": the press's step stays";
         EXPECT_EQ(level_file->level_state[0].modified, 0u) << c.what;
         EXPECT_EQ(enabled(COMMAND_UNDO), 1) << c.what;
     }
@@ -363,6 +364,8 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     enter();
     EXPECT_EQ(dialogs([] { import_command(); }),
               "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
+    ASSERT_EQ(restore_undo(*level_file), 1);
+    EXPECT_EQ(level_file->planes[0].cells[1], old_cell) << "the press is still the step taken back";
 }
 
 TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {

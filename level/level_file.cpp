@@ -22,7 +22,7 @@ std::unique_ptr<LevelFile> make_image(std::string_view name)
     std::unique_ptr<LevelFile> lf(new (std::nothrow) LevelFile);
     if (!lf) return nullptr;
     lf->file_name = std::string(name);
-    lf->path = game_path + lf->file_name;
+    lf->path = level_path(lf->file_name);
     return lf;
 }
 
@@ -34,7 +34,7 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
 {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (!lf) {
-        failed(why, std::string(game_path) + std::string(name), "opening", ENOMEM);
+        failed(why, level_path(std::string(name)), "opening", ENOMEM);
         return nullptr;
     }
     InputFile in;
@@ -163,7 +163,7 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
     const LevelHeader& h = lf.directory[n];
     InputFile in;
     Failure why;
-    if (!open_input(game_path + lf.file_name, in, &why)) {
+    if (!open_input(level_path(lf.file_name), in, &why)) {
         r.error = why.what;
         return 0;
     }
@@ -184,11 +184,11 @@ namespace {
 int save(LevelFile& lf, const std::string& name, Failure* why)
 {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
-    const std::string target = game_path + name;
-    const std::string source = game_path + lf.file_name;
+    const std::string target = level_path(name);
+    const std::string source = level_path(lf.file_name);
     // The file system decides what is the same file, whatever the spelling or links.
     const bool same = same_file(target, source);
-    const std::string backup = game_path + backup_name(name);
+    const std::string backup = level_path(backup_name(name));
     // An open ".bak" is its own backup: there is no second name to keep it under.
     const bool make_backup = same && !same_file(backup, source);
 
@@ -277,6 +277,6 @@ int save_level_file(LevelFile& lf, std::string_view name, Failure* why)
     try {
         return save(lf, std::string(name), why);
     } catch (const std::bad_alloc&) {
-        return failed(why, game_path + std::string(name), "making the new file", ENOMEM);
+        return failed(why, level_path(std::string(name)), "making the new file", ENOMEM);
     }
 }

@@ -26,7 +26,7 @@ struct LevelState {
 };
 
 struct LevelFile {
-    std::string file_name;  // without directory; opened as game_path + file_name
+    std::string file_name;  // as given; opened as level_path(file_name)
     std::string path;       // the last full name built
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
@@ -63,7 +63,7 @@ struct CellCodes {
 // The open level file; null when none is open. Set by the open command, reset by close.
 extern std::unique_ptr<LevelFile> level_file;
 
-// Reads header and directory of game_path + name. Always returns an image (null only
+// Reads header and directory of level_path(name). Always returns an image (null only
 // when memory is short); its is_open is 0 when the file is missing, no regular file or
 // short, with the reason in *why. Caller owns.
 std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr);
@@ -96,7 +96,7 @@ uint32_t any_modified(const LevelFile& lf);
 // Returns 0 and changes nothing when the planes hold no level (see `loaded`).
 int mark_modified(LevelFile& lf);
 
-// Writes the whole file as game_path + name, through a temporary file, so the name
+// Writes the whole file as level_path(name), through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
 // file itself, the old file is kept as its ".bak" first; the undo history is then
 // cleared, as every level counts as saved. Returns 1, or 0 leaving the
@@ -114,7 +114,7 @@ struct LevelReadReport {
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 
-// Reads and expands level n's planes from game_path + file_name into `out` (3 planes).
+// Reads and expands level n's planes from level_path(file_name) into `out` (3 planes).
 // Returns 0 when the file cannot be opened, a plane lies outside it or reads short;
 // `report`, when given, says why and how many cells each plane described.
 int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report = nullptr);

@@ -142,7 +142,7 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why)
                     if (why) why->what = report.error;
                     return 0;
                 }
-                return failed(why, game_path + lf.file_name, "reading level " + std::to_string(n),
+                return failed(why, level_path(lf.file_name), "reading level " + std::to_string(n),
                               report.error);
             }
         }

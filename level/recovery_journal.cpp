@@ -134,7 +134,7 @@ int remove_journal()
 int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf)
 {
     if (journal.level_file == lf.file_name) return 1;
-    return same_file(game_path + journal.level_file, game_path + lf.file_name);
+    return same_file(level_path(journal.level_file), level_path(lf.file_name));
 }
 
 int keep_current_level(LevelFile& lf, Failure* why)

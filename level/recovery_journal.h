@@ -12,7 +12,7 @@
 constexpr const char* JOURNAL_NAME = "plandex.jnl";
 
 struct RecoveryJournal {
-    std::string level_file;   // the open file's name, as it was opened (game_path + it)
+    std::string level_file;   // the open file's name, as it was opened (at level_path(it))
     std::vector<int> levels;  // 0..99, ascending: each level's changes are in its swap file
 };
 

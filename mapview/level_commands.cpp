@@ -87,10 +87,13 @@ int open_command(const char* name) {
     }
     current_file_name = name;
     names_changed = 0;
-    level_file = open_level_file(name);
+    Failure why;
+    level_file = open_level_file(name, &why);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
         map_view.level_file = nullptr;
+        // The designed box names only the file; the terminal it was started from gets why.
+        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
         show_error("Error Opening %s", name);
         take_no_file_states();
         return 0;
@@ -130,13 +133,23 @@ void close_command() {
 int save_command(int ask_name) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
-    // The game's own level file is never overwritten under its default name.
-    std::string start = current_file_name == "velkrin.rtl" ? "velkrin1.rtl" : current_file_name;
+    // The game's own level file is never overwritten under its default name, in
+    // whatever directory it was opened.
+    std::string start = current_file_name;
+    const size_t base = start.rfind('/') == std::string::npos ? 0 : start.rfind('/') + 1;
+    if (start.compare(base, std::string::npos, "velkrin.rtl") == 0)
+        start = start.substr(0, base) + "velkrin1.rtl";
+    // A long path given on the command line is saved whole, never cut to the box's size.
+    std::string target = start;
     char name[DIALOG_TEXT_SIZE];
     std::snprintf(name, sizeof name, "%s", start.c_str());
-    if (ask_name && !input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+    if (ask_name) {
+        if (!input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+        target = name;
+    }
+    std::snprintf(name, sizeof name, "%s", target.c_str());
     Failure why;
-    if (!save_level_file(*lf, name, &why)) {
+    if (!save_level_file(*lf, target, &why)) {
         char text[MESSAGE_SIZE];
         std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
         // The box may have to shorten the reason; the console keeps it whole.

@@ -163,6 +163,7 @@ int Dialog::draw_input(int cursor) {
 }
 
 int Dialog::any_button_hit(const InputState& in) {
+    if (in.close_requested()) return hit = 1;
     hit = ok_button->check(in);
     if (!hit && kind > 1 && cancel_button) hit = cancel_button->check(in);
     if (!hit && kind > 2 && no_button) hit = no_button->check(in);
@@ -171,6 +172,8 @@ int Dialog::any_button_hit(const InputState& in) {
 
 int Dialog::button_result(InputState& in) {
     int result = 0;
+    // Closing the window answers as the way out of the box: Cancel, or Ok where it is alone.
+    if (in.close_requested()) return kind == DIALOG_OK ? ANSWER_OK : ANSWER_CANCEL;
     if (in.kind() & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);

@@ -15,5 +15,6 @@ InputState::~InputState() {
 
 void InputState::poll() {
     gfx::next_event(&event, gfx::EV_ANY | gfx::EV_NOWAIT);
-    if (gfx::take_quit_request()) command_ = COMMAND_EXIT;
+    close_requested_ = gfx::take_quit_request();
+    if (close_requested_) command_ = COMMAND_EXIT;
 }

@@ -338,6 +338,16 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     EXPECT_NE(err.find("mouse 2 100 50 1\n"), std::string::npos) << err;
     EXPECT_NE(err.find("mouse 4 100 50 0\n"), std::string::npos) << err;
 
+    // The wheel: a notch away from the user is the one-step key Up, towards the user Down.
+    const size_t keys_before = traced_keys(p.err()).size();
+    shell("xdotool click 4");
+    shell("xdotool click 5");
+    ASSERT_TRUE(wait_until([&] { return traced_keys(p.err()).size() >= keys_before + 2; }, 30000))
+        << p.err();
+    const std::vector<int> all_keys = traced_keys(p.err());
+    const std::vector<int> wheel_keys(all_keys.begin() + keys_before, all_keys.end());
+    EXPECT_EQ(wheel_keys, (std::vector<int>{584, 592}));
+
     // Far outside the mouse limits, the pointer is reported at their corner.
     press(w, "l");
     ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 20000));
@@ -350,6 +360,10 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.err().find("quit\n"), std::string::npos);
+    // The beep of the start found the sound device (or none) without a word on standard
+    // error from the sound libraries under SDL.
+    for (const char* noise : {"ALSA", "XDG_RUNTIME_DIR", "audio", "pulse"})
+        EXPECT_EQ(p.err().find(noise), std::string::npos) << noise << " in:\n" << p.err();
 }
 
 TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
@@ -458,6 +472,119 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     }
     ASSERT_GE(runs.size(), 10u) << "no tone in " << raw.size() << " bytes of sound";
     for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], 25, 1) << "half wave " << i;
+}
+
+TEST_F(SdlSmoke, ScaleNeverExceedsTheDesktopAndASmallWindowIsNeverShrunkByAFraction) {
+    e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // Four times 640 x 480 does not fit the 1280 x 1024 screen: twice is what fits.
+    Program p(ws.dir(), {self},
+              settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=4"}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
+    const std::string id = std::to_string(w);
+    EXPECT_TRUE(wait_until(
+        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; },
+        30000))
+        << shell("xdotool getwindowgeometry " + id);
+    const std::string geometry = shell("xdotool getwindowgeometry " + id);
+    EXPECT_EQ(geometry.find("Position: -"), std::string::npos) << geometry;
+
+    // Made smaller than the frame (there is no window manager to hold the minimum size),
+    // the frame shows at scale 1 from its corner: window (90, 40) is screen (90, 40), blue,
+    // where a picture shrunk to fit would show the yellow box.
+    shell("xdotool windowsize " + id + " 320 240");
+    EXPECT_TRUE(wait_until([&] { return x.pixel(w, 90, 40) == BLUE && x.pixel(w, 110, 60) == YELLOW; },
+                           20000))
+        << std::hex << x.pixel(w, 90, 40) << " " << x.pixel(w, 110, 60);
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0);
+}
+
+TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
+    e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    Program p(ws.dir(), {PLANDEX_BIN},
+              settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_DIALOGS=1", "PLANDEX_SCALE=1"}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    const std::string id = std::to_string(w);
+    const auto title = [&] {
+        std::string t = shell("xdotool getwindowname " + id);
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+        return t;
+    };
+    const auto title_becomes = [&](const std::string& want) {
+        return wait_until([&] { return title() == want; }, 30000);
+    };
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+    EXPECT_EQ(title(), "Plandex");
+    press(w, "space");
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
+    press(w, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    press(w, "space");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl")) << title();
+
+    // Renaming the level (Ctrl+K, one more letter, Enter) is an unsaved change.
+    press(w, "ctrl+k");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Enter New Level Name") != std::string::npos; }, 30000))
+        << p.err();
+    press(w, "x Return");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl *")) << title();
+
+    // Saved (Ctrl+S, as "velkrin1.rtl"), the mark goes and the title follows the new name.
+    press(w, "ctrl+s");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Saved") != std::string::npos; }, 30000)) << p.err();
+    press(w, "Return");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin1.rtl")) << title();
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        << p.err();
+    press(w, "Return");
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0) << p.err();
+}
+
+TEST_F(SdlSmoke, AFatalReportStaysInTheWindowUntilAKeyOrTheClose) {
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "a key" : "the close");
+        e2e::Workspace ws;
+        ws.remove("objdata.kvr");
+        Xlib x(display);
+        ASSERT_TRUE(x.ok());
+        Program p(ws.dir(), {PLANDEX_BIN}, settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=1"}));
+        const unsigned long w = find_window();
+        ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
+        press(w, "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
+            << p.out();
+        // The report is in the window, which waits for the person reading it.
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const std::vector<uint32_t> px = x.pixels(w, 640, 400);
+                return std::find(px.begin(), px.end(), TEXT_INK) != px.end();
+            },
+            20000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(p.running()) << "the window went away with the report";
+        if (by_key) press(w, "Return");
+        else ASSERT_TRUE(x.close_window(w));
+        ASSERT_TRUE(ends_soon(p, 30000)) << "still running; stderr:\n" << p.err();
+        EXPECT_EQ(p.status, 1) << "a fatal error is no success";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/shell/cursors.h"
@@ -108,6 +109,9 @@ const char* level_file_argument(int argc, char** argv) {
 }
 
 int plandex_main(int argc, char** argv) {
+    // Under a file-size limit the kernel would kill the program in the middle of a save;
+    // ignored, the write fails instead and the save says why, the old file kept.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!gfx::open_display()) return 1;
 
     set_default_preferences();

@@ -22,6 +22,7 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "level_fixture.h"
+#include "not_a_file.h"
 
 namespace {
 
@@ -229,6 +230,29 @@ TEST_F(SaveSafety, ANameTheSystemCannotResolveIsNotReplaced)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(lf->file_name, "velkrin.rtl");
     EXPECT_EQ(leftover_temporaries(), 0);
+}
+
+// A swap file that became a directory or a named pipe: the level it holds cannot be
+// entered or saved, each says why at once, and the level file stays as it was.
+TEST_F(SaveSafety, ASwapFileThatIsNoFileIsRefused)
+{
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        auto lf = start();
+        ASSERT_TRUE(make_not_a_file("level000.sav", kind));
+        const std::string reason = kind == NotAFile::Pipe ? "it is a named pipe, not a regular file"
+                                                          : "it is a directory, not a file";
+        Failure switched, saved;
+        EXPECT_EQ(switch_level(*lf, 0, 0, &switched), 0);
+        EXPECT_EQ(switched.what, "level000.sav: opening: " + reason);
+        EXPECT_EQ(lf->current_level, 1u);
+        EXPECT_EQ(lf->planes[2].cells[3], 7);
+        EXPECT_EQ(save_level_file(*lf, "velkrin.rtl", &saved), 0);
+        EXPECT_EQ(saved.what, "level000.sav: opening: " + reason);
+        EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+        EXPECT_EQ(leftover_temporaries(), 0);
+    }
 }
 
 // Leftovers are removed only for the file being opened or saved, only when they have the

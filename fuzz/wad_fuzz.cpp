@@ -20,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t shown = wad_directory.size() < 14 ? wad_directory.size() : 14;
     for (size_t i = 0; i < wad_directory.size(); ++i) {
         const WadDirectoryEntry& e = wad_directory[i];
-        fuzz::check(e.offset >= 0 && e.size >= 0 && int64_t(e.offset) <= wad_file_size(),
-                    "a directory entry outside the file");
+        // An entry may say anything; reading its lump stays inside the file.
+        uint8_t head[16];
+        const size_t got = read_wad(e.offset, head, sizeof head);
+        fuzz::check(got <= sizeof head && (got == 0 || int64_t(e.offset) + int64_t(got) <= wad_file_size()),
+                    "a lump read past the end of the file");
+        if (e.offset < 0 || int64_t(e.offset) >= wad_file_size()) fuzz::check(got == 0, "a lump read outside the file");
         char name[9] = {};
         std::memcpy(name, e.name, 8);
         const WadDirectoryEntry* found = find_lump_entry(name);

@@ -356,6 +356,9 @@ int remove_stale_temporaries(const std::string& path)
     ::closedir(dir);
     int removed = 0;
     for (const std::string& name : candidates) {
+        // Only regular files are opened at all: a pipe or a device of that name is not ours.
+        struct stat named;
+        if (::lstat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
         struct stat st;

@@ -35,7 +35,8 @@ void enter_scratch_directory()
     static bool done = false;
     if (done) return;
     done = true;
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    const char* given = std::getenv("PLANDEX_FUZZ_SCRATCH");
+    std::string base = given && *given ? given : std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string templ = base + "/plandex-fuzz-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');

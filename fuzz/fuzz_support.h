@@ -11,8 +11,9 @@
 
 namespace fuzz {
 
-// Makes a fresh scratch directory the current one, once per process (under /dev/shm when
-// there is one, where flushes to disk cost nothing).
+// Makes a fresh scratch directory the current one, once per process: under
+// PLANDEX_FUZZ_SCRATCH when set, else under /dev/shm when there is one (where flushes to
+// disk cost nothing). A crash leaves it behind.
 void enter_scratch_directory();
 
 // Writes the input as `name` in the current directory.

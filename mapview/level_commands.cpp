@@ -10,6 +10,7 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "io/failure.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -131,8 +132,14 @@ int save_command(int ask_name) {
     char name[DIALOG_TEXT_SIZE];
     std::snprintf(name, sizeof name, "%s", start.c_str());
     if (ask_name && !input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
-    if (!save_level_file(*lf, name)) {
-        show_error("ERROR Saving File %s", name);
+    Failure why;
+    if (!save_level_file(*lf, name, &why)) {
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
+        // The box may have to shorten the reason; the console keeps it whole.
+        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
+        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
+        error_box(text, why.what.c_str());
         return 0;
     }
     names_changed = 0;

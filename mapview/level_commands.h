@@ -22,7 +22,8 @@ void close_command();
 // Saves the open file under current_file_name ("velkrin.rtl" becomes "velkrin1.rtl"),
 // asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"); 0 when
 // the prompt was cancelled, no file is open, or the save failed (after "ERROR Saving File
-// %s"; the image and the old file are then as they were).
+// %s" with the reason as its second line, also printed on standard error; the image and
+// the old file are then as they were).
 int save_command(int ask_name);
 
 // Writes the current level to a single-level file in export_path, asking for the name

@@ -193,7 +193,10 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
         {"a line of any length before", std::string(10000, 'x') + "=y\ngrid=false", 1, "./", ""},
         {"a DOS separator at the end", "game_path=games\\", 0, "games/", ""},
         {"a blank ends the value", "game_path=my games/", 0, "my", ""},
-        {"a directory cut to its field", "game_path=" + long_path, 0, long_path.substr(0, 79), ""},
+        {"a directory as long as its field", "game_path=" + long_path.substr(0, 78) + "/", 0,
+         long_path.substr(0, 78) + "/", ""},
+        // Cut, it would lose its separator and name another directory.
+        {"a directory longer than its field is refused", "game_path=" + long_path + "/", 0, "./", ""},
         {"swap_drive cut to 7", "swap_drive=c:\\temp\\files", 0, "./", "c:\\temp"},
         {"an empty value", "swap_drive=", 0, "./", ""},
         {"ignored keys", "hexvals=true\ndef_file_extension=xyz\nunknown=1", 2, "./", ""},
@@ -202,9 +205,11 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     for (const Case& c : cases) {
         build_menu_items();
         set_default_preferences();
+        map_view.grid_on = 2;
         apply_preference_text(c.text);
         if (c.grid_check) {
             EXPECT_EQ(check(COMMAND_GRID), c.grid_check) << c.what;
+            EXPECT_EQ(map_view.grid_on, c.grid_check) << c.what << ": the grid follows its check";
         }
         EXPECT_EQ(game_path, c.game) << c.what;
         EXPECT_EQ(swap_drive, c.swap) << c.what;
@@ -220,6 +225,8 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     EXPECT_EQ(map_view.edit_unused, 1) << "the view takes it only at its set-up";
     EXPECT_EQ(statistics_flag, 1);
     EXPECT_EQ(export_path, "levels/");
+    apply_preference_text("floor_file_path=" + long_path + "/");
+    EXPECT_EQ(export_path, "levels/") << "a directory longer than its field is refused";
 }
 
 TEST_F(Prefs, AMissingFileSaysSoAndKeepsTheSettings) {

@@ -35,7 +35,10 @@ TEST(SaveLimit, AFileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | ERROR Saving File velkrin1.rtl\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog **** ERROR **** | ERROR Saving File velkrin1.rtl | "
+                         "velkrin1.rtl: writing the temporary file: File too large\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_FALSE(ws.exists("velkrin1.rtl"));
     EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
     for (const auto& e : std::filesystem::directory_iterator(ws.dir()))

@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -122,6 +123,9 @@ std::string window_title_text(const std::string& file_name, bool unsaved) {
 }
 
 int plandex_main(int argc, char** argv) {
+    // Under a file-size limit the kernel would kill the program in the middle of a save;
+    // ignored, the write fails instead and the save says why, the old file kept.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine cl = parse_command_line(argc, argv);
     switch (cl.action) {
         case CommandAction::Help: std::fputs(help_text().c_str(), stdout); return EXIT_QUIT;

@@ -37,6 +37,9 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
         failed(why, level_path(std::string(name)), "opening", ENOMEM);
         return nullptr;
     }
+    // What a save of this file killed part-way left beside it is of no use to anyone.
+    remove_stale_temporaries(lf->path);
+    remove_stale_temporaries(level_path(backup_name(std::string(name))));
     InputFile in;
     std::vector<uint8_t> bytes;
     if (!open_input(lf->path, in, why)) return lf;
@@ -186,11 +189,18 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
     const std::string source = level_path(lf.file_name);
-    // The file system decides what is the same file, whatever the spelling or links.
-    const bool same = same_file(target, source);
+    // The file system decides what is the same file, whatever the spelling or links. When
+    // it cannot say, the save stops: taking the open file for another would replace it
+    // without its ".bak".
+    const int same = same_file_checked(target, source, why);
+    if (same < 0) return 0;
     const std::string backup = level_path(backup_name(name));
     // An open ".bak" is its own backup: there is no second name to keep it under.
-    const bool make_backup = same && !same_file(backup, source);
+    const int backup_is_source = same ? same_file_checked(backup, source, why) : 0;
+    if (backup_is_source < 0) return 0;
+    const bool make_backup = same && !backup_is_source;
+    remove_stale_temporaries(target);
+    remove_stale_temporaries(backup);
 
     InputFile in;
     bool input_open = false;

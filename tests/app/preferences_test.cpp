@@ -17,6 +17,7 @@
 #include "level/level_file.h"
 #include "level/paths.h"
 #include "mapview/map_view.h"
+#include "not_a_file.h"
 #include "ui/menu_items.h"
 #include "ui/ui_fixture.h"
 
@@ -233,10 +234,15 @@ TEST_F(Prefs, AMissingFileSaysSoAndKeepsTheSettings) {
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
     EXPECT_EQ(game_path, "kept/");
-    // A directory of that name is no file either.
-    std::filesystem::create_directory("plandex.ini");
-    enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
+    // A directory or a named pipe of that name is no file either, and is never waited on.
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        ASSERT_TRUE(make_not_a_file("plandex.ini", kind));
+        enter();
+        EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
+        EXPECT_EQ(game_path, "kept/");
+    }
 }
 
 TEST_F(Prefs, AWriteThatFailsNeverSaysSaved) {

@@ -37,25 +37,13 @@ Bytes file_bytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-gfx::Font make_font() {
-    gfx::Font f;
-    f.width = 6;
-    f.height = 8;
-    f.glyph_count = 256;
-    f.bytes_per_row = 1;
-    f.bitmaps.assign(256 * 8, 0);
-    for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t((c * 7 + r * 13) & 0xFC);
-    return f;
-}
-
 class Commands : public MapViewTest {
 protected:
     void SetUp() override {
         MapViewTest::SetUp();
         lf.reset();
         map_view.level_file = nullptr;
-        font_ = make_font();
+        font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
         char_height = 8;

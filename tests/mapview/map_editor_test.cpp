@@ -51,18 +51,6 @@ void fake_set_code(int button, int code) {
     pick.set_code = code;
 }
 
-gfx::Font make_font() {
-    gfx::Font f;
-    f.width = 6;
-    f.height = 8;
-    f.glyph_count = 256;
-    f.bytes_per_row = 1;
-    f.bitmaps.assign(256 * 8, 0);
-    for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
-    return f;
-}
-
 // Screen position of the middle of map cell (c, r) at cell size 3, origin 0, 0.
 int cx(int c) { return VIEW_LEFT + c * 3 + 1; }
 int cy(int r) { return VIEW_TOP + r * 3 + 1; }
@@ -72,7 +60,7 @@ protected:
     void SetUp() override {
         setenv("PLANDEX_TRACE_TONE", "1", 1);
         MapViewTest::SetUp();
-        font_ = make_font();
+        font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
         char_height = 8;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<gfx::Font> parsed(gfx::parse_font(data, size));
     fuzz::check(!font == !parsed, "the loader and the parser disagree");
     if (!font) return 0;
-    fuzz::check(font->width > 0 && font->height > 0 && font->glyph_count >= 256 &&
+    // Fewer than 256 glyphs is a font too: the characters past its end are drawn blank.
+    fuzz::check(font->width > 0 && font->height > 0 && font->glyph_count > 0 &&
                     font->bitmaps.size() >= size_t(font->glyph_count) * font->height * font->bytes_per_row,
                 "a font smaller than its glyphs");
     char all[256];

@@ -89,19 +89,23 @@ void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned c
                               ? f.bitmaps.data() + static_cast<size_t>(ch) * f.height * f.bytes_per_row
                               : nullptr;
     if (xm == 1 && ym == 1) {
-        // Unmagnified, as every panel and dialog draws: a pixel a dot, clipped row by row,
-        // since a fill per dot made the status panels the slowest part of a mouse drag.
-        for (int row = 0; row < f.height; ++row) {
+        // Unmagnified, as every panel and dialog draws: a pixel a dot, the clip worked out
+        // once a glyph, since a fill per dot made the status panels the slowest part of a
+        // mouse drag.
+        const int col_lo = std::max(0, clip.x1 - x - c->x_offset);
+        const int col_hi = std::min(f.width - 1, clip.x2 - x - c->x_offset);
+        const bool plain = ((fg | bg) & WRITE_MODE_MASK) == 0;
+        for (int row = 0; row < f.height && col_lo <= col_hi; ++row) {
             const int fy = y + row + c->y_offset;
             if (fy < clip.y1 || fy > clip.y2) continue;
             uint8_t* line = c->frame->pixels.data() + static_cast<size_t>(fy) * c->frame->width;
+            const int fx0 = x + c->x_offset;  // col_lo keeps fx0 + col inside the frame
             const bool last = underline && row == f.height - 1;
-            for (int col = 0; col < f.width; ++col) {
-                const int fx = x + col + c->x_offset;
-                if (fx < clip.x1 || fx > clip.x2) continue;
-                const bool set =
-                    last || (bits && (bits[row * f.bytes_per_row + col / 8] & (0x80 >> (col % 8))));
-                detail::write(line[fx], set ? fg : bg);
+            const uint8_t* dots = bits ? bits + row * f.bytes_per_row : nullptr;
+            for (int col = col_lo; col <= col_hi; ++col) {
+                const bool set = last || (dots && (dots[col >> 3] & (0x80 >> (col & 7))));
+                if (plain) line[fx0 + col] = static_cast<uint8_t>(set ? fg : bg);
+                else detail::write(line[fx0 + col], set ? fg : bg);
             }
         }
         return;

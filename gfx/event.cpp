@@ -1,5 +1,6 @@
 #include "gfx/event.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,11 @@ bool take_quit_request() {
     return q;
 }
 
+int last_poll_passes() { return kit().poll_passes; }
+
 void next_event(Event* ev, int wanted) {
     KitState& k = kit();
+    k.poll_passes = 1;
     for (;;) {
         display().pump(false);
         display().present();
@@ -87,7 +91,7 @@ void next_event(Event* ev, int wanted) {
         }
         if (wanted & EV_NOWAIT) {
             *ev = idle_event();
-            display().idle();
+            k.poll_passes = std::max(display().idle(), 1);
             return;
         }
         // In text mode nothing polls for the quit request, so closing the window while

@@ -11,6 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
+mkdir -p "$build" && build=$(cd "$build" && pwd)
 seconds=${2:-20}
 
 for tool in Xvfb xdotool; do
@@ -85,21 +86,37 @@ alive() { kill -0 "$plandex_pid" 2>/dev/null; }
 alive || { echo "idle_cost: plandex ended before it was measured" >&2; exit 1; }
 
 cpu_ticks() { local f; read -r -a f <"/proc/$plandex_pid/stat"; echo $((f[13] + f[14])); }
-# Times any thread of the program was put on a processor (the third field of schedstat).
+# Every thread's schedstat: nanoseconds on a processor, and times put on one (wake-ups).
+cpu_ns() { cat /proc/"$plandex_pid"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d", n}'; }
 runs() { cat /proc/"$plandex_pid"/task/*/schedstat 2>/dev/null | awk '{n += $3} END {print n + 0}'; }
 switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$plandex_pid/status"; }
 hz=$(getconf CLK_TCK)
-cpu0=$(cpu_ticks); runs0=$(runs); sw0=$(switches); t0=$(date +%s.%N)
-sleep "$seconds"
-cpu1=$(cpu_ticks); runs1=$(runs); sw1=$(switches); t1=$(date +%s.%N)
+# Four stretches of SECONDS / 4: the figures are their median, with the lowest and highest.
+samples=4
+stretch=$(awk -v s="$seconds" -v n=$samples 'BEGIN {printf "%.3f", s / n}')
+: >"$work/samples"
+cpu_start=$(cpu_ticks)
+for _ in $(seq $samples); do
+  ns0=$(cpu_ns); runs0=$(runs); sw0=$(switches); t0=$(date +%s.%N)
+  sleep "$stretch"
+  ns1=$(cpu_ns); runs1=$(runs); sw1=$(switches); t1=$(date +%s.%N)
+  echo "$((ns1 - ns0)) $((runs1 - runs0)) $((sw1 - sw0)) $t0 $t1" >>"$work/samples"
+done
+cpu_end=$(cpu_ticks)
 alive || { echo "idle_cost: plandex ended while measured" >&2; exit 1; }
 threads=$(awk '/^Threads/ {print $2}' "/proc/$plandex_pid/status")
 hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$plandex_pid/status")
 
-awk -v c=$((cpu1 - cpu0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v r=$((runs1 - runs0)) \
-    -v v=$((sw1 - sw0)) -v th="$threads" -v kb="$hwm" 'BEGIN {
-  s = t1 - t0
-  printf "idle cost: %.2f%% of one core (%d ms of processor time in %.1f s)\n", 100 * c / hz / s, 1000 * c / hz, s
-  printf "wake-ups: %.1f a second (%d runs on a processor; %.1f voluntary context switches a second)\n", r / s, r, v / s
+awk -v ticks=$((cpu_end - cpu_start)) -v hz="$hz" -v th="$threads" -v kb="$hwm" '
+function sort(a, n,   i, j, t) { for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t } }
+{ s = $5 - $4; total += s; n++; cpu[n] = $1 / 1e7 / s; wake[n] = $2 / s; vol[n] = $3 / s }
+END {
+  sort(cpu, n); sort(wake, n); sort(vol, n)
+  m = int((n + 1) / 2)
+  med_cpu = n % 2 ? cpu[m] : (cpu[m] + cpu[m + 1]) / 2
+  med_wake = n % 2 ? wake[m] : (wake[m] + wake[m + 1]) / 2
+  med_vol = n % 2 ? vol[m] : (vol[m] + vol[m + 1]) / 2
+  printf "idle cost: %.2f%% of one core (median of %d stretches of %.1f s, %.2f to %.2f; utime + stime over all %.1f s: %.2f%%)\n", med_cpu, n, total / n, cpu[1], cpu[n], total, 100 * ticks / hz / total
+  printf "wake-ups: %.1f a second (%.1f to %.1f; voluntary context switches %.1f a second)\n", med_wake, wake[1], wake[n], med_vol
   printf "threads: %d; peak resident memory: %.1f MB (VmHWM %d kB)\n", th, kb / 1024, kb
-}'
+}' "$work/samples"

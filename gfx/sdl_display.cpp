@@ -74,6 +74,7 @@ struct Sdl {
     uint32_t idle_ms_carry = 0;           // idle sleep not yet counted as passes
 
     SDL_Rect dest{};                      // the picture's place in the output, in pixels
+    bool dest_fills = false;              // it covers the whole output: no bars to clear
     double out_per_window = 1.0;          // output pixels per window coordinate
     bool view_dirty = true;               // the window changed: present again
 
@@ -179,6 +180,7 @@ void compute_view() {
     s.out_per_window = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
     if (s.pic_w <= 0 || s.pic_h <= 0 || out_w <= 0 || out_h <= 0) {
         s.dest = SDL_Rect{0, 0, std::max(out_w, 1), std::max(out_h, 1)};
+        s.dest_fills = false;
         return;
     }
     const int k = std::min(out_w / s.pic_w, out_h / s.pic_h);
@@ -193,6 +195,7 @@ void compute_view() {
         h = std::max(1, static_cast<int>(s.pic_h * f));
     }
     s.dest = SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
+    s.dest_fills = w == out_w && h == out_h;
 }
 
 // Window coordinates to picture pixels (outside the picture: its nearest edge).
@@ -252,6 +255,8 @@ void fit_texture() {
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!s.texture) std::fprintf(stderr, "cannot make the window's picture: %s\n", SDL_GetError());
+    // The picture is opaque: copied, not blended, so a present costs a copy.
+    else SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
     s.pic_w = w;
     s.pic_h = h;
     s.argb.assign(static_cast<size_t>(w) * h, 0);
@@ -463,8 +468,10 @@ void present_now() {
     fit_texture();
     if (!s.texture) return;
     update_texture();
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    if (!s.dest_fills) {  // the letterbox's bars
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
     SDL_RenderPresent(s.renderer);
     s.must_pump = true;  // drawing talks to X and may take in its events

@@ -8,6 +8,7 @@
 #include "app/shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
+#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/tile.h"
 #include "level/level_file.h"
@@ -130,11 +131,17 @@ struct Cache {
     std::unique_ptr<Slot[]> wall, object, info, undefined;
     // Per wall code: 1 door, 2 floor, 0 anything else; taken afresh for every drawing.
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};
+    // Changes whenever a tile is thrown away, so that the map picture made from them knows.
+    uint64_t generation = 0;
 };
 
 Cache cache;
 
+// Whether every tile drawn since this was last set stayed inside its own cell's box.
+bool drawn_inside_cells = true;
+
 void reset(Cache& c) {
+    ++c.generation;
     c.wall.reset(new Slot[WALL_SLOTS]);
     c.object.reset(new Slot[OBJECT_DEFINITION_COUNT]);
     c.info.reset(new Slot[INFO_SLOTS]);
@@ -144,7 +151,10 @@ void reset(Cache& c) {
 void drop_stale(Slot* slots, int n, const Source& (*current)(int, Source&)) {
     Source scratch;
     for (int i = 0; i < n; ++i)
-        if (slots[i].made && !(slots[i].source == current(i, scratch))) slots[i] = Slot{};
+        if (slots[i].made && !(slots[i].source == current(i, scratch))) {
+            slots[i] = Slot{};
+            ++cache.generation;
+        }
 }
 
 const Source& wall_source(int i, Source& s) { return s = source_of(map_definitions[i / 2]); }
@@ -236,7 +246,10 @@ Source slot_source(int layer, int index) {
 template <bool Check>
 void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x, int frame_y) {
     Slot& s = slots_of(layer)[index];
-    if (Check && s.made && !(s.source == slot_source(layer, index))) s = Slot{};
+    if (Check && s.made && !(s.source == slot_source(layer, index))) {
+        s = Slot{};
+        ++cache.generation;
+    }
     if (!s.made) {
         s.made = true;
         s.source = slot_source(layer, index);
@@ -244,11 +257,17 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         if (s.phased) s.phases.resize(64);
         else s.direct = !record(layer, index, 0, 0, &s.tile);
     }
+    const auto inside = [](const gfx::Tile& t) {
+        return t.width <= 0 || (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size &&
+                                t.y + t.height <= cache.size);
+    };
     if (s.direct) {
+        drawn_inside_cells = false;
         draw_layer(layer, index, vc, vr, cache.size);
         return;
     }
     if (!s.phased) {
+        if (!inside(s.tile)) drawn_inside_cells = false;
         gfx::draw_tile(s.tile, x0, y0);
         return;
     }
@@ -259,10 +278,12 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         if (!record(layer, index, frame_x & 7, frame_y & 7, &t)) {
             // Cut off at the recording area's edge: this layer is drawn directly from now on.
             s.direct = true;
+            drawn_inside_cells = false;
             draw_layer(layer, index, vc, vr, cache.size);
             return;
         }
     }
+    if (!inside(t)) drawn_inside_cells = false;
     gfx::draw_tile(t, x0, y0);
 }
 
@@ -291,10 +312,19 @@ int cell_spill(int size) {
 
 namespace {
 
+// Per map cell of the map picture: 1 where the cell was left out because a layer of it is a
+// pattern fill, and how many such cells each row has.
+struct PatternCells {
+    std::vector<uint8_t> cell;
+    int rows[MAP_SIDE] = {};
+};
+
 // The cells (c1..c2) x (r1..r2). Single: one cell of the writer, its door rule and tiles
-// checked against the definitions as they are now.
+// checked against the definitions as they are now. With `left_out`, cells with a pattern
+// fill are not drawn but marked there.
 template <bool Single>
-void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
+void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size,
+                PatternCells* left_out = nullptr) {
     const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
     const bool infos = option_on(lf.show_info);
     const gfx::Context* target = gfx::current_context();
@@ -306,21 +336,32 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
         for (int c = c1; c <= c2; ++c) {
             const int i = r * MAP_SIDE + c;
             const uint16_t w = walls ? wall[i] : 0, o = objects ? object[i] : 0, v = infos ? info[i] : 0;
-            if ((w | o | v) == 0) continue;
-            const int vc = c - fc, x0 = vc * size, frame_x = target->x_offset + x0;
+            // The cell's layers in drawing order, as (layer, slot index).
+            int layers[3][2], n = 0;
             if (w >= MAP_DEFINITION_COUNT) {
-                draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+                layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
             } else if (w) {
                 bool bar;
                 if (Single) bar = map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r);
                 else bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
                            cache.wall_class[wall[i - MAP_SIDE]] == 2;
-                draw_slot<Single>(LAYER_WALL, w * 2 + (bar ? 1 : 0), vc, vr, x0, y0, frame_x, frame_y);
+                layers[n][0] = LAYER_WALL, layers[n++][1] = w * 2 + (bar ? 1 : 0);
             }
-            if (o >= OBJECT_DEFINITION_COUNT) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
-            else if (o) draw_slot<Single>(LAYER_OBJECT, o, vc, vr, x0, y0, frame_x, frame_y);
-            if (v > LAST_DRAWN_INFO_VALUE) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
-            else if (v) draw_slot<Single>(LAYER_INFO, v, vc, vr, x0, y0, frame_x, frame_y);
+            if (o >= OBJECT_DEFINITION_COUNT) layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
+            else if (o) layers[n][0] = LAYER_OBJECT, layers[n++][1] = o;
+            if (v > LAST_DRAWN_INFO_VALUE) layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
+            else if (v) layers[n][0] = LAYER_INFO, layers[n++][1] = v;
+            if (left_out) {
+                bool pattern = false;
+                for (int k = 0; k < n && !pattern; ++k) pattern = draws_pattern(layers[k][0], layers[k][1]);
+                left_out->rows[r] += int(pattern) - int(left_out->cell[size_t(i)]);
+                left_out->cell[size_t(i)] = pattern;
+                if (pattern) continue;
+            }
+            if (n == 0) continue;
+            const int vc = c - fc, x0 = vc * size, frame_x = target->x_offset + x0;
+            for (int k = 0; k < n; ++k)
+                draw_slot<Single>(layers[k][0], layers[k][1], vc, vr, x0, y0, frame_x, frame_y);
         }
     }
 }
@@ -340,7 +381,164 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int vc, int 
     draw_block<true>(lf, column - vc, row - vr, column, row, column, row, size);
 }
 
+namespace {
+
+// ---- the map picture ----
+
+// The whole map drawn once at a small cell size (background, grid and every cell, as a
+// redraw from the map's corner would), kept in step with the planes cell by cell; a redraw
+// copies the part the view shows. It holds only while every cell's drawing stays inside
+// its own box, for then no cell outside the view can reach into it and a cell can be
+// redrawn alone. Pattern fills are anchored to the screen, so cells with one are left out
+// (their box keeps background and grid) and drawn over the copy where the view puts them.
+constexpr int PICTURE_MAX_SIZE = 16;         // 2049 x 2049 pixels at most
+constexpr size_t PICTURE_MAX_UPDATES = 64;   // cells redrawn in place before a new picture
+
+struct Picture {
+    gfx::Context* frame = nullptr;  // MAP_SIDE * size + 1 pixels square
+    bool tried = false, usable = false;
+    int size = 0, grid_colour = -1;
+    bool walls = false, objects = false, infos = false;
+    uint64_t generation = 0;
+    uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
+    std::vector<uint16_t> planes;   // what the picture shows, plane after plane
+    PatternCells left_out;
+};
+
+Picture picture;
+
+void drop_picture() {
+    gfx::destroy_context(picture.frame);
+    picture = Picture{};
+}
+
+// Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box.
+void draw_picture_part(const LevelFile& lf, int c1, int r1, int c2, int r2) {
+    gfx::clear_context(ColourTable[0]);
+    if (picture.grid_colour >= 0) draw_grid(0, 0, picture.size, picture.grid_colour);
+    draw_block<false>(lf, 0, 0, c1, r1, c2, r2, picture.size, &picture.left_out);
+}
+
+// Redraws map cell (c, r) of the picture within its box.
+void redraw_picture_cell(const LevelFile& lf, int c, int r) {
+    gfx::Context cell = *picture.frame;
+    const int size = picture.size;
+    cell.clip_x1 = std::max(cell.clip_x1, c * size);
+    cell.clip_y1 = std::max(cell.clip_y1, r * size);
+    cell.clip_x2 = std::min(cell.clip_x2, c * size + size - 1);
+    cell.clip_y2 = std::min(cell.clip_y2, r * size + size - 1);
+    gfx::set_context(&cell);
+    draw_picture_part(lf, c, r, c, r);
+}
+
+void copy_planes(const LevelFile& lf, std::vector<uint16_t>& out) {
+    out.resize(PLANE_COUNT * PLANE_CELLS);
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        std::memcpy(out.data() + p * PLANE_CELLS, lf.planes[p].cells, sizeof lf.planes[p].cells);
+}
+
+// Brings the picture in step with lf; false when it cannot stand for the view.
+bool update_picture(const LevelFile& lf, int size, int grid_colour) {
+    Picture& p = picture;
+    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
+    const bool infos = option_on(lf.show_info);
+    const bool same = p.tried && p.size == size && p.grid_colour == grid_colour &&
+                      p.generation == cache.generation && p.walls == walls && p.objects == objects &&
+                      p.infos == infos && std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
+    gfx::Context* const previous = gfx::current_context();
+    if (same) {
+        bool planes_same = true;
+        for (int k = 0; k < PLANE_COUNT && planes_same; ++k)
+            planes_same = std::memcmp(lf.planes[k].cells, p.planes.data() + k * PLANE_CELLS,
+                                      sizeof lf.planes[k].cells) == 0;
+        if (planes_same) return p.usable;
+        // The cells that differ from what the picture shows, and each cell below a changed
+        // wall (a door's bar follows the floor above it).
+        std::vector<int> changed;
+        for (int i = 0; i < int(PLANE_CELLS) && changed.size() <= PICTURE_MAX_UPDATES; ++i) {
+            const bool wall = lf.planes[0].cells[i] != p.planes[size_t(i)];
+            if (wall || lf.planes[1].cells[i] != p.planes[PLANE_CELLS + size_t(i)] ||
+                lf.planes[2].cells[i] != p.planes[2 * PLANE_CELLS + size_t(i)]) {
+                changed.push_back(i);
+                if (wall && i + MAP_SIDE < int(PLANE_CELLS)) changed.push_back(i + MAP_SIDE);
+            }
+        }
+        // A few cells: redrawn in place. A picture that could not stand for the view stays
+        // so until a new one is made (many cells changed, or what the drawing depends on).
+        if (changed.size() <= PICTURE_MAX_UPDATES) {
+            copy_planes(lf, p.planes);
+            if (!p.usable) return false;
+            drawn_inside_cells = true;
+            for (int i : changed) redraw_picture_cell(lf, i % MAP_SIDE, i / MAP_SIDE);
+            gfx::set_context(previous);
+            p.usable = drawn_inside_cells;
+            return p.usable;
+        }
+    }
+    const int side = MAP_SIDE * size + 1;
+    if (!p.frame || p.size != size) {
+        drop_picture();
+        p.frame = gfx::create_context(side, side);
+        if (!p.frame) return false;
+    }
+    p.tried = true;
+    p.size = size;
+    p.grid_colour = grid_colour;
+    p.generation = cache.generation;
+    p.walls = walls;
+    p.objects = objects;
+    p.infos = infos;
+    std::memcpy(p.wall_class, cache.wall_class, sizeof p.wall_class);
+    p.left_out.cell.assign(PLANE_CELLS, 0);
+    std::fill(std::begin(p.left_out.rows), std::end(p.left_out.rows), 0);
+    copy_planes(lf, p.planes);
+    drawn_inside_cells = true;
+    gfx::set_context(p.frame);
+    draw_picture_part(lf, 0, 0, MAP_SIDE - 1, MAP_SIDE - 1);
+    gfx::set_context(previous);
+    p.usable = drawn_inside_cells;
+    return p.usable;
+}
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int grid_colour) {
+    if (size <= 0 || size > PICTURE_MAX_SIZE || fc < 0 || fr < 0 || fc >= MAP_SIDE || fr >= MAP_SIDE)
+        return 0;
+    gfx::Context* view = gfx::current_context();
+    prepare(lf, size, true);
+    if (!update_picture(lf, size, grid_colour)) return 0;
+    const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
+    const int x1 = view->clip_x1 - view->x_offset, x2 = view->clip_x2 - view->x_offset;
+    const int y1 = view->clip_y1 - view->y_offset, y2 = view->clip_y2 - view->y_offset;
+    // Past the map's end the view shows its background only.
+    if (x2 >= side - x0 || y2 >= side - y0) gfx::clear_context(ColourTable[0]);
+    gfx::copy_rect(view, 0, 0, picture.frame, x0, y0, side - 1, side - 1);
+    // The cells left out of the picture that could reach the view (each is then found to
+    // stay inside its own box, or the view is drawn afresh).
+    const int spill = cache.spill;
+    const int c1 = fc + std::max(0, floor_div(x1 - size - spill, size));
+    const int c2 = std::min(MAP_SIDE - 1, fc + floor_div(x2 + spill, size));
+    const int r1 = fr + std::max(0, floor_div(y1 - size - spill, size));
+    const int r2 = std::min(MAP_SIDE - 1, fr + floor_div(y2 + spill, size));
+    const PatternCells& left_out = picture.left_out;
+    drawn_inside_cells = true;
+    for (int r = r1; r <= r2; ++r) {
+        if (left_out.rows[r] == 0) continue;
+        for (int c = c1; c <= c2; ++c)
+            if (left_out.cell[size_t(r * MAP_SIDE + c)]) draw_block<false>(lf, fc, fr, c, r, c, r, size);
+    }
+    if (!drawn_inside_cells) {  // the caller draws the whole view afresh
+        picture.usable = false;
+        return 0;
+    }
+    return 1;
+}
+
 void drop_map_tiles() {
+    drop_picture();
     cache.wall.reset();
     cache.object.reset();
     cache.info.reset();

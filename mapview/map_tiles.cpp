@@ -137,8 +137,10 @@ struct Cache {
 
 Cache cache;
 
-// Whether every tile drawn since this was last set stayed inside its own cell's box.
+// What the tiles drawn since these were last set did: whether every one stayed inside its
+// own cell's box, and whether any was a pattern fill (which depends on where it lands).
 bool drawn_inside_cells = true;
+bool drawn_patterns = false;
 
 void reset(Cache& c) {
     ++c.generation;
@@ -271,6 +273,7 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         gfx::draw_tile(s.tile, x0, y0);
         return;
     }
+    drawn_patterns = true;
     const int phase = ((frame_x & 7) << 3) | (frame_y & 7);
     gfx::Tile& t = s.phases[size_t(phase)];
     if (!(s.phases_made >> phase & 1)) {
@@ -312,19 +315,10 @@ int cell_spill(int size) {
 
 namespace {
 
-// Per map cell of the map picture: 1 where the cell was left out because a layer of it is a
-// pattern fill, and how many such cells each row has.
-struct PatternCells {
-    std::vector<uint8_t> cell;
-    int rows[MAP_SIDE] = {};
-};
-
 // The cells (c1..c2) x (r1..r2). Single: one cell of the writer, its door rule and tiles
-// checked against the definitions as they are now. With `left_out`, cells with a pattern
-// fill are not drawn but marked there.
+// checked against the definitions as they are now.
 template <bool Single>
-void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size,
-                PatternCells* left_out = nullptr) {
+void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
     const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
     const bool infos = option_on(lf.show_info);
     const gfx::Context* target = gfx::current_context();
@@ -336,32 +330,21 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
         for (int c = c1; c <= c2; ++c) {
             const int i = r * MAP_SIDE + c;
             const uint16_t w = walls ? wall[i] : 0, o = objects ? object[i] : 0, v = infos ? info[i] : 0;
-            // The cell's layers in drawing order, as (layer, slot index).
-            int layers[3][2], n = 0;
+            if ((w | o | v) == 0) continue;
+            const int vc = c - fc, x0 = vc * size, frame_x = target->x_offset + x0;
             if (w >= MAP_DEFINITION_COUNT) {
-                layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
+                draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
             } else if (w) {
                 bool bar;
                 if (Single) bar = map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r);
                 else bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
                            cache.wall_class[wall[i - MAP_SIDE]] == 2;
-                layers[n][0] = LAYER_WALL, layers[n++][1] = w * 2 + (bar ? 1 : 0);
+                draw_slot<Single>(LAYER_WALL, w * 2 + (bar ? 1 : 0), vc, vr, x0, y0, frame_x, frame_y);
             }
-            if (o >= OBJECT_DEFINITION_COUNT) layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
-            else if (o) layers[n][0] = LAYER_OBJECT, layers[n++][1] = o;
-            if (v > LAST_DRAWN_INFO_VALUE) layers[n][0] = LAYER_UNDEFINED, layers[n++][1] = 0;
-            else if (v) layers[n][0] = LAYER_INFO, layers[n++][1] = v;
-            if (left_out) {
-                bool pattern = false;
-                for (int k = 0; k < n && !pattern; ++k) pattern = draws_pattern(layers[k][0], layers[k][1]);
-                left_out->rows[r] += int(pattern) - int(left_out->cell[size_t(i)]);
-                left_out->cell[size_t(i)] = pattern;
-                if (pattern) continue;
-            }
-            if (n == 0) continue;
-            const int vc = c - fc, x0 = vc * size, frame_x = target->x_offset + x0;
-            for (int k = 0; k < n; ++k)
-                draw_slot<Single>(layers[k][0], layers[k][1], vc, vr, x0, y0, frame_x, frame_y);
+            if (o >= OBJECT_DEFINITION_COUNT) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            else if (o) draw_slot<Single>(LAYER_OBJECT, o, vc, vr, x0, y0, frame_x, frame_y);
+            if (v > LAST_DRAWN_INFO_VALUE) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            else if (v) draw_slot<Single>(LAYER_INFO, v, vc, vr, x0, y0, frame_x, frame_y);
         }
     }
 }
@@ -383,68 +366,72 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int vc, int 
 
 namespace {
 
-// ---- the map picture ----
+// ---- the map pictures ----
 
 // The whole map drawn once at a small cell size (background, grid and every cell, as a
 // redraw from the map's corner would), kept in step with the planes cell by cell; a redraw
 // copies the part the view shows. It holds only while every cell's drawing stays inside
 // its own box, for then no cell outside the view can reach into it and a cell can be
-// redrawn alone. Pattern fills are anchored to the screen, so cells with one are left out
-// (their box keeps background and grid) and drawn over the copy where the view puts them.
-constexpr int PICTURE_MAX_SIZE = 16;         // 2049 x 2049 pixels at most
-constexpr size_t PICTURE_MAX_UPDATES = 64;   // cells redrawn in place before a new picture
+// redrawn alone. Pattern fills are anchored to the screen, so a picture that has one
+// serves only views that put the map at the same place against the 8 x 8 pattern; a few
+// such pictures are kept, as many as fit a memory budget, the one used longest ago going.
+constexpr int PICTURE_MAX_SIZE = 16;           // 2057 x 2057 pixels at most
+constexpr size_t PICTURE_MAX_UPDATES = 64;     // cells redrawn in place before a new picture
+constexpr size_t PICTURE_BUDGET = 8u << 20;    // pixels kept in pictures, one at least
 
 struct Picture {
-    gfx::Context* frame = nullptr;  // MAP_SIDE * size + 1 pixels square
-    bool tried = false, usable = false;
-    int size = 0, grid_colour = -1;
+    gfx::Context* frame = nullptr;  // the picture's own context, 8 pixels wider and higher
+    gfx::Context* map = nullptr;    // the map in it, placed at the pattern phase
+    bool usable = false, patterns = false;
+    int size = 0, grid_colour = -1, phase_x = 0, phase_y = 0;
     bool walls = false, objects = false, infos = false;
-    uint64_t generation = 0;
+    uint64_t generation = 0, last_use = 0;
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
     std::vector<uint16_t> planes;   // what the picture shows, plane after plane
-    PatternCells left_out;
+    ~Picture() {
+        gfx::destroy_context(map);
+        gfx::destroy_context(frame);
+    }
 };
 
-Picture picture;
-
-void drop_picture() {
-    gfx::destroy_context(picture.frame);
-    picture = Picture{};
-}
+std::vector<std::unique_ptr<Picture>> pictures;
+uint64_t picture_uses = 0;
 
 // Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box.
-void draw_picture_part(const LevelFile& lf, int c1, int r1, int c2, int r2) {
+void draw_picture_part(const Picture& p, const LevelFile& lf, int c1, int r1, int c2, int r2) {
     gfx::clear_context(ColourTable[0]);
-    if (picture.grid_colour >= 0) draw_grid(0, 0, picture.size, picture.grid_colour);
-    draw_block<false>(lf, 0, 0, c1, r1, c2, r2, picture.size, &picture.left_out);
+    if (p.grid_colour >= 0) draw_grid(0, 0, p.size, p.grid_colour);
+    draw_block<false>(lf, 0, 0, c1, r1, c2, r2, p.size);
 }
 
 // Redraws map cell (c, r) of the picture within its box.
-void redraw_picture_cell(const LevelFile& lf, int c, int r) {
-    gfx::Context cell = *picture.frame;
-    const int size = picture.size;
-    cell.clip_x1 = std::max(cell.clip_x1, c * size);
-    cell.clip_y1 = std::max(cell.clip_y1, r * size);
-    cell.clip_x2 = std::min(cell.clip_x2, c * size + size - 1);
-    cell.clip_y2 = std::min(cell.clip_y2, r * size + size - 1);
+void redraw_picture_cell(const Picture& p, const LevelFile& lf, int c, int r) {
+    gfx::Context cell = *p.map;
+    const int size = p.size;
+    cell.clip_x1 = std::max(cell.clip_x1, cell.x_offset + c * size);
+    cell.clip_y1 = std::max(cell.clip_y1, cell.y_offset + r * size);
+    cell.clip_x2 = std::min(cell.clip_x2, cell.x_offset + c * size + size - 1);
+    cell.clip_y2 = std::min(cell.clip_y2, cell.y_offset + r * size + size - 1);
     gfx::set_context(&cell);
-    draw_picture_part(lf, c, r, c, r);
+    draw_picture_part(p, lf, c, r, c, r);
 }
 
 void copy_planes(const LevelFile& lf, std::vector<uint16_t>& out) {
     out.resize(PLANE_COUNT * PLANE_CELLS);
-    for (int p = 0; p < PLANE_COUNT; ++p)
-        std::memcpy(out.data() + p * PLANE_CELLS, lf.planes[p].cells, sizeof lf.planes[p].cells);
+    for (int k = 0; k < PLANE_COUNT; ++k)
+        std::memcpy(out.data() + k * PLANE_CELLS, lf.planes[k].cells, sizeof lf.planes[k].cells);
 }
 
-// Brings the picture in step with lf; false when it cannot stand for the view.
-bool update_picture(const LevelFile& lf, int size, int grid_colour) {
-    Picture& p = picture;
+// Brings picture p in step with lf for a view at pattern phase (phase_x, phase_y), drawing
+// it afresh when it must; false when it cannot stand for the view.
+bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y) {
     const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
     const bool infos = option_on(lf.show_info);
-    const bool same = p.tried && p.size == size && p.grid_colour == grid_colour &&
+    const bool phase = p.phase_x == phase_x && p.phase_y == phase_y;
+    const bool same = p.frame && p.size == size && p.grid_colour == grid_colour &&
                       p.generation == cache.generation && p.walls == walls && p.objects == objects &&
-                      p.infos == infos && std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
+                      p.infos == infos && (phase || !p.patterns) &&
+                      std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
     gfx::Context* const previous = gfx::current_context();
     if (same) {
         bool planes_same = true;
@@ -464,43 +451,79 @@ bool update_picture(const LevelFile& lf, int size, int grid_colour) {
             }
         }
         // A few cells: redrawn in place. A picture that could not stand for the view stays
-        // so until a new one is made (many cells changed, or what the drawing depends on).
+        // so until it is drawn afresh (many cells changed, or what the drawing depends on).
         if (changed.size() <= PICTURE_MAX_UPDATES) {
             copy_planes(lf, p.planes);
             if (!p.usable) return false;
             drawn_inside_cells = true;
-            for (int i : changed) redraw_picture_cell(lf, i % MAP_SIDE, i / MAP_SIDE);
+            drawn_patterns = false;
+            for (int i : changed) redraw_picture_cell(p, lf, i % MAP_SIDE, i / MAP_SIDE);
             gfx::set_context(previous);
             p.usable = drawn_inside_cells;
-            return p.usable;
+            p.patterns = p.patterns || drawn_patterns;
+            // A first pattern fill, drawn where this picture puts it rather than the view.
+            if (!drawn_patterns || phase) return p.usable;
         }
     }
     const int side = MAP_SIDE * size + 1;
     if (!p.frame || p.size != size) {
-        drop_picture();
-        p.frame = gfx::create_context(side, side);
+        gfx::destroy_context(p.map);
+        gfx::destroy_context(p.frame);
+        p.map = nullptr;
+        p.frame = gfx::create_context(side + 8, side + 8);
         if (!p.frame) return false;
     }
-    p.tried = true;
+    gfx::destroy_context(p.map);
+    p.map = gfx::create_subcontext(phase_x, phase_y, phase_x + side - 1, phase_y + side - 1, p.frame);
     p.size = size;
     p.grid_colour = grid_colour;
     p.generation = cache.generation;
     p.walls = walls;
     p.objects = objects;
     p.infos = infos;
+    p.phase_x = phase_x;
+    p.phase_y = phase_y;
     std::memcpy(p.wall_class, cache.wall_class, sizeof p.wall_class);
-    p.left_out.cell.assign(PLANE_CELLS, 0);
-    std::fill(std::begin(p.left_out.rows), std::end(p.left_out.rows), 0);
     copy_planes(lf, p.planes);
     drawn_inside_cells = true;
-    gfx::set_context(p.frame);
-    draw_picture_part(lf, 0, 0, MAP_SIDE - 1, MAP_SIDE - 1);
+    drawn_patterns = false;
+    gfx::set_context(p.map);
+    draw_picture_part(p, lf, 0, 0, MAP_SIDE - 1, MAP_SIDE - 1);
     gfx::set_context(previous);
     p.usable = drawn_inside_cells;
+    p.patterns = drawn_patterns;
     return p.usable;
 }
 
-int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// The picture for a view at cell size `size` and pattern phase (phase_x, phase_y): one
+// that fits it, else a new one, or the one used longest ago when no more fit the budget.
+Picture& picture_for(int size, int phase_x, int phase_y) {
+    // Pictures at another cell size serve no view until they are drawn afresh anyway.
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [&](const auto& p) { return p->size != size; }),
+                   pictures.end());
+    Picture* found = nullptr;
+    for (auto& p : pictures)
+        if (p->phase_x == phase_x && p->phase_y == phase_y) found = p.get();
+    if (!found)
+        for (auto& p : pictures)
+            if (!p->patterns) found = p.get();
+    if (!found) {
+        const size_t side = size_t(MAP_SIDE * size + 9);
+        const size_t most = std::max<size_t>(1, PICTURE_BUDGET / (side * side));
+        if (pictures.size() < most) {
+            pictures.push_back(std::make_unique<Picture>());
+            found = pictures.back().get();
+            found->size = size;
+        } else {
+            found = std::min_element(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+                        return a->last_use < b->last_use;
+                    })->get();
+        }
+    }
+    found->last_use = ++picture_uses;
+    return *found;
+}
 
 }  // namespace
 
@@ -509,36 +532,19 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
         return 0;
     gfx::Context* view = gfx::current_context();
     prepare(lf, size, true);
-    if (!update_picture(lf, size, grid_colour)) return 0;
+    const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
+    Picture& p = picture_for(size, phase_x, phase_y);
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y)) return 0;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
-    const int x1 = view->clip_x1 - view->x_offset, x2 = view->clip_x2 - view->x_offset;
-    const int y1 = view->clip_y1 - view->y_offset, y2 = view->clip_y2 - view->y_offset;
     // Past the map's end the view shows its background only.
-    if (x2 >= side - x0 || y2 >= side - y0) gfx::clear_context(ColourTable[0]);
-    gfx::copy_rect(view, 0, 0, picture.frame, x0, y0, side - 1, side - 1);
-    // The cells left out of the picture that could reach the view (each is then found to
-    // stay inside its own box, or the view is drawn afresh).
-    const int spill = cache.spill;
-    const int c1 = fc + std::max(0, floor_div(x1 - size - spill, size));
-    const int c2 = std::min(MAP_SIDE - 1, fc + floor_div(x2 + spill, size));
-    const int r1 = fr + std::max(0, floor_div(y1 - size - spill, size));
-    const int r2 = std::min(MAP_SIDE - 1, fr + floor_div(y2 + spill, size));
-    const PatternCells& left_out = picture.left_out;
-    drawn_inside_cells = true;
-    for (int r = r1; r <= r2; ++r) {
-        if (left_out.rows[r] == 0) continue;
-        for (int c = c1; c <= c2; ++c)
-            if (left_out.cell[size_t(r * MAP_SIDE + c)]) draw_block<false>(lf, fc, fr, c, r, c, r, size);
-    }
-    if (!drawn_inside_cells) {  // the caller draws the whole view afresh
-        picture.usable = false;
-        return 0;
-    }
+    if (view->clip_x2 - view->x_offset >= side - x0 || view->clip_y2 - view->y_offset >= side - y0)
+        gfx::clear_context(ColourTable[0]);
+    gfx::copy_rect(view, 0, 0, p.map, x0, y0, side - 1, side - 1);
     return 1;
 }
 
 void drop_map_tiles() {
-    drop_picture();
+    pictures.clear();
     cache.wall.reset();
     cache.object.reset();
     cache.info.reset();

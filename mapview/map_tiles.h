@@ -33,11 +33,11 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_col
 
 // Draws the whole map view into the current context (background, the grid when
 // grid_colour >= 0, every cell seen from (first_column, first_row)) by copying from a picture
-// of the whole map kept at cell sizes up to 16, with the cells that hold a pattern fill drawn
-// over it from tiles: the same pixels as clearing, drawing the grid and then the cells from
-// tiles. The picture follows the planes, the display options and the tiles by itself.
-// Returns 0 when it cannot stand for the view (a larger cell size, or a cell whose drawing
-// leaves its box); the caller then draws the whole view itself.
+// of the whole map kept at cell sizes up to 16: the same pixels as clearing, drawing the
+// grid and then the cells from tiles. The picture follows the planes, the display options,
+// the tiles and the pattern phase by itself (a few are kept, one per phase seen). Returns
+// 0, having drawn nothing, when it cannot stand for the view (a larger cell size, or a cell
+// whose drawing leaves its box).
 int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size,
                           int grid_colour);
 

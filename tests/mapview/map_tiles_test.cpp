@@ -250,6 +250,11 @@ TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
     ASSERT_FALSE(patterned[0].empty());
     ASSERT_FALSE(plain[1].empty());
     ASSERT_FALSE(plain[2].empty());
+    // A fill whose two colours differ shows where the pattern lies.
+    int two_colour_pattern = 0;
+    for (int c : patterned[0])
+        if (map_definitions[c].color != map_definitions[c].color2) two_colour_pattern = c;
+    ASSERT_NE(two_colour_pattern, 0);
     map_definitions[floor_code].mark = 0;
     // A whole level: floors with doors below them, walls, pattern fills, objects, values.
     const auto fill_level = [&](int seed) {
@@ -302,6 +307,16 @@ TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
         {"everything shown, floors hidden", [&] { show_map = show_info = 2, show_floor = 1; }},
         {"the grid off", [&] { map_view.grid_on = 1; }},
         {"the grid and floors on", [&] { map_view.grid_on = 2, show_floor = 2; }},
+        {"a level without pattern fills, drawn from nothing kept",
+         [&] {
+             drop_map_tiles();  // its one picture then serves every scroll position
+             clear_planes();
+             for (int c = 0; c < MAP_SIDE; c += 3) put(0, c, c / 2, plain[0][size_t(c) % plain[0].size()]);
+         }},
+        {"first pattern fills in it",
+         [&] {
+             for (int k = 0; k < 8; ++k) write(12 + k, 9, two_colour_pattern, 1);
+         }},
         {"another level", [&] { fill_level(3); }},
         {"a wall's entry made a pattern fill, a door under an empty cell",
          [&] {
@@ -312,16 +327,19 @@ TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
         {"the empty code's entry made a floor", [&] { map_definitions[0].kind = MAPFLOOR; }},
     };
     const DefinitionEntry saved[2] = {map_definitions[plain[0][0]], map_definitions[0]};
-    const int origins[][2] = {{0, 0}, {1, 2}, {3, 5}, {100, 90}};
+    const int origins[][2] = {{0, 0}, {1, 2}, {3, 5}, {101, 90}};
     for (int size : {3, 4, 5, 7, 16}) {
         map_definitions[plain[0][0]] = saved[0];
         map_definitions[0] = saved[1];
         fill_level(0);
         show_map = show_objects = show_info = show_floor = 2;
         map_view.grid_on = 2;
-        for (const Step& step : steps) {
+        for (size_t s = 0; s < std::size(steps); ++s) {
+            const Step& step = steps[s];
             step.change();
-            for (const auto& o : origins) {
+            // Each step starts at another scroll position.
+            for (size_t k = 0; k < std::size(origins); ++k) {
+                const auto& o = origins[(s + k) % std::size(origins)];
                 SCOPED_TRACE(std::string(step.what) + ", cell size " + std::to_string(size) + ", origin " +
                              std::to_string(o[0]) + "," + std::to_string(o[1]));
                 // The redraw below must come from the picture, not from the tiles alone (12:

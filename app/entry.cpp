@@ -1,6 +1,11 @@
 #include "app/entry.h"
 
+#include <csignal>
 #include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/working_folder.h"
 
 #include "app/shell/cursors.h"
 #include "app/shell/input_state.h"
@@ -10,10 +15,12 @@
 #include "gfx/key_codes.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
+#include "level/level_file.h"
 #include "level/paths.h"
 #include "mapview/about_box.h"
 #include "mapview/level_commands.h"
 #include "mapview/map_editor.h"
+#include "mapview/recovery.h"
 #include "mapview/status_panels.h"
 #include "mapview/tool_bar.h"
 #include "pick/pick_window.h"
@@ -93,22 +100,44 @@ void main_loop_pass() {
     // The pick file commands of the File menu are carried out inside pick_poll.
     if (pick_poll(*input)) pick_event(*input);
 
+    const LevelFile* open = level_file && level_file->is_open ? level_file.get() : nullptr;
+    gfx::set_window_title(open ? window_title_text(open->file_name, unsaved_changes() != 0) : "Plandex");
+
     if (taken.flags == gfx::EV_KEY) {
         const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
         else if (key == gfx::KEY_F2) select_cursor(11);
         else if (key == gfx::KEY_F3) select_cursor(10);
     }
+
+    recovery_pass(*input);
 }
 
 }  // namespace
 
-const char* level_file_argument(int argc, char** argv) {
-    return argc == 2 ? argv[1] : "velkrin.rtl";
+std::string window_title_text(const std::string& file_name, bool unsaved) {
+    if (file_name.empty()) return "Plandex";
+    const size_t slash = file_name.rfind('/');
+    const std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+    return "Plandex - " + base + (unsaved ? " *" : "");
 }
 
 int plandex_main(int argc, char** argv) {
-    if (!gfx::open_display()) return 1;
+    // Under a file-size limit the kernel would kill the program in the middle of a save;
+    // ignored, the write fails instead and the save says why, the old file kept.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CommandLine cl = parse_command_line(argc, argv);
+    switch (cl.action) {
+        case CommandAction::Help: std::fputs(help_text().c_str(), stdout); return EXIT_QUIT;
+        case CommandAction::Version: std::fputs(version_text().c_str(), stdout); return EXIT_QUIT;
+        case CommandAction::Bad:
+            std::fprintf(stderr, "plandex: %s\nUsage: plandex [LEVEL_FILE]  (plandex --help tells more)\n",
+                         cl.error.c_str());
+            return EXIT_BAD_COMMAND;
+        case CommandAction::Run: break;
+    }
+    if (!enter_working_folder(&cl.level_file)) return EXIT_FATAL;
+    if (!gfx::open_display()) return EXIT_FATAL;
 
     set_default_preferences();
     work_path = "./";
@@ -135,13 +164,15 @@ int plandex_main(int argc, char** argv) {
     select_cursor(6);
 
     // A file that cannot be opened is reported there; the editor runs on without one.
-    if (screen_ok) open_command(level_file_argument(argc, argv));
+    if (screen_ok) open_command(cl.level_file.c_str());
 
     if (!screen_ok) {
         gfx::text_print("**** Error initializing \n");
     } else {
         quit = 0;
         while (!quit) main_loop_pass();
+        // A quit the user chose: nothing is left to recover.
+        recovery_forget();
     }
 
     gfx::set_mode(gfx::MODE_TEXT);
@@ -153,5 +184,5 @@ int plandex_main(int argc, char** argv) {
     gfx::destroy_context(screen_context);
     screen_context = nullptr;
     gfx::close_display();
-    return 0;
+    return screen_ok ? EXIT_QUIT : EXIT_FATAL;
 }

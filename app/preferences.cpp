@@ -40,11 +40,14 @@ std::string_view first_word(std::string_view s) {
 
 std::string cut(std::string_view s, std::size_t length) { return std::string(s.substr(0, length)); }
 
-// A directory read from the file: a DOS-style "\" at its end is the separator.
-std::string directory_value(std::string_view value) {
-    std::string d = cut(value, DIRECTORY_SETTING_LENGTH);
+// A directory read from the file: a DOS-style "\" at its end is the separator. One too
+// long for its field is refused, the setting kept: cut short it would name another
+// directory, and saves would go there.
+void set_directory(std::string& setting, std::string_view value) {
+    if (value.size() > DIRECTORY_SETTING_LENGTH) return;
+    std::string d(value);
     if (!d.empty() && d.back() == '\\') d.back() = '/';
-    return d;
+    setting = d;
 }
 
 void set_check(int command, bool on) {
@@ -72,8 +75,8 @@ void apply_line(std::string_view line) {
         map_view.grid_on = on ? 2 : 1;
         if (level_file) set_grid(*level_file, on ? 1 : 0);
     } else if (key == "stats") statistics_flag = on ? 1 : 0;
-    else if (key == "game_path") game_path = directory_value(word);
-    else if (key == "floor_file_path") export_path = directory_value(word);
+    else if (key == "game_path") set_directory(game_path, word);
+    else if (key == "floor_file_path") set_directory(export_path, word);
     else if (key == "swap_drive") swap_drive = cut(word, SWAP_DRIVE_LENGTH);
 }
 

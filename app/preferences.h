@@ -9,7 +9,9 @@
 struct InputState;
 
 constexpr const char* PREFERENCES_FILE = "plandex.ini";
-// The longest setting each field keeps; longer values are cut.
+// The longest setting each field keeps: longer keys and swap_drive values are cut; a
+// longer directory from the file is refused (the setting kept), since cut it would name
+// another directory.
 constexpr std::size_t PREFERENCE_KEY_LENGTH = 31;
 constexpr std::size_t PREFERENCE_VALUE_LENGTH = 31;
 constexpr std::size_t DIRECTORY_SETTING_LENGTH = 79;
@@ -25,7 +27,8 @@ extern int statistics_flag;     // "stats": 1 on; only written back; 0 at start
 void set_default_preferences();
 
 // Applies the lines of a preferences file (any length, CR LF or LF) to the settings;
-// comment lines, empty lines, lines without '=' and unknown keys are skipped.
+// comment lines, empty lines, lines without '=', unknown keys and directories longer than
+// their field are skipped.
 void apply_preference_text(std::string_view text);
 
 // Reads "plandex.ini". Returns 1 when it was read; 0 when it cannot be opened (then the

@@ -21,7 +21,7 @@ int max_x() { return current_context()->width - 1; }
 int max_y() { return current_context()->height - 1; }
 
 Context* create_context(int w, int h) {
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
+    if (w <= 0 || h <= 0 || w > MAX_CONTEXT_SIDE || h > MAX_CONTEXT_SIDE) return nullptr;
     auto* frame = new Frame;
     frame->width = w;
     frame->height = h;

@@ -34,7 +34,10 @@ int screen_height();
 int max_x();
 int max_y();
 
-// An off-screen context of w x h pixels, cleared to 0. Null when w or h is not positive.
+// The widest and tallest off-screen context the kit makes.
+constexpr int MAX_CONTEXT_SIDE = 16384;
+// An off-screen context of w x h pixels, cleared to 0. Null when w or h is not positive
+// or above MAX_CONTEXT_SIDE.
 // The caller owns it and frees it with destroy_context.
 Context* create_context(int w, int h);
 // A sub-context over (x1, y1)-(x2, y2) of parent (null = screen), corners inclusive and

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/key_codes.h"
 #include "gfx/kit_state.h"
 #include "gfx/system.h"
 
@@ -65,6 +66,16 @@ void event_uninit() {
 
 void push_event(const Event& ev) { kit().queue.push_back(ev); }
 
+void wheel_turned(int steps) {
+    const KitState& k = kit();
+    if (k.text_mode || !k.mouse_on || steps == 0) return;
+    const int key = (steps > 0 ? KEY_UP : KEY_DOWN) + CURSOR_BLOCK;
+    Event ev = idle_event();
+    ev.flags = EV_KEY;
+    ev.key = key;
+    for (int n = std::min(steps < 0 ? -steps : steps, 10); n > 0; --n) push_event(ev);
+}
+
 void request_quit() { kit().quit_requested = true; }
 
 bool take_quit_request() {
@@ -97,6 +108,14 @@ void next_event(Event* ev, int wanted) {
         // In text mode nothing polls for the quit request, so closing the window while
         // the program waits for a key simply ends it.
         if (k.quit_requested && k.text_mode) std::exit(0);
+        // A screen that waits for any key (the title picture) is dismissed by the close,
+        // which stays pending for the editor's own quit path.
+        if (k.quit_requested && (wanted & EV_KEY)) {
+            *ev = idle_event();
+            ev->flags = EV_KEY;
+            ev->key = KEY_ESCAPE;
+            return;
+        }
         display().pump(true);
     }
 }

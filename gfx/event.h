@@ -42,7 +42,9 @@ void event_init();
 void event_uninit();
 // The next event whose bits are in `wanted`. With EV_NOWAIT it returns at once and, when
 // nothing is pending, gives flags 0 with the current position and buttons. Without it,
-// it waits (the display stays live).
+// it waits (the display stays live); a window close request then ends the program with
+// status 0 in text mode, and in graphics mode ends the wait as an Escape key press,
+// leaving the request to be taken.
 void next_event(Event* ev, int wanted);
 // The main-loop passes the last next_event stands for: 1, or more after a poll that found
 // nothing and slept (one pass per 2 ms slept), so that work counted in passes (the
@@ -51,6 +53,10 @@ void next_event(Event* ev, int wanted);
 int last_poll_passes();
 // Puts an event at the end of the queue (tests, and the displays themselves).
 void push_event(const Event& ev);
+// A turn of the mouse wheel by `steps` notches (positive away from the user). In graphics
+// mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592),
+// at most 10 a turn; nothing otherwise. The displays call it.
+void wheel_turned(int steps);
 // A window close request: the displays raise it, the editor takes it (once) on its polls.
 void request_quit();
 bool take_quit_request();

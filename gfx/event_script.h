@@ -8,6 +8,7 @@
 //   move X Y         pointer motion
 //   press B X Y      button B (left, right, middle) down at (X, Y); release likewise
 //   click B X Y      move, press, release
+//   wheel N          the mouse wheel turned N notches (positive away from the user)
 //   idle N           N polls that find nothing
 //   shot FILE        write the screen now: .pgm colour numbers, else colour PNG
 //   close            a window close request
@@ -25,12 +26,12 @@ namespace gfx {
 // A longer script is refused rather than read into memory.
 constexpr uint64_t EVENT_SCRIPT_LIMIT = 64u << 20;
 
-enum class ScriptOp { Key, Type, Shift, Move, Press, Release, Click, Idle, Shot, Close };
+enum class ScriptOp { Key, Type, Shift, Move, Press, Release, Click, Idle, Shot, Close, Wheel };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Key;
     int line = 0;        // 1-based line in the script
-    int value = 0;       // key code, shift mask, button bit or idle count
+    int value = 0;       // key code, shift mask, button bit, idle count or wheel notches
     int x = 0, y = 0;
     std::string text;    // type: the characters; shot: the file name
 };

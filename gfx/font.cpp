@@ -88,6 +88,24 @@ void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned c
     const uint8_t* bits = ch < f.glyph_count
                               ? f.bitmaps.data() + static_cast<size_t>(ch) * f.height * f.bytes_per_row
                               : nullptr;
+    if (xm == 1 && ym == 1) {
+        // Unmagnified, as every panel and dialog draws: a pixel a dot, clipped row by row,
+        // since a fill per dot made the status panels the slowest part of a mouse drag.
+        for (int row = 0; row < f.height; ++row) {
+            const int fy = y + row + c->y_offset;
+            if (fy < clip.y1 || fy > clip.y2) continue;
+            uint8_t* line = c->frame->pixels.data() + static_cast<size_t>(fy) * c->frame->width;
+            const bool last = underline && row == f.height - 1;
+            for (int col = 0; col < f.width; ++col) {
+                const int fx = x + col + c->x_offset;
+                if (fx < clip.x1 || fx > clip.x2) continue;
+                const bool set =
+                    last || (bits && (bits[row * f.bytes_per_row + col / 8] & (0x80 >> (col % 8))));
+                detail::write(line[fx], set ? fg : bg);
+            }
+        }
+        return;
+    }
     for (int row = 0; row < f.height; ++row) {
         for (int col = 0; col < f.width; ++col) {
             bool set = bits && (bits[row * f.bytes_per_row + col / 8] & (0x80 >> (col % 8)));

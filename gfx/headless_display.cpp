@@ -107,6 +107,12 @@ bool feed() {
                     std::fprintf(stderr, "event script line %d: cannot write %s\n", c.line,
                                  c.text.c_str());
                 break;
+            case ScriptOp::Wheel: {
+                const size_t before = k.queue.size();
+                wheel_turned(c.value);
+                if (k.queue.size() != before) return true;
+                break;
+            }
             case ScriptOp::Close:
                 request_quit();
                 // A quit request is no event of the queue; the next poll finds it.
@@ -161,6 +167,7 @@ const DisplayOps& headless_display() {
         d.limits_changed = [] {};
         d.sleep = [](int ms) { state().clock += ms; };
         d.ticks = [] { return state().clock; };
+        d.title = [](const char*) {};
         return d;
     }();
     return ops;

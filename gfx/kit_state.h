@@ -61,6 +61,8 @@ void clamp_to_limits(int* x, int* y);
 // A display shows the kit's screen and feeds its queue. Both displays fill one of these.
 struct DisplayOps {
     const char* name = "";
+    // A person watches it: screens that report and then end wait for them.
+    bool watched = false;
     bool (*open)() = nullptr;
     void (*close)() = nullptr;
     // The mode (size or text/graphics) changed.
@@ -89,6 +91,7 @@ struct DisplayOps {
     // Sleeps ms milliseconds while staying live: input arriving meanwhile is queued.
     void (*sleep)(int ms) = nullptr;
     int32_t (*ticks)() = nullptr;
+    void (*title)(const char* text) = nullptr;  // the window's title, where there is one
 };
 
 // The longest sleep of an idle poll, and the time one main-loop pass stands for: an idle

@@ -31,10 +31,12 @@ const DisplayOps null_ops = [] {
     d.limits_changed = [] {};
     d.sleep = [](int ms) { null_clock += ms; };
     d.ticks = [] { return null_clock; };
+    d.title = [](const char*) {};
     return d;
 }();
 
 const DisplayOps* active = &null_ops;
+std::string title = "Plandex";
 
 }  // namespace
 
@@ -53,6 +55,7 @@ int open_display() {
     }
     if (!ops->open()) return 0;
     active = ops;
+    if (title != "Plandex") active->title(title.c_str());
     active->mode_changed();
     return 1;
 }
@@ -100,5 +103,13 @@ int set_mode(int kind, int width, int height, int colours) {
 }
 
 bool in_text_mode() { return kit().text_mode; }
+
+void set_window_title(const std::string& text) {
+    if (text == title) return;
+    title = text;
+    active->title(title.c_str());
+}
+
+const std::string& window_title() { return title; }
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
 // Screen modes: the 256-colour graphics modes and the 80 x 25 text mode.
 #pragma once
+#include <string>
 
 namespace gfx {
 
@@ -7,7 +8,8 @@ constexpr int MODE_TEXT = 1;
 constexpr int MODE_GRAPHICS = 9;
 
 // Opens the display chosen by PLANDEX_DISPLAY ("sdl", the default, or "headless").
-// Returns 0 when it cannot be opened (the reason is on standard error).
+// Returns 0 when it cannot be opened (the reason is on standard error); the SDL display
+// never settles for a driver that shows nothing (no desktop to put a window on).
 int open_display();
 // Closes the display (the window goes away). Safe to call twice.
 void close_display();
@@ -17,5 +19,11 @@ void close_display();
 // gives a cleared screen and a fresh mouse; sub-contexts of the old screen must not be used.
 int set_mode(int kind, int width = 0, int height = 0, int colours = 256);
 bool in_text_mode();
+
+// Sets the window's title ("Plandex" until then); nothing without a window. Costs nothing
+// when the title is unchanged.
+void set_window_title(const std::string& text);
+// The title last set ("Plandex" at first).
+const std::string& window_title();
 
 }  // namespace gfx

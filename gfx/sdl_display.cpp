@@ -1,7 +1,9 @@
 // The display in a window: shows the kit's screen and feeds its queue from SDL.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfx/colour.h"
 #include "gfx/event.h"
 #include "gfx/key_table.h"
+#include "gfx/mode.h"
 #include "gfx/kit_state.h"
 #include "gfx/text_render.h"
 
@@ -141,31 +145,30 @@ int scale_from_environment() {
 }
 
 // The window size for a picture of w x h: the largest whole multiple that fits the
-// desktop, else the picture shrunk to fit.
+// desktop (PLANDEX_SCALE asks for one, never more than fits), at least the picture itself.
 void window_size_for(int w, int h, int* ww, int* wh) {
     static const int forced = scale_from_environment();
-    if (forced) {
-        *ww = w * forced;
-        *wh = h * forced;
-        return;
-    }
+    int k = forced ? forced : 16;
     SDL_Rect b{0, 0, 0, 0};
     const int display = sdl().window ? SDL_GetWindowDisplayIndex(sdl().window) : 0;
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &b) != 0 || b.w <= 0 || b.h <= 0) {
-        *ww = w;
-        *wh = h;
-        return;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &b) == 0 && b.w > 0 && b.h > 0) {
+        const int room_h = b.h > 96 ? b.h - 48 : b.h;  // the title bar and frame
+        k = std::min(k, std::min(b.w / w, room_h / h));
+    } else if (!forced) {
+        k = 1;
     }
-    const int room_h = b.h > 96 ? b.h - 48 : b.h;  // the title bar and frame
-    const int k = std::min(b.w / w, room_h / h);
-    if (k >= 1) {
-        *ww = w * k;
-        *wh = h * k;
-        return;
-    }
-    const double s = std::min(static_cast<double>(b.w) / w, static_cast<double>(room_h) / h);
-    *ww = std::max(1, static_cast<int>(w * s));
-    *wh = std::max(1, static_cast<int>(h * s));
+    k = std::max(k, 1);
+    *ww = w * k;
+    *wh = h * k;
+}
+
+// The smallest window that shows the picture whole at scale 1, in window coordinates.
+void set_minimum_size() {
+    Sdl& s = sdl();
+    if (!s.window || s.pic_w <= 0 || s.pic_h <= 0) return;
+    const double per = s.out_per_window > 0 ? s.out_per_window : 1.0;
+    SDL_SetWindowMinimumSize(s.window, static_cast<int>(std::ceil(s.pic_w / per)),
+                             static_cast<int>(std::ceil(s.pic_h / per)));
 }
 
 // Places the picture in the output: whole multiples where they fit, letterboxed.
@@ -183,19 +186,12 @@ void compute_view() {
         s.dest_fills = false;
         return;
     }
-    const int k = std::min(out_w / s.pic_w, out_h / s.pic_h);
-    int w, h;
-    if (k >= 1) {
-        w = s.pic_w * k;
-        h = s.pic_h * k;
-    } else {
-        const double f = std::min(static_cast<double>(out_w) / s.pic_w,
-                                  static_cast<double>(out_h) / s.pic_h);
-        w = std::max(1, static_cast<int>(s.pic_w * f));
-        h = std::max(1, static_cast<int>(s.pic_h * f));
-    }
-    s.dest = SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
-    s.dest_fills = w == out_w && h == out_h;
+    // Never a fraction, which would garble the text: an output smaller than the picture
+    // (a desktop smaller than the mode) shows it from its top-left corner at scale 1.
+    const int k = std::max(1, std::min(out_w / s.pic_w, out_h / s.pic_h));
+    const int w = s.pic_w * k, h = s.pic_h * k;
+    s.dest = SDL_Rect{std::max((out_w - w) / 2, 0), std::max((out_h - h) / 2, 0), w, h};
+    s.dest_fills = w >= out_w && h >= out_h;  // a picture larger than the output covers it too
 }
 
 // Window coordinates to picture pixels (outside the picture: its nearest edge).
@@ -263,6 +259,7 @@ void fit_texture() {
     s.texture_valid = false;
     s.shown.valid = false;
     compute_view();
+    set_minimum_size();
     s.view_dirty = true;
     s.cursor_dirty = true;
 }
@@ -629,6 +626,12 @@ void on_button(const SDL_MouseButtonEvent& b) {
     push_event(make_event(pressed ? down : down << 1, b.timestamp));
 }
 
+void on_wheel(const SDL_MouseWheelEvent& w) {
+    if (!graphics_pointer() || w.which == SDL_TOUCH_MOUSEID) return;
+    const int y = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+    wheel_turned(y);
+}
+
 bool is_modifier(SDL_Keycode key) {
     return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_MODE || key == SDLK_CAPSLOCK ||
            key == SDLK_NUMLOCKCLEAR || key == SDLK_SCROLLLOCK;
@@ -725,6 +728,7 @@ void handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION: on_motion(e.motion); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_button(e.button); break;
+        case SDL_MOUSEWHEEL: on_wheel(e.wheel); break;
         default: break;
     }
 }
@@ -807,9 +811,30 @@ void audio_callback(void*, Uint8* stream, int len) {
     }
 }
 
+// The sound libraries under SDL report a missing sound card or sound server on standard
+// error, a screenful at a time; for a beep that then stays silent that is only noise.
+struct QuietStderr {
+    int kept = -1;
+    QuietStderr() {
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        kept = fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0) dup2(null, 2);
+        close(null);
+    }
+    ~QuietStderr() {
+        if (kept < 0) return;
+        std::fflush(stderr);
+        dup2(kept, 2);
+        close(kept);
+    }
+};
+
 void open_audio() {
     Sdl& s = sdl();
     s.audio_tried = true;
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the tone is silent
     SDL_AudioSpec want{}, have{};
     want.freq = AUDIO_RATE;
@@ -834,6 +859,14 @@ bool accelerated_renderer_wanted() {
     return false;
 }
 
+void no_desktop(const char* why) {
+    std::fprintf(stderr,
+                 "plandex: cannot open a window: no usable display (%s).\n"
+                 "Start it on a desktop (check DISPLAY or WAYLAND_DISPLAY), or run it without a "
+                 "window with PLANDEX_DISPLAY=headless.\n",
+                 why && *why ? why : "unknown reason");
+}
+
 bool op_open() {
     Sdl& s = sdl();
     if (s.open) return true;
@@ -850,8 +883,23 @@ bool op_open() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+    // The drivers SDL tries and rejects on the way print their own complaints; what
+    // counts is said once below.
+    int video = 0;
+    {
+        const QuietStderr quiet;
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (video != 0) {
+        no_desktop(SDL_GetError());
+        return false;
+    }
+    // These drivers open "windows" that nobody can see or type into.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        no_desktop(driver ? (std::string("only SDL's \"") + driver + "\" video driver is available").c_str()
+                          : "no video driver");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     int w, h, ww, wh;
@@ -859,7 +907,7 @@ bool op_open() {
     window_size_for(w, h, &ww, &wh);
     // Hidden until the renderer exists: making an accelerated renderer may replace the
     // window by a new one, and only the final window should ever appear.
-    s.window = SDL_CreateWindow("Plandex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+    s.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (s.window) {
         if (accelerated) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
@@ -873,7 +921,6 @@ bool op_open() {
         return false;
     }
     SDL_ShowWindow(s.window);
-    SDL_SetWindowMinimumSize(s.window, 160, 100);
     SDL_DisplayMode dm;
     const int display = SDL_GetWindowDisplayIndex(s.window);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &dm) == 0 && dm.refresh_rate > 0)
@@ -1020,6 +1067,10 @@ void op_sleep(int ms) {
     }
 }
 
+void op_title(const char* text) {
+    if (sdl().open) SDL_SetWindowTitle(sdl().window, text);
+}
+
 int32_t op_ticks() {
     if (!sdl().open) return 0;
     return since_open(SDL_GetTicks());
@@ -1043,6 +1094,8 @@ const DisplayOps& sdl_display() {
         d.limits_changed = op_limits_changed;
         d.sleep = op_sleep;
         d.ticks = op_ticks;
+        d.title = op_title;
+        d.watched = true;
         return d;
     }();
     return ops;

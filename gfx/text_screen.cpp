@@ -57,6 +57,22 @@ int text_read_key() {
     return ev.key;
 }
 
+void wait_until_dismissed() {
+    KitState& k = kit();
+    if (!display().watched) return;
+    for (;;) {
+        display().pump(false);
+        display().present();
+        while (!k.queue.empty()) {
+            const Event e = k.queue.front();
+            k.queue.pop_front();
+            if (e.flags & EV_KEY) return;
+        }
+        if (take_quit_request()) return;
+        display().pump(true);
+    }
+}
+
 char text_char_at(int column, int row) {
     if (column < 0 || column >= TEXT_COLUMNS || row < 0 || row >= TEXT_ROWS) return ' ';
     const char ch = kit().text_cells[row][column];

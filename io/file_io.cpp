@@ -3,11 +3,68 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/io_hook.h"
+
 namespace {
+
+IoHook io_hook = nullptr;
+
+// True when a test's hook makes `step` fail; errno then holds the hook's error.
+bool hooked(IoStep step, const std::string& path)
+{
+    if (!io_hook) return false;
+    const int error = io_hook(step, path.c_str());
+    if (error == 0) return false;
+    errno = error;
+    return true;
+}
+
+int status_of(const std::string& path, struct stat& st)
+{
+    if (hooked(IoStep::Status, path)) return -1;
+    return ::stat(path.c_str(), &st);
+}
+
+int flush_fd(int fd, const std::string& path)
+{
+    if (hooked(IoStep::Flush, path)) return -1;
+    return ::fsync(fd);
+}
+
+int close_written(int fd, const std::string& path)
+{
+    if (hooked(IoStep::Close, path)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int rename_file(const std::string& from, const std::string& to)
+{
+    if (hooked(IoStep::Rename, to)) return -1;
+    return ::rename(from.c_str(), to.c_str());
+}
+
+int link_file(const std::string& from, const std::string& to)
+{
+    if (hooked(IoStep::Link, to)) return -1;
+    return ::link(from.c_str(), to.c_str());
+}
+
+int unlink_file(const std::string& path)
+{
+    if (hooked(IoStep::Remove, path)) return -1;
+    return ::unlink(path.c_str());
+}
 
 std::string directory_of(const std::string& path)
 {
@@ -25,9 +82,10 @@ std::string prefix_of(const std::string& path)
 }
 
 // Returns 0 with errno set when not every byte could be written.
-int write_all(int fd, const uint8_t* data, std::size_t size)
+int write_all(int fd, const std::string& path, const uint8_t* data, std::size_t size)
 {
     while (size > 0) {
+        if (hooked(IoStep::Write, path)) return 0;
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = ENOSPC;  // a write that takes nothing: no room for it
@@ -44,20 +102,94 @@ void sync_directory(const std::string& path)
 {
     int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    flush_fd(fd, directory_of(path));
     ::close(fd);
 }
 
-// Creates an empty temporary file beside `path`; returns its fd or -1.
-int make_temp(const std::string& path, std::string& temp_name)
+// Temporary files are named ".plandex-XXXXXX-NAME" beside the file NAME they will
+// replace, so that the leftovers of a run killed in a save can be told apart and found
+// again when that file is next opened or saved. Long names are cut to stay within the
+// file system's limit on a name.
+constexpr const char* TEMP_START = ".plandex-";
+constexpr std::size_t TEMP_RANDOM = 6;
+constexpr std::size_t TEMP_NAME_KEPT = 200;
+
+std::string base_of(const std::string& path)
 {
-    std::string templ = prefix_of(path) + ".plandex-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string temp_tail(const std::string& path) { return "-" + base_of(path).substr(0, TEMP_NAME_KEPT); }
+
+// An open file that holds an exclusive flock on the temporary file for as long as it is
+// being written and waits to be put in place: the lock is what tells another editor's
+// clean-up a live temporary file from one whose writer was killed (the kernel drops the
+// lock with the last descriptor of a dead process).
+int lock_temp(const std::string& temp)
+{
+    int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
-    temp_name = buf.data();
+    // A file system without locks cannot have its leftovers told apart either: the
+    // clean-up never removes what it cannot lock, so writing on unlocked is safe.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     return fd;
+}
+
+// 1 when `name` is still the file open as `fd`.
+bool still_named(int fd, const std::string& name)
+{
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Creates an empty temporary file beside `path`; returns its fd for writing, or -1. When
+// `lock_fd` is given it gets a descriptor holding the file's lock (see lock_temp).
+int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nullptr)
+{
+    const std::string tail = temp_tail(path);
+    const std::string templ = prefix_of(path) + TEMP_START + std::string(TEMP_RANDOM, 'X') + tail;
+    if (hooked(IoStep::Create, path)) return -1;
+    // A clean-up can only take a new file in the moment before it is locked; the name is
+    // then gone and a fresh one is made.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        int fd = ::mkostemps(buf.data(), int(tail.size()), O_CLOEXEC);
+        if (fd < 0) return -1;
+        temp_name = buf.data();
+        if (!lock_fd) return fd;
+        *lock_fd = lock_temp(temp_name);
+        if (*lock_fd >= 0 && still_named(*lock_fd, temp_name) && still_named(fd, temp_name))
+            return fd;
+        const int error = *lock_fd < 0 ? errno : ENOENT;
+        if (*lock_fd >= 0) ::close(*lock_fd);
+        *lock_fd = -1;
+        ::close(fd);
+        // Anything but a name taken away by a clean-up is a real failure.
+        if (error != ENOENT) {
+            ::unlink(temp_name.c_str());
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// True for a name of the pattern make_temp uses for `tail`.
+bool is_temp_name(const std::string& name, const std::string& tail)
+{
+    const std::size_t start = std::char_traits<char>::length(TEMP_START);
+    if (name.size() != start + TEMP_RANDOM + tail.size()) return false;
+    if (name.compare(0, start, TEMP_START) != 0) return false;
+    for (std::size_t i = start; i < start + TEMP_RANDOM; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return name.compare(start + TEMP_RANDOM, std::string::npos, tail) == 0;
 }
 
 // What a name that is no regular file is, for the reason of its refusal.
@@ -187,36 +319,96 @@ std::string resolve_links(const std::string& path)
 int same_file(const std::string& a, const std::string& b)
 {
     struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return 0;
+    if (status_of(a, sa) != 0 || status_of(b, sb) != 0) return 0;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-PendingFile::~PendingFile()
+int same_file_checked(const std::string& a, const std::string& b, Failure* why)
 {
-    if (!temp.empty()) ::unlink(temp.c_str());
+    struct stat st[2];
+    const std::string* names[2] = {&a, &b};
+    bool missing = false;
+    for (int i = 0; i < 2; ++i) {
+        if (status_of(*names[i], st[i]) == 0) continue;
+        // A name under something that is no directory does not exist either.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            failed(why, *names[i], "finding out whether it is the open file", errno);
+            return -1;
+        }
+        missing = true;
+    }
+    if (missing) return 0;
+    return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino;
 }
+
+int remove_stale_temporaries(const std::string& path)
+{
+    const std::string target = resolve_links(path);
+    const std::string tail = temp_tail(target);
+    const std::string prefix = prefix_of(target);
+    DIR* dir = ::opendir(directory_of(target).c_str());
+    if (!dir) return 0;
+    std::vector<std::string> candidates;
+    while (struct dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (is_temp_name(name, tail)) candidates.push_back(prefix + name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : candidates) {
+        // Only regular files are opened at all: a pipe or a device of that name is not ours.
+        struct stat named;
+        if (::lstat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        // Held by a living writer (or on a file system without locks): not ours to take.
+        // Once locked, the name must still be this file: a writer that just put it in
+        // place has given the name up.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            still_named(fd, name) && unlink_file(name) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+namespace {
+
+// Drops the pending file's temporary name (when there is one) and its lock.
+void discard(PendingFile& pending)
+{
+    if (!pending.temp.empty()) unlink_file(pending.temp);
+    pending.temp.clear();
+    if (pending.lock >= 0) ::close(pending.lock);
+    pending.lock = -1;
+}
+
+}  // namespace
+
+PendingFile::~PendingFile() { discard(*this); }
 
 int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
                   Failure* why)
 {
-    if (!pending.temp.empty()) ::unlink(pending.temp.c_str());
-    pending.temp.clear();
+    discard(pending);
     pending.target = resolve_links(path);
     std::string temp;
-    int fd = make_temp(pending.target, temp);
+    int fd = make_temp(pending.target, temp, &pending.lock);
     if (fd < 0) return failed(why, path, "creating the temporary file", errno);
     const char* step = nullptr;
     int error = 0;
-    if (!write_all(fd, bytes.data(), bytes.size())) step = "writing the temporary file";
+    if (!write_all(fd, temp, bytes.data(), bytes.size())) step = "writing the temporary file";
     // Delayed write errors (a full disk, a lost server) only show here.
-    else if (::fsync(fd) != 0) step = "flushing the temporary file to disk";
+    else if (flush_fd(fd, temp) != 0) step = "flushing the temporary file to disk";
     if (step) error = errno;
-    if (::close(fd) != 0 && !step) {
+    if (close_written(fd, temp) != 0 && !step) {
         step = "closing the temporary file";
         error = errno;
     }
     if (step) {
-        ::unlink(temp.c_str());
+        pending.temp = temp;
+        discard(pending);
         return failed(why, path, step, error);
     }
     // Keep the mode of the file being replaced; mkstemp made the new one private.
@@ -234,13 +426,14 @@ int commit_pending(PendingFile& pending, Failure* why)
 {
     if (pending.temp.empty())
         return failed(why, pending.target, "putting the new file in place", "nothing was written");
-    if (::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
+    if (rename_file(pending.temp, pending.target) != 0) {
         const int error = errno;
-        ::unlink(pending.temp.c_str());
-        pending.temp.clear();
+        discard(pending);
         return failed(why, pending.target, "putting the new file in place", error);
     }
     pending.temp.clear();
+    // The lock goes only once the name it guarded is gone.
+    discard(pending);
     sync_directory(pending.target);
     return 1;
 }
@@ -264,15 +457,21 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
     if (fd < 0) return failed(why, backup, "creating the backup", errno);
     ::close(fd);
     ::unlink(temp.c_str());
-    if (::link(from.c_str(), temp.c_str()) == 0) {
-        if (::rename(temp.c_str(), to.c_str()) == 0) {
+    // The temporary name is a second name of the old file itself, so the lock that marks
+    // it as being written is taken on the old file for as long as that name exists.
+    int lock = lock_temp(from);
+    if (link_file(from, temp) == 0) {
+        if (rename_file(temp, to) == 0) {
+            if (lock >= 0) ::close(lock);
             if (flush) sync_directory(to);
             return 1;
         }
         const int error = errno;
-        ::unlink(temp.c_str());
+        unlink_file(temp);
+        if (lock >= 0) ::close(lock);
         return failed(why, backup, "putting the backup in place", error);
     }
+    if (lock >= 0) ::close(lock);
     InputFile in;
     std::vector<uint8_t> bytes;
     if (!open_input(from, in, why) || !read_range(in, 0, in.size, bytes, why)) return 0;
@@ -297,6 +496,13 @@ int keep_backup_before_commit(const std::string& source, const std::string& back
 
 int remove_file(const std::string& path, Failure* why)
 {
-    if (::unlink(path.c_str()) != 0) return failed(why, path, "removing", errno);
+    if (unlink_file(path) != 0) return failed(why, path, "removing", errno);
     return 1;
+}
+
+IoHook set_io_hook(IoHook hook)
+{
+    IoHook old = io_hook;
+    io_hook = hook;
+    return old;
 }

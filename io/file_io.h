@@ -48,11 +48,16 @@ std::string resolve_links(const std::string& path);
 
 // 1 when both names exist and denote the same file.
 int same_file(const std::string& a, const std::string& b);
+// The same for a decision that must not be taken on a guess: 1 the same file, 0 not (or
+// one of them does not exist), -1 when the file system could not say for one of them (a
+// status query failing for any reason but a missing file or directory), with the reason in *why.
+int same_file_checked(const std::string& a, const std::string& b, Failure* why = nullptr);
 
 // A complete new content waiting beside the file it will replace.
 struct PendingFile {
     std::string temp;    // empty once committed or discarded
     std::string target;  // `path` with its links followed
+    int lock = -1;       // holds the temporary file's lock while it exists
     PendingFile() = default;
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -76,6 +81,12 @@ int keep_backup(const std::string& source, const std::string& backup, Failure* w
 // file's directory its rename is left to the commit's flush of that directory.
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
                               const PendingFile& pending, Failure* why = nullptr);
+
+// Temporary files are named ".plandex-XXXXXX-NAME" beside the file NAME they replace and
+// locked (flock) by their writer until they are put in place or removed. Removes those
+// of the file `path` refers to that no living process holds: the leftovers of a run
+// killed in a save. Returns how many were removed.
+int remove_stale_temporaries(const std::string& path);
 
 // Removes a file; returns 0 when it could not.
 int remove_file(const std::string& path, Failure* why = nullptr);

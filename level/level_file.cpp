@@ -22,7 +22,7 @@ std::unique_ptr<LevelFile> make_image(std::string_view name)
     std::unique_ptr<LevelFile> lf(new (std::nothrow) LevelFile);
     if (!lf) return nullptr;
     lf->file_name = std::string(name);
-    lf->path = game_path + lf->file_name;
+    lf->path = level_path(lf->file_name);
     return lf;
 }
 
@@ -34,9 +34,12 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
 {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (!lf) {
-        failed(why, std::string(game_path) + std::string(name), "opening", ENOMEM);
+        failed(why, level_path(std::string(name)), "opening", ENOMEM);
         return nullptr;
     }
+    // What a save of this file killed part-way left beside it is of no use to anyone.
+    remove_stale_temporaries(lf->path);
+    remove_stale_temporaries(level_path(backup_name(std::string(name))));
     InputFile in;
     std::vector<uint8_t> bytes;
     if (!open_input(lf->path, in, why)) return lf;
@@ -137,6 +140,7 @@ int mark_modified(LevelFile& lf)
 {
     if (!lf.loaded || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
     lf.level_state[lf.current_level].modified = 1;
+    ++lf.change_count;
     if (lf.directory[lf.current_level].used == 0) lf.directory[lf.current_level].used = 1;
     return 1;
 }
@@ -162,7 +166,7 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
     const LevelHeader& h = lf.directory[n];
     InputFile in;
     Failure why;
-    if (!open_input(game_path + lf.file_name, in, &why)) {
+    if (!open_input(level_path(lf.file_name), in, &why)) {
         r.error = why.what;
         return 0;
     }
@@ -183,13 +187,20 @@ namespace {
 int save(LevelFile& lf, const std::string& name, Failure* why)
 {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
-    const std::string target = game_path + name;
-    const std::string source = game_path + lf.file_name;
-    // The file system decides what is the same file, whatever the spelling or links.
-    const bool same = same_file(target, source);
-    const std::string backup = game_path + backup_name(name);
+    const std::string target = level_path(name);
+    const std::string source = level_path(lf.file_name);
+    // The file system decides what is the same file, whatever the spelling or links. When
+    // it cannot say, the save stops: taking the open file for another would replace it
+    // without its ".bak".
+    const int same = same_file_checked(target, source, why);
+    if (same < 0) return 0;
+    const std::string backup = level_path(backup_name(name));
     // An open ".bak" is its own backup: there is no second name to keep it under.
-    const bool make_backup = same && !same_file(backup, source);
+    const int backup_is_source = same ? same_file_checked(backup, source, why) : 0;
+    if (backup_is_source < 0) return 0;
+    const bool make_backup = same && !backup_is_source;
+    remove_stale_temporaries(target);
+    remove_stale_temporaries(backup);
 
     InputFile in;
     bool input_open = false;
@@ -264,6 +275,8 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.path = target;
+    // Steps taken back after the save would change a level that counts as saved.
+    clear_history(lf.history);
     return 1;
 }
 
@@ -274,6 +287,6 @@ int save_level_file(LevelFile& lf, std::string_view name, Failure* why)
     try {
         return save(lf, std::string(name), why);
     } catch (const std::bad_alloc&) {
-        return failed(why, game_path + std::string(name), "making the new file", ENOMEM);
+        return failed(why, level_path(std::string(name)), "making the new file", ENOMEM);
     }
 }

@@ -1,5 +1,5 @@
 // The open level file in memory: header, directory of 100 levels, the current level's
-// planes, undo copy, level clipboard and statistics. Opening and saving the whole file.
+// planes, its undo history, level clipboard and statistics. Opening and saving the whole file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "io/failure.h"
+#include "level/edit_history.h"
 #include "level/level_counts.h"
 #include "level/level_header.h"
 #include "level/map_plane.h"
@@ -24,20 +25,15 @@ struct LevelState {
     std::string swap_name;  // "level%03d.sav" once written
 };
 
-struct UndoCopy {
-    uint32_t level = 0;
-    MapPlane planes[PLANE_COUNT];
-};
-
 struct LevelFile {
-    std::string file_name;  // without directory; opened as game_path + file_name
+    std::string file_name;  // as given; opened as level_path(file_name)
     std::string path;       // the last full name built
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];
     uint32_t current_level = 0;
     MapPlane planes[PLANE_COUNT] = {};
-    UndoCopy undo = {};
+    EditHistory history;  // of current_level; a level switch clears it
     MapPlane clipboard[PLANE_COUNT] = {};
     // Statistics of the current level (level/level_counts.h).
     uint16_t map_counts[MAP_CODE_COUNTS] = {};
@@ -55,6 +51,9 @@ struct LevelFile {
     // 1 while `planes` hold current_level's data (after a successful switch, an import
     // or a whole-level change); 0 in a fresh image, whose planes belong to no level.
     uint32_t loaded = 0;
+    // Counts every change of the planes (writes, whole-level changes, undo and redo), so
+    // that whoever keeps a copy of the level elsewhere can tell it is behind.
+    uint32_t change_count = 0;
 };
 
 struct CellCodes {
@@ -64,7 +63,7 @@ struct CellCodes {
 // The open level file; null when none is open. Set by the open command, reset by close.
 extern std::unique_ptr<LevelFile> level_file;
 
-// Reads header and directory of game_path + name. Always returns an image (null only
+// Reads header and directory of level_path(name). Always returns an image (null only
 // when memory is short); its is_open is 0 when the file is missing, no regular file or
 // short, with the reason in *why. Caller owns.
 std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr);
@@ -93,13 +92,14 @@ int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts
 // Non-zero when any level is modified.
 uint32_t any_modified(const LevelFile& lf);
 
-// Marks the current level changed: modified, and its slot used. Returns 0 and changes
-// nothing when the planes hold no level (see `loaded`).
+// Marks the current level changed: modified, and its slot used; counts the change.
+// Returns 0 and changes nothing when the planes hold no level (see `loaded`).
 int mark_modified(LevelFile& lf);
 
-// Writes the whole file as game_path + name, through a temporary file, so the name
+// Writes the whole file as level_path(name), through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
-// file itself, the old file is kept as its ".bak" first. Returns 1, or 0 leaving the
+// file itself, the old file is kept as its ".bak" first; the undo history is then
+// cleared, as every level counts as saved. Returns 1, or 0 leaving the
 // image, the old file and the swap files as they were, with the file, the step and the
 // system's reason in *why.
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);
@@ -114,7 +114,7 @@ struct LevelReadReport {
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 
-// Reads and expands level n's planes from game_path + file_name into `out` (3 planes).
+// Reads and expands level n's planes from level_path(file_name) into `out` (3 planes).
 // Returns 0 when the file cannot be opened, a plane lies outside it or reads short;
 // `report`, when given, says why and how many cells each plane described.
 int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report = nullptr);

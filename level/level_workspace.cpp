@@ -104,9 +104,12 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
     LevelHeader h;
     if (!read_single_level(path, h, got->planes, why)) return 0;
     lf.path = path;
+    // The whole level read is one undo step, as any whole-level change.
+    record_planes(lf.history, lf.planes, got->planes);
     take_planes(lf, *got);
     lf.loaded = 1;
     lf.level_state[lf.current_level].modified = 1;
+    ++lf.change_count;
     recount(lf);
     return 1;
 }
@@ -139,7 +142,7 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why)
                     if (why) why->what = report.error;
                     return 0;
                 }
-                return failed(why, game_path + lf.file_name, "reading level " + std::to_string(n),
+                return failed(why, level_path(lf.file_name), "reading level " + std::to_string(n),
                               report.error);
             }
         }
@@ -152,6 +155,8 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why)
     }
     lf.current_level = uint32_t(n);
     lf.loaded = 1;
+    // The steps of the level left cannot be taken back in another one.
+    clear_history(lf.history);
     recount(lf);
     return 1;
 }

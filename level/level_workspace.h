@@ -10,9 +10,10 @@
 // and the system's reason.
 
 // Makes level n current, first writing the level being left to its swap file when it is
-// modified. Returns 1, or 0 with the previous level still current and its planes kept:
-// n outside 0..99, an empty slot while allow_unused is 0, a swap file that cannot be
-// written, or the target's data that cannot be read.
+// modified; the undo history starts empty. Returns 1, or 0 with the previous level still
+// current and its planes and history kept: n outside 0..99, an empty slot while
+// allow_unused is 0, a swap file that cannot be written, or the target's data that
+// cannot be read.
 int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr);
 
 // Writes the current level as a single-level file `name` in export_path (to_export_dir 1)
@@ -21,7 +22,8 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr)
 int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why = nullptr);
 
 // Loads the planes of single-level file `name` from export_path (1) or work_path (0) into
-// the current level and marks it modified; the directory entry is not changed. Returns 0,
+// the current level as one undo step and marks it modified; the directory entry is not
+// changed. Returns 0,
 // changing nothing, when the file cannot be opened, is short or a plane lies outside it.
 int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why = nullptr);
 

@@ -10,11 +10,13 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "io/failure.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "mapview/map_view.h"
 #include "mapview/menu_entries.h"
+#include "mapview/recovery.h"
 #include "mapview/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
@@ -85,10 +87,13 @@ int open_command(const char* name) {
     }
     current_file_name = name;
     names_changed = 0;
-    level_file = open_level_file(name);
+    Failure why;
+    level_file = open_level_file(name, &why);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
         map_view.level_file = nullptr;
+        // The designed box names only the file; the terminal it was started from gets why.
+        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
         show_error("Error Opening %s", name);
         take_no_file_states();
         return 0;
@@ -104,11 +109,13 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(current_file_name.c_str());
+    offer_recovery();
     return 1;
 }
 
 void close_command() {
     if (!level_file) return;
+    recovery_forget();
     level_file.reset();
     map_view.level_file = nullptr;
     names_changed = 0;
@@ -126,16 +133,33 @@ void close_command() {
 int save_command(int ask_name) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
-    // The game's own level file is never overwritten under its default name.
-    std::string start = current_file_name == "velkrin.rtl" ? "velkrin1.rtl" : current_file_name;
+    // The game's own level file is never overwritten under its default name, in
+    // whatever directory it was opened.
+    std::string start = current_file_name;
+    const size_t base = start.rfind('/') == std::string::npos ? 0 : start.rfind('/') + 1;
+    if (start.compare(base, std::string::npos, "velkrin.rtl") == 0)
+        start = start.substr(0, base) + "velkrin1.rtl";
+    // A long path given on the command line is saved whole, never cut to the box's size.
+    std::string target = start;
     char name[DIALOG_TEXT_SIZE];
     std::snprintf(name, sizeof name, "%s", start.c_str());
-    if (ask_name && !input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
-    if (!save_level_file(*lf, name)) {
-        show_error("ERROR Saving File %s", name);
+    if (ask_name) {
+        if (!input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+        target = name;
+    }
+    std::snprintf(name, sizeof name, "%s", target.c_str());
+    Failure why;
+    if (!save_level_file(*lf, target, &why)) {
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
+        // The box may have to shorten the reason; the console keeps it whole.
+        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
+        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
+        error_box(text, why.what.c_str());
         return 0;
     }
     names_changed = 0;
+    recovery_forget();
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
@@ -158,22 +182,14 @@ void import_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
-    // The undo copy must be the level as it was before the import; a failed import keeps
-    // the copy it had, so an earlier press can still be taken back.
-    std::unique_ptr<UndoCopy> kept(new (std::nothrow) UndoCopy(lf->undo));
-    if (!kept) {
-        show_error("Error Importing %s", name);
-        return;
-    }
-    save_undo(*lf);
-    // read_level_file reads and checks the whole file before it replaces the planes.
+    // read_level_file reads and checks the whole file before it replaces the planes, and
+    // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        lf->undo = *kept;
         show_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;
-    set_menu_enabled(COMMAND_UNDO, 1);
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     redraw_map_current();
 }
 
@@ -198,6 +214,7 @@ int select_level(int n) {
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
     set_menu_enabled(COMMAND_UNDO, 0);
+    recovery_level_switched();
     return 1;
 }
 

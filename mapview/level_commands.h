@@ -10,19 +10,21 @@ extern std::string current_file_name;
 
 // Opens the level file `name` in game_path, or asks for the name when name is null (a
 // cancelled prompt changes nothing). On success level 0 is made current and drawn at cell
-// size 3 and the menus take their file-open states; on failure "Error Opening %s" is shown
+// size 3, the menus take their file-open states and unsaved work of a run cut off is
+// offered back (mapview/recovery.h); on failure "Error Opening %s" is shown
 // and the no-file states are taken. Refused (0) while a file is already open, so an open
 // image is never dropped. Returns 1 when the file is open.
 int open_command(const char* name);
 
-// Drops the open image without saving (swap files stay), clears the view and takes the
-// no-file states. Nothing while no file is open.
+// Drops the open image without saving (swap files stay, the journal goes), clears the
+// view and takes the no-file states. Nothing while no file is open.
 void close_command();
 
 // Saves the open file under current_file_name ("velkrin.rtl" becomes "velkrin1.rtl"),
-// asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"); 0 when
-// the prompt was cancelled, no file is open, or the save failed (after "ERROR Saving File
-// %s"; the image and the old file are then as they were).
+// asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"; the
+// journal goes); 0 when the prompt was cancelled, no file is open, or the save failed
+// (after "ERROR Saving File %s" with the reason as its second line, also printed on
+// standard error; the image and the old file are then as they were).
 int save_command(int ask_name);
 
 // Writes the current level to a single-level file in export_path, asking for the name

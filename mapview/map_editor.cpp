@@ -29,7 +29,7 @@ constexpr int LAST_PROMPTED_INFO_CODE = 49;
 // The keys taken with the pointer outside the map, in their order.
 const int shortcut_keys[] = {'0', '*', '+', '=', 'a', 'A', 'F', 'f', 'o', 'O', 'l', 'L', 'm', 'M', 9,
                              5,   0x13, 0x0E, 0x12, 0x0B, 3, 'c', 'C', 'x', 'X', 0x122, 0x14, 'p', 'P', '-',
-                             0xFFFF};
+                             0x1A, 0x19, 0xFFFF};
 
 // Flood fill work areas: a visited flag per position and a stack used from index 1.
 int visited[MAP_SIDE * MAP_SIDE];
@@ -76,9 +76,15 @@ void write_in_view(int column, int row, int value, int plane) {
     gfx::set_context(nullptr);
 }
 
+// " Undo " is enabled while the level has steps to take back.
+void show_undo_state() {
+    const LevelFile* lf = open_file();
+    set_menu_enabled(COMMAND_UNDO, lf && can_undo(lf->history));
+}
+
+// A press starts a new undo step; its drag writes into the same one.
 void take_undo_copy() {
     if (LevelFile* lf = open_file()) save_undo(*lf);
-    set_menu_enabled(COMMAND_UNDO, 1);
 }
 
 void pick_up(int button, int column, int row) {
@@ -118,6 +124,7 @@ int edit_press(int button, int column, int row, int shift, int x, int y) {
     gfx::set_context(map_view.context);
     take_undo_copy();
     write_cell(column, row, value, plane);
+    show_undo_state();
     gfx::set_context(nullptr);
     show_cell_status(x, y);
     return 1;
@@ -151,6 +158,9 @@ void fill_press(int button, int column, int row, int shift) {
     if (!code_or_beep(button, &code)) return;
     take_undo_copy();
     flood_fill(column, row, code, cell_code(column, row, PLANE_WALL));
+    // The whole fill is one step; whatever comes next starts its own.
+    take_undo_copy();
+    show_undo_state();
     gfx::set_context(nullptr);
 }
 
@@ -165,7 +175,10 @@ void drag(const InputState& in, int column, int row, int x, int y) {
         silent_until_release = false;
     } else if (current_tool == TOOL_EDIT) {
         int code = 0;
-        if (code_or_beep(button, &code)) write_in_view(column, row, code, edit_plane());
+        if (code_or_beep(button, &code)) {
+            write_in_view(column, row, code, edit_plane());
+            show_undo_state();
+        }
     }
     show_cell_status(x, y);
 }
@@ -200,6 +213,7 @@ void paste_command() {
     LevelFile* lf = open_file();
     if (!lf || !menu_item(COMMAND_PASTE_LEVEL) || !menu_item(COMMAND_PASTE_LEVEL)->enabled) return;
     paste_level(*lf);
+    show_undo_state();
     full_redraw();
 }
 
@@ -207,22 +221,29 @@ void exchange_command() {
     LevelFile* lf = open_file();
     if (!lf || !menu_item(COMMAND_EXCHANGE_LEVEL) || !menu_item(COMMAND_EXCHANGE_LEVEL)->enabled) return;
     exchange_level(*lf);
+    show_undo_state();
     full_redraw();
 }
 
 void new_level_command() {
     LevelFile* lf = open_file();
     if (!lf) return;
-    save_undo(*lf);
-    set_menu_enabled(COMMAND_UNDO, 1);
     clear_level(*lf);
+    show_undo_state();
     full_redraw();
 }
 
+// Undo and redo redraw only when a step was there to take back or do again.
 void undo_command() {
-    if (LevelFile* lf = open_file()) restore_undo(*lf);
-    full_redraw();
-    set_menu_enabled(COMMAND_UNDO, 0);
+    LevelFile* lf = open_file();
+    if (lf && restore_undo(*lf)) full_redraw();
+    show_undo_state();
+}
+
+void redo_command() {
+    LevelFile* lf = open_file();
+    if (lf && restore_redo(*lf)) full_redraw();
+    show_undo_state();
 }
 
 // " file Close ": after the save question, unless it was cancelled (or its save was).
@@ -381,6 +402,8 @@ void handle_key(int key) {
     case 'C': case 'c': copy_command(); return;
     case 'P': case 'p': paste_command(); return;
     case 'X': case 'x': exchange_command(); return;
+    case gfx::ctrl_key('Z'): undo_command(); return;
+    case gfx::ctrl_key('Y'): redo_command(); return;
     default: return;
     }
 }

@@ -145,6 +145,7 @@ void write_cell(int column, int row, int code, int plane) {
         count_code(lf, plane, cell, counted_kind(plane, cell), -1);
         count_code(lf, plane, value, counted_kind(plane, value), 1);
     }
+    record_cell(lf.history, plane - 1, std::size_t(row) * MAP_SIDE + std::size_t(column), cell, value);
     cell = value;
 
     if (map_tiles_enabled) draw_cell_from_tiles(lf, column, row, vc, vr, size);

@@ -43,7 +43,7 @@ void redraw_map_current();
 void show_single_code(int plane, int code);
 
 // Writes code into the current level's plane (1 wall, 2 object, 3 info) at (column, row),
-// keeps the statistics and redraws the cell in the current context (the caller selects the
+// records it in the level's undo step, keeps the statistics and redraws the cell in the current context (the caller selects the
 // view's). Nothing happens outside the map, with no file open, or while the planes hold no
 // level.
 void write_cell(int column, int row, int code, int plane);

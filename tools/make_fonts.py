@@ -11,8 +11,10 @@ Run from anywhere:
     python3 tools/make_fonts.py            # writes data/*.fnt
     python3 tools/make_fonts.py --check    # exit 1 if data/*.fnt differ
 
-Options: --src DIR  where the *.pcf.gz files are (/usr/share/fonts/X11/misc)
-         --out DIR  where the .fnt files go (data/ beside tools/)
+Options: --src DIR    where the *.pcf.gz files are (/usr/share/fonts/X11/misc)
+         --out DIR    where the .fnt files go (data/ beside tools/)
+         --table FILE also writes the expected bitmaps of the printable
+                      characters (32..126) of every font, for the tests
 
 The output depends only on the source fonts: the same xfonts-base version
 gives byte-identical files on every run.
@@ -335,6 +337,71 @@ FONTS = [
 ]
 
 
+# At 8 to 16 pixels the sources draw the full stop (and the dots of the colon,
+# the semicolon and the bullet operator) as a tiny plus, which reads as "+":
+# "velkrin.rtl" became "velkrin+rtl". Each such plus becomes a 2 x 2 dot whose
+# bottom row is the plus's centre row, which is the baseline row of the letters.
+DOT_CODES = (46, 58, 59, 249)
+
+
+def ink_components(glyph):
+    """The 8-connected groups of ink pixels, each a list of (y, x)."""
+    height, width = len(glyph), len(glyph[0])
+    seen = set()
+    groups = []
+    for y in range(height):
+        for x in range(width):
+            if not glyph[y][x] or (y, x) in seen:
+                continue
+            stack, group = [(y, x)], []
+            seen.add((y, x))
+            while stack:
+                cy, cx = stack.pop()
+                group.append((cy, cx))
+                for ny in (cy - 1, cy, cy + 1):
+                    for nx in (cx - 1, cx, cx + 1):
+                        if (0 <= ny < height and 0 <= nx < width
+                                and glyph[ny][nx] and (ny, nx) not in seen):
+                            seen.add((ny, nx))
+                            stack.append((ny, nx))
+            groups.append(group)
+    return groups
+
+
+def plus_centre(group):
+    """The centre of a group that is exactly a 3 x 3 plus, else None."""
+    if len(group) != 5:
+        return None
+    cells = set(group)
+    for y, x in group:
+        if {(y - 1, x), (y + 1, x), (y, x - 1), (y, x + 1)} <= cells:
+            return y, x
+    return None
+
+
+def dots_for_pluses(glyph):
+    groups = ink_components(glyph)
+    others = [g for g in groups if plus_centre(g) is None]
+    for group in groups:
+        centre = plus_centre(group)
+        if centre is None:
+            continue
+        y, x = centre
+        left = x - 1
+        # Over a comma (the semicolon) the dot stands over the comma's head.
+        below = [g for g in others if min(p[0] for p in g) > y]
+        if below:
+            head = min(p[0] for p in below[0])
+            left = min(p[1] for p in below[0] if p[0] == head)
+        for py, px in group:
+            glyph[py][px] = 0
+        for py in (y - 1, y):
+            for px in (left, left + 1):
+                if 0 <= py < len(glyph) and 0 <= px < len(glyph[0]):
+                    glyph[py][px] = 1
+    return glyph
+
+
 def build_glyphs(font, width, height, dx, dy, notes):
     table = cp437_table()
     glyphs = []
@@ -354,8 +421,21 @@ def build_glyphs(font, width, height, dx, dy, notes):
         if cell is None:
             glyphs.append([[0] * width for _ in range(height)])
         else:
-            glyphs.append(place(cell, cp, width, height, dx, dy))
+            glyph = place(cell, cp, width, height, dx, dy)
+            if code in DOT_CODES:
+                glyph = dots_for_pluses(glyph)
+            glyphs.append(glyph)
     return glyphs
+
+
+def table_lines(name, glyphs, width, height):
+    """The printable characters as text: a header per font, then per code its
+    rows, '#' for ink and '.' for none."""
+    lines = [f"font {name} {width} {height}"]
+    for code in range(32, 127):
+        lines.append(f"code {code}")
+        lines += ["".join("#" if v else "." for v in row) for row in glyphs[code]]
+    return lines
 
 
 def psf2_bytes(glyphs, width, height):
@@ -379,17 +459,20 @@ def main(argv):
     ap.add_argument("--out", default=os.path.join(here, "..", "data"))
     ap.add_argument("--check", action="store_true",
                     help="compare with the files in --out instead of writing")
+    ap.add_argument("--table", help="write the expected printable bitmaps here")
     args = ap.parse_args(argv)
 
     cache = {}
     differ = 0
+    table = []
     try:
         for name, stem, width, height, dx, dy in FONTS:
             if stem not in cache:
                 cache[stem] = load_font(args.src, stem)
             notes = []
-            data = psf2_bytes(build_glyphs(cache[stem], width, height, dx, dy,
-                                           notes), width, height)
+            glyphs = build_glyphs(cache[stem], width, height, dx, dy, notes)
+            table += table_lines(name, glyphs, width, height)
+            data = psf2_bytes(glyphs, width, height)
             path = os.path.join(args.out, name)
             for note in notes:
                 print(f"{name}: fallback {note}", file=sys.stderr)
@@ -408,6 +491,9 @@ def main(argv):
                 os.replace(tmp, path)
                 print(f"{name}: {width}x{height} from {stem} "
                       f"({len(data)} bytes)")
+        if args.table:
+            with open(args.table, "w") as f:
+                f.write("\n".join(table) + "\n")
     except (FontError, OSError) as e:
         print(f"make_fonts: {e}", file=sys.stderr)
         return 1

@@ -1,20 +1,47 @@
 // plandex-levels: look inside a level file without the editor.
 //   plandex-levels list FILE    used slots with their names and compressed plane sizes
-//   plandex-levels check FILE   expands every used level; exit status 1 if any cannot be read
+//   plandex-levels check FILE   expands every used level and checks its codes against the
+//                               definition files of the current directory; exit status 1
+//                               if any level cannot be read or any finding is reported
+//   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
+//   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
+//                               a level as the editor's map shows it, into a PNG picture
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/shell/screen_globals.h"
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "gfx/colour.h"
+#include "gfx/font.h"
+#include "io/file_io.h"
 #include "level/level_file.h"
 #include "level/paths.h"
+#include "mapview/map_picture.h"
+#include "mapview/map_view.h"
+#include "resources/palette.h"
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: plandex-levels list FILE\n"
-                         "       plandex-levels check FILE\n");
+    std::fprintf(stderr,
+                 "usage: plandex-levels list FILE\n"
+                 "       plandex-levels check FILE\n"
+                 "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
+                 "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+                 "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
+                 "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
+                 "  --all writes every used level as DIR/level%%03d.png. The definition files,\n"
+                 "  \"palette.def\" and \"draw.fnt\" are read from the current directory.\n");
     return 2;
 }
 
@@ -45,9 +72,116 @@ int list(LevelFile& lf)
     return 0;
 }
 
+// The three tables as the editor fills them at start-up, but a file that cannot be read
+// is reported instead of ending the program.
+bool read_definition_files()
+{
+    reset_definitions();
+    const struct {
+        const char* file;
+        int plane;
+    } files[] = {{"mapdata.kvr", DEF_PLANE_MAP}, {"objdata.kvr", DEF_PLANE_OBJECT}, {"infodata.kvr", DEF_PLANE_INFO}};
+    for (const auto& f : files) {
+        Failure why;
+        if (!read_definition_file(f.file, f.plane, &why)) {
+            std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+            return false;
+        }
+    }
+    install_definition_kinds();
+    return true;
+}
+
+// ---- check ----
+
+// What is wrong with one level's content by the definitions, one line a finding.
+class LevelChecker {
+public:
+    LevelChecker(const LevelFile& lf, int level, const MapPlane* planes)
+        : lf_(lf), level_(level), name_(printable(lf.directory[level].name)), planes_(planes) {}
+
+    int run()
+    {
+        for (int r = 0; r < MAP_SIDE; ++r)
+            for (int c = 0; c < MAP_SIDE; ++c) check_cell(c, r);
+        return findings_;
+    }
+
+private:
+    uint16_t at(int plane, int c, int r) const { return planes_[plane].cells[r * MAP_SIDE + c]; }
+
+    const DefinitionEntry* wall_entry(int c, int r) const
+    {
+        if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return nullptr;
+        return find_definition(DEF_PLANE_MAP, at(0, c, r));
+    }
+    bool is_wall(int c, int r) const
+    {
+        const DefinitionEntry* e = wall_entry(c, r);
+        return e && e->kind == MAPWALL;
+    }
+
+    void report(int c, int r, const char* format, ...) __attribute__((format(printf, 4, 5)))
+    {
+        char text[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        std::printf("level %3d (%s): cell %d,%d: %s\n", level_, name_.c_str(), c, r, text);
+        ++findings_;
+    }
+
+    // A wall or object code must have a definition that is in use.
+    void check_code(int c, int r, int plane, const char* what, uint16_t unused_kind)
+    {
+        const uint16_t code = at(plane, c, r);
+        if (code == 0) return;
+        const DefinitionEntry* e = find_definition(plane, code);
+        if (!e)
+            report(c, r, "%s code 0x%04x lies past the %s definitions (0x0000-0x%04x)", what, code, what,
+                   definition_count(plane) - 1);
+        else if (e->kind == unused_kind)
+            report(c, r, "%s code 0x%04x has an unused definition", what, code);
+    }
+
+    void check_cell(int c, int r)
+    {
+        check_code(c, r, 0, "wall", MAPUNUSED);
+        check_code(c, r, 1, "object", OBJUNUSED);
+
+        const DefinitionEntry* wall = wall_entry(c, r);
+        if (wall && wall->kind == MAPDOOR && !(is_wall(c - 1, r) && is_wall(c + 1, r)) &&
+            !(is_wall(c, r - 1) && is_wall(c, r + 1)))
+            report(c, r, "door 0x%04x has walls neither left and right nor above and below", at(0, c, r));
+
+        const uint16_t info = at(2, c, r);
+        const int high = info >> 8, low = info & 0xff;
+        // 0xE2FF is the exit to the end of the episode, not to a level.
+        if ((high == 0xE2 || high == 0xE4) && info != 0xE2FF) {
+            if (low >= LEVEL_COUNT)
+                report(c, r, "exit 0x%04x leads to level %d, above 99", info, low);
+            else if (!lf_.directory[low].used)
+                report(c, r, "exit 0x%04x leads to level %d, which the file does not use", info, low);
+        }
+
+        const DefinitionEntry* object = find_definition(DEF_PLANE_OBJECT, at(1, c, r));
+        const bool pointer = (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
+        if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
+            report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
+    }
+
+    const LevelFile& lf_;
+    int level_;
+    std::string name_;
+    const MapPlane* planes_;
+    int findings_ = 0;
+};
+
 int check(LevelFile& lf)
 {
-    int used = 0, bad = 0;
+    if (!read_definition_files()) return 1;
+    int used = 0, bad = 0, findings = 0;
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelHeader& h = lf.directory[n];
@@ -65,25 +199,261 @@ int check(LevelFile& lf)
             if (report.cells[p] != PLANE_CELLS)
                 std::printf("level %3d (%s): note: plane %d describes %zu cells, not %zu\n", n,
                             name.c_str(), p, report.cells[p], PLANE_CELLS);
+        findings += LevelChecker(lf, n, planes.get()).run();
     }
-    std::printf("%d used level%s, %d cannot be read\n", used, used == 1 ? "" : "s", bad);
-    return bad ? 1 : 0;
+    std::printf("%d used level%s, %d cannot be read, %d finding%s\n", used, used == 1 ? "" : "s", bad,
+                findings, findings == 1 ? "" : "s");
+    return bad || findings ? 1 : 0;
+}
+
+// ---- render ----
+
+struct RenderArgs {
+    std::string file;
+    int level = -1;  // -1 with --all
+    std::string out;  // the picture, or the directory with --all
+    MapPictureOptions picture;
+};
+
+// A whole decimal number within lo..hi, nothing else.
+bool parse_number(const char* text, int lo, int hi, int* value)
+{
+    if (!*text || std::strlen(text) > 3) return false;
+    int v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    if (v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+bool parse_planes(const std::string& list, MapPictureOptions* o)
+{
+    o->walls = o->floors = o->objects = o->info = false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word == "map") o->walls = true;
+        else if (word == "floor") o->floors = true;
+        else if (word == "obj") o->objects = true;
+        else if (word == "lhv") o->info = true;
+        else return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+bool parse_render(int argc, char** argv, RenderArgs* a)
+{
+    std::vector<std::string> positional;
+    bool all = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--cell") {
+            if (!has_value || !parse_number(argv[++i], MIN_CELL_SIZE, MAX_CELL_SIZE, &a->picture.cell_size))
+                return false;
+        } else if (arg == "--planes") {
+            if (!has_value || !parse_planes(argv[++i], &a->picture)) return false;
+        } else if (arg == "--grid") {
+            a->picture.grid = true;
+        } else if (arg == "--all") {
+            if (!has_value || all) return false;
+            all = true;
+            a->out = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;  // an option we do not have
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (all) {
+        if (positional.size() != 1 || a->out.empty()) return false;
+        a->file = positional[0];
+        return true;
+    }
+    if (positional.size() != 3 || positional[2].empty()) return false;
+    a->file = positional[0];
+    a->out = positional[2];
+    return parse_number(positional[1].c_str(), 0, LEVEL_COUNT - 1, &a->level);
+}
+
+// PNG bytes collected in memory, so the picture replaces its file only once complete.
+struct PngOutput {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<uint8_t> bytes;
+    ~PngOutput() { png_destroy_write_struct(&png, &info); }
+};
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
+// libpng reports its errors by a long jump to the last setjmp; each step below sets its
+// own in a frame that holds nothing to destroy, so no C++ frame is ever jumped over.
+bool start_png(png_structp png, png_infop info, int side)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) {
+        const gfx::Rgb c = gfx::palette_entry(i);
+        palette[i].red = c.r;
+        palette[i].green = c.g;
+        palette[i].blue = c.b;
+    }
+    png_set_PLTE(png, info, palette, 256);
+    // Rows of colour numbers: filters gain nothing on them.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    return true;
+}
+
+bool write_png_rows(png_structp png, const uint8_t* pixels, int rows, int width)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int y = 0; y < rows; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * width);
+    return true;
+}
+
+bool end_png(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_end(png, info);
+    return true;
+}
+
+// Draws the level the planes of lf hold into a palette PNG of the kit's colours, written
+// to `path`. Returns 0 with the reason on standard error.
+int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path)
+{
+    // A mistyped command line must not put a picture in the place of the levels.
+    if (same_file(path, lf.file_name)) {
+        std::fprintf(stderr, "plandex-levels: %s: is the level file itself, not written\n", path.c_str());
+        return 0;
+    }
+    PngOutput out;
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    out.info = out.png ? png_create_info_struct(out.png) : nullptr;
+    if (!out.png || !out.info) {
+        std::fprintf(stderr, "plandex-levels: %s: not enough memory for the picture\n", path.c_str());
+        return 0;
+    }
+    png_set_write_fn(out.png, &out.bytes, append_bytes, no_flush);
+    const int side = map_picture_side(o.cell_size);
+    bool encoded = start_png(out.png, out.info, side);
+    const int drawn = encoded && draw_map_picture(lf, o, [&](const uint8_t* pixels, int rows, int) {
+        return (encoded = write_png_rows(out.png, pixels, rows, side)) ? 1 : 0;
+    });
+    if (encoded && !drawn) {
+        std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the picture\n", path.c_str());
+        return 0;
+    }
+    if (!encoded || !end_png(out.png, out.info)) {
+        std::fprintf(stderr, "plandex-levels: %s: the picture could not be encoded\n", path.c_str());
+        return 0;
+    }
+    Failure why;
+    if (!replace_file(path, out.bytes, &why)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+// Makes level n the one lf's planes hold. Returns 0 with the reason on standard error.
+int load_level(LevelFile& lf, const std::string& file, int n)
+{
+    if (!lf.directory[n].used) {
+        std::fprintf(stderr, "plandex-levels: %s: level %d is not used\n", file.c_str(), n);
+        return 0;
+    }
+    LevelReadReport report;
+    if (!load_level_planes(lf, n, lf.planes, &report)) {
+        std::fprintf(stderr, "plandex-levels: %s: level %d cannot be read: %s\n", file.c_str(), n,
+                     report.error.c_str());
+        return 0;
+    }
+    lf.current_level = uint32_t(n);
+    lf.loaded = 1;
+    return 1;
+}
+
+int render(LevelFile& lf, const RenderArgs& a)
+{
+    if (!read_definition_files()) return 1;
+    load_palette();
+    // Marks are characters of the drawing font from size 5 on; without it only their dots show.
+    std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
+    if (!font && a.picture.cell_size > 4)
+        std::fprintf(stderr, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
+    draw_text_options.font = font.get();
+
+    int status = 0;
+    if (a.level >= 0) {
+        status = load_level(lf, a.file, a.level) && write_picture(lf, a.picture, a.out) ? 0 : 1;
+    } else {
+        struct stat st;
+        if (stat(a.out.c_str(), &st) != 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s\n", a.out.c_str(), std::strerror(errno));
+            status = 1;
+        } else if (!S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "plandex-levels: %s: not a directory\n", a.out.c_str());
+            status = 1;
+        } else {
+            const std::string dir = a.out.back() == '/' ? a.out : a.out + "/";
+            for (int n = 0; n < LEVEL_COUNT; ++n) {
+                if (!lf.directory[n].used) continue;
+                char name[32];
+                std::snprintf(name, sizeof name, "level%03d.png", n);
+                // A level that cannot be drawn does not stop the others.
+                if (load_level(lf, a.file, n) && write_picture(lf, a.picture, dir + name))
+                    std::printf("level %3d (%s): %s%s\n", n, printable(lf.directory[n].name).c_str(),
+                                dir.c_str(), name);
+                else
+                    status = 1;
+            }
+        }
+    }
+    draw_text_options.font = nullptr;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return usage();
+    if (argc < 2) return usage();
     const std::string command = argv[1];
-    if (command != "list" && command != "check") return usage();
+    RenderArgs render_args;
+    std::string file;
+    if (command == "list" || command == "check") {
+        if (argc != 3) return usage();
+        file = argv[2];
+    } else if (command == "render") {
+        if (!parse_render(argc, argv, &render_args)) return usage();
+        file = render_args.file;
+    } else {
+        return usage();
+    }
     game_path = "";  // FILE is used as given
     Failure why;
-    std::unique_ptr<LevelFile> lf = open_level_file(argv[2], &why);
+    std::unique_ptr<LevelFile> lf = open_level_file(file, &why);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
         return 1;
     }
-    return command == "list" ? list(*lf) : check(*lf);
+    if (command == "list") return list(*lf);
+    if (command == "check") return check(*lf);
+    return render(*lf, render_args);
 }

@@ -88,6 +88,7 @@ int Button::wait_release(InputState& in) {
                 result = contains(in);
                 break;
             }
+            if (in.close_requested()) break;  // as a release away from the button
         }
     } else if (press == 2) {
         result = 1;

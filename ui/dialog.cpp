@@ -27,20 +27,31 @@ using gfx::KEY_RIGHT;
 using gfx::is_cursor_key;
 
 Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const char* title_,
-               const char* message_, int kind_, int has_input_, gfx::Context* parent)
+               const char* message_, int kind_, int has_input_, gfx::Context* parent,
+               const char* detail_)
     : has_input(has_input_), kind(kind_), text_colour(text_colour_),
       interior_colour(interior_colour_), back_colour(back_colour_) {
     copy_text(title, sizeof title, title_);
     copy_text(message, sizeof message, message_);
+    copy_text(detail, sizeof detail, detail_ ? detail_ : "");
     field_text[0] = 0;
+    const int sw = gfx::screen_width(), sh = gfx::screen_height();
+    int detail_length = static_cast<int>(std::strlen(detail));
+    // A reason that is wider than the screen keeps its end, where the system's words are.
+    const int fits = char_width > 0 ? (sw - 8) / char_width - 8 : detail_length;
+    if (detail_length > fits && fits > 3) {
+        std::memmove(detail + 3, detail + detail_length - (fits - 3), static_cast<size_t>(fits - 3) + 1);
+        std::memcpy(detail, "...", 3);
+        detail_length = fits;
+    }
     int n = static_cast<int>(std::strlen(message));
     if (n < 30) n = 30;
     const int title_length = static_cast<int>(std::strlen(title));
     if (n < title_length) n = title_length;
+    if (n < detail_length) n = detail_length;
     width = (n + 8) * char_width + 8;
     const int rows = has_input ? 11 : 7;
     const int height = rows * char_height + 8;
-    const int sw = gfx::screen_width(), sh = gfx::screen_height();
     if (sw < width) width = sw;
     centre_x = width / 2;
 
@@ -98,7 +109,10 @@ bool trace_dialogs() {
 }  // namespace
 
 int Dialog::show() {
-    if (trace_dialogs()) std::fprintf(stderr, "dialog %s | %s\n", title, message);
+    if (trace_dialogs()) {
+        if (detail[0]) std::fprintf(stderr, "dialog %s | %s | %s\n", title, message, detail);
+        else std::fprintf(stderr, "dialog %s | %s\n", title, message);
+    }
     gfx::set_context(context);
     select_cursor(1);
     window->show();
@@ -117,6 +131,8 @@ void Dialog::draw_texts() {
     gfx::draw_text(text, -1, centre_x, char_height + 3, text_options);
     std::snprintf(text, sizeof text, "%s", message);
     gfx::draw_text(text, -1, centre_x, 3 * char_height + 3, text_options);
+    // The row under the message is free in every box, with or without a field.
+    if (detail[0]) gfx::draw_text(detail, -1, centre_x, 4 * char_height + 3, text_options);
     gfx::show_cursor();
 }
 
@@ -147,6 +163,7 @@ int Dialog::draw_input(int cursor) {
 }
 
 int Dialog::any_button_hit(const InputState& in) {
+    if (in.close_requested()) return hit = 1;
     hit = ok_button->check(in);
     if (!hit && kind > 1 && cancel_button) hit = cancel_button->check(in);
     if (!hit && kind > 2 && no_button) hit = no_button->check(in);
@@ -155,6 +172,8 @@ int Dialog::any_button_hit(const InputState& in) {
 
 int Dialog::button_result(InputState& in) {
     int result = 0;
+    // Closing the window answers as the way out of the box: Cancel, or Ok where it is alone.
+    if (in.close_requested()) return kind == DIALOG_OK ? ANSWER_OK : ANSWER_CANCEL;
     if (in.kind() & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);

@@ -25,10 +25,13 @@ constexpr int ANSWER_CANCEL = 3;
 
 class Dialog {
 public:
-    // Colours are ColourTable indexes; title and message are copied (127 characters at
-    // most). Lays out the window and the buttons; nothing is drawn.
+    // Colours are ColourTable indexes; title, message and detail are copied (127
+    // characters at most). A non-empty detail is a second message line, under the first;
+    // too wide for the screen it keeps its end, after "...". Lays out the window and the
+    // buttons; nothing is drawn.
     Dialog(int text_colour, int interior_colour, int back_colour, const char* title,
-           const char* message, int kind, int has_input, gfx::Context* parent);
+           const char* message, int kind, int has_input, gfx::Context* parent,
+           const char* detail = nullptr);
     // Deletes the buttons and the field and hides the window, which puts back the screen
     // saved beneath it.
     ~Dialog();
@@ -51,6 +54,7 @@ public:
 
     char title[DIALOG_TEXT_SIZE];
     char message[DIALOG_TEXT_SIZE];
+    char detail[DIALOG_TEXT_SIZE];  // the second message line; empty: none
     char field_text[DIALOG_TEXT_SIZE];
     int has_input;
     gfx::TextOptions text_options;

@@ -13,9 +13,10 @@ namespace {
 
 constexpr int DIALOG_TEXT = 0, DIALOG_INTERIOR = 17, DIALOG_BACK = 1;
 
-int run_box(const char* title, const char* text, int kind) {
+int run_box(const char* title, const char* text, int kind, const char* detail = nullptr) {
     if (!input || !screen_context) return 0;
-    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context);
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context,
+                  detail);
     dialog.show();
     int r = 0;
     while (r <= 0) {
@@ -30,6 +31,10 @@ int run_box(const char* title, const char* text, int kind) {
 void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_OK); }
 
 void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
+
+void error_box(const char* text, const char* reason) {
+    run_box("**** ERROR ****", text, DIALOG_OK, reason);
+}
 
 int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_OK_CANCEL); }
 

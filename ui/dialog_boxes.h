@@ -5,6 +5,8 @@
 
 void message_box(const char* text);  // "**** Message ****" with "O^k"
 void error_box(const char* text);    // "**** ERROR ****" with "O^k"
+// error_box with the reason as a second line under the text (none when null or empty).
+void error_box(const char* text, const char* reason);
 // 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).
 int ask_ok_cancel(const char* text);
 // 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape).

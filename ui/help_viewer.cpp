@@ -59,6 +59,7 @@ int key_action(int key) {
 }
 
 int event_key(const InputState& in) {
+    if (in.close_requested()) return KEY_ESCAPE;
     int key = 0;
     if (in.kind() & gfx::EV_KEY) in.key(&key);
     return key;

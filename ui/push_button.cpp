@@ -83,6 +83,7 @@ int PushButton::click(InputState& in) {
                 result = button->contains(in);
                 break;
             }
+            if (in.close_requested()) break;  // as a release away from the button
         }
     } else {
         gfx::wait_ms(100);

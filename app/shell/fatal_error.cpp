@@ -37,7 +37,10 @@ void fatal_error(int kind, int line, const char* source, const char* message) {
         gfx::text_print(format("Error Message: %s\n", message));
     }
     std::fflush(stdout);
-    std::exit(0);
+    // In a window the report would vanish with it: it stays until the person dismisses it.
+    gfx::wait_until_dismissed();
+    gfx::close_display();
+    std::exit(1);
 }
 
 void debug_log(int number, const char* text) {

@@ -5,7 +5,9 @@ constexpr int FATAL_INTERNAL = 0;  // a file the program itself needs is missing
 constexpr int FATAL_SETUP = 1;     // the user's set-up or choice (screen mode, fonts)
 
 // Returns the display to text mode, prints the report for `kind` naming `source` and
-// `line`, and exits with status 0. Does not return.
+// `line` (on the screen and standard output), keeps it in the window until a key or the
+// window's close (at once on the headless display), and exits with status 1. Does not
+// return.
 [[noreturn]] void fatal_error(int kind, int line, const char* source, const char* message);
 
 // Appends text and a line feed to "%04d.dbg" of number and to "all.dbg", in the current

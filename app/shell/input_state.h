@@ -10,6 +10,7 @@ struct InputState {
     gfx::Event event;      // flags 0 when the last poll found nothing
     int32_t command_ = 0;  // pending menu command, 0 = none
     int passes = 1;        // main-loop passes the last poll stands for (gfx::last_poll_passes)
+    bool close_requested_ = false;
 
     // Starts the buffered event queue and the mouse (limits = screen) and shows the cursor.
     InputState();
@@ -20,6 +21,9 @@ struct InputState {
 
     // Takes the next event without waiting. A window close request becomes COMMAND_EXIT.
     void poll();
+    // True when the last poll took a window close request: a modal piece then closes as
+    // its Cancel or Escape would, and the editor goes on to the exit command.
+    bool close_requested() const { return close_requested_; }
     int kind() const { return event.flags; }
     void position(int* x, int* y) const {
         *x = event.x;

@@ -17,6 +17,7 @@
 #include "level/level_file.h"
 #include "level/paths.h"
 #include "mapview/map_view.h"
+#include "not_a_file.h"
 #include "ui/menu_items.h"
 #include "ui/ui_fixture.h"
 
@@ -192,7 +193,10 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
         {"a line of any length before", std::string(10000, 'x') + "=y\ngrid=false", 1, "./", ""},
         {"a DOS separator at the end", "game_path=games\\", 0, "games/", ""},
         {"a blank ends the value", "game_path=my games/", 0, "my", ""},
-        {"a directory cut to its field", "game_path=" + long_path, 0, long_path.substr(0, 79), ""},
+        {"a directory as long as its field", "game_path=" + long_path.substr(0, 78) + "/", 0,
+         long_path.substr(0, 78) + "/", ""},
+        // Cut, it would lose its separator and name another directory.
+        {"a directory longer than its field is refused", "game_path=" + long_path + "/", 0, "./", ""},
         {"swap_drive cut to 7", "swap_drive=c:\\temp\\files", 0, "./", "c:\\temp"},
         {"an empty value", "swap_drive=", 0, "./", ""},
         {"ignored keys", "hexvals=true\ndef_file_extension=xyz\nunknown=1", 2, "./", ""},
@@ -201,9 +205,11 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     for (const Case& c : cases) {
         build_menu_items();
         set_default_preferences();
+        map_view.grid_on = 2;
         apply_preference_text(c.text);
         if (c.grid_check) {
             EXPECT_EQ(check(COMMAND_GRID), c.grid_check) << c.what;
+            EXPECT_EQ(map_view.grid_on, c.grid_check) << c.what << ": the grid follows its check";
         }
         EXPECT_EQ(game_path, c.game) << c.what;
         EXPECT_EQ(swap_drive, c.swap) << c.what;
@@ -219,6 +225,8 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     EXPECT_EQ(map_view.edit_unused, 1) << "the view takes it only at its set-up";
     EXPECT_EQ(statistics_flag, 1);
     EXPECT_EQ(export_path, "levels/");
+    apply_preference_text("floor_file_path=" + long_path + "/");
+    EXPECT_EQ(export_path, "levels/") << "a directory longer than its field is refused";
 }
 
 TEST_F(Prefs, AMissingFileSaysSoAndKeepsTheSettings) {
@@ -226,10 +234,15 @@ TEST_F(Prefs, AMissingFileSaysSoAndKeepsTheSettings) {
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
     EXPECT_EQ(game_path, "kept/");
-    // A directory of that name is no file either.
-    std::filesystem::create_directory("plandex.ini");
-    enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
+    // A directory or a named pipe of that name is no file either, and is never waited on.
+    HangGuard guard;
+    for (NotAFile kind : not_files) {
+        SCOPED_TRACE(describe(kind));
+        ASSERT_TRUE(make_not_a_file("plandex.ini", kind));
+        enter();
+        EXPECT_EQ(dialogs([] { EXPECT_EQ(read_preferences(), 0); }), MESSAGE + "No plandex.ini file found\n");
+        EXPECT_EQ(game_path, "kept/");
+    }
 }
 
 TEST_F(Prefs, AWriteThatFailsNeverSaysSaved) {

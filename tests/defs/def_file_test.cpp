@@ -472,9 +472,9 @@ TEST_F(DefFiles, MissingFileIsFatal) {
                     alarm(20);
                     dup2(2, 1);
                     read_definitions("kvr");
-                    std::exit(1);
+                    std::exit(7);  // returned: not fatal
                 },
-                ::testing::ExitedWithCode(0), c.report);
+                ::testing::ExitedWithCode(1), c.report);
         }
     }
 }

@@ -67,21 +67,26 @@ bool Workspace::exists(const std::string& name) const { return fs::exists(path(n
 Run Workspace::run(const std::string& script, const std::vector<std::string>& args,
                    const std::vector<std::string>& env) const {
     write("script.events", script);
-    const std::string out_path = path("stdout.txt"), err_path = path("stderr.txt");
+    return run_in(PLANDEX_BIN, dir_, "script.events", args, env);
+}
+
+Run run_in(const std::string& program, const std::string& dir, const std::string& script_path,
+           const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir_.c_str()) != 0) _exit(120);
+        if (chdir(dir.c_str()) != 0) _exit(120);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
         setenv("PLANDEX_DISPLAY", "headless", 1);
-        setenv("PLANDEX_EVENTS", "script.events", 1);
+        setenv("PLANDEX_EVENTS", script_path.c_str(), 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(PLANDEX_BIN)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(PLANDEX_BIN, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(121);
     }
     // A program that waits for ever (on a pipe, for a key) fails its test instead of

@@ -45,6 +45,11 @@ private:
     std::string dir_;
 };
 
+// Runs `program` in `dir` headless, with PLANDEX_EVENTS naming `script_path` as given
+// (relative to `dir`), extra "NAME=value" settings ("NAME" alone unsets) and arguments.
+Run run_in(const std::string& program, const std::string& dir, const std::string& script_path,
+           const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
+
 // The start of a script that gets past the two text screens with mode key `mode` and,
 // when `title` is true, past the title picture.
 std::string start_keys(char mode, bool title = true);

@@ -1,12 +1,4 @@
 // The path users take: the SDL window under Xvfb, driven by xdotool like a person would.
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +12,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "app/shell/cursors.h"
 #include "gfx/colour.h"
@@ -30,10 +21,8 @@
 #include "gfx/system.h"
 #include "harness.h"
 #include "mapview/main_screen.h"
-
-// Last: their macros (Bool, Status, None) must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
+// Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
+#include "xvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -103,85 +92,15 @@ public:
 
 // ---- helpers ----
 
-bool on_path(const char* tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A wait ends as soon as its condition holds. The limits are generous because the suite
-// runs its tests in parallel on sanitizer builds, where a start can stall for seconds.
-bool wait_until(const std::function<bool()>& done, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-// Runs a command line on the test's display; its standard output.
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
-
-// A program started by the test, with its output in files; killed if the test leaves it.
-struct Program {
-    pid_t pid = -1;
-    int status = -1;
-    std::string out_path, err_path;
-
-    Program(const std::string& dir, const std::vector<std::string>& argv,
-            const std::vector<std::string>& env) {
-        out_path = dir + "/smoke_stdout.txt";
-        err_path = dir + "/smoke_stderr.txt";
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(120);
-            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(121);
-        }
-    }
-    ~Program() {
-        if (running()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    bool running() {
-        if (pid <= 0 || status >= 0) return false;
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) != pid) return true;
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-        return false;
-    }
-    std::string err() const { return read_file(err_path); }
-    std::string out() const { return read_file(out_path); }
-};
+using e2e::ends_soon;
+using e2e::Program;
+using e2e::read_file;
+using e2e::shell;
+using e2e::wait_until;
+using e2e::RgbShot;
+using e2e::read_png;
+using e2e::window_shows;
+using e2e::Xlib;
 
 // The key codes of the "key N" lines.
 std::vector<int> traced_keys(const std::string& err) {
@@ -193,211 +112,33 @@ std::vector<int> traced_keys(const std::string& err) {
     return keys;
 }
 
-// The few Xlib calls the test makes itself, loaded at run time as SDL loads them: closing a
-// window as a window manager does (Xvfb has none, xdotool has no such command) and reading
-// back what the window shows.
-class Xlib {
-public:
-    explicit Xlib(const std::string& display) {
-        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!lib_) return;
-        auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
-        intern_ = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib_, "XInternAtom"));
-        send_ = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-            dlsym(lib_, "XSendEvent"));
-        sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
-        close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
-        get_image_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned,
-                                                  unsigned, unsigned long, int)>(
-            dlsym(lib_, "XGetImage"));
-        // Xlib's own handler ends the process on any error (a window gone, say).
-        auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(
-            Display*, XErrorEvent*)>(dlsym(lib_, "XSetErrorHandler"));
-        free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
-        fixes_ = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (fixes_)
-            cursor_image_ = reinterpret_cast<XFixesCursorImage* (*)(Display*)>(
-                dlsym(fixes_, "XFixesGetCursorImage"));
-        if (open && intern_ && send_ && sync_ && close_ && get_image_ && on_error) {
-            on_error([](Display*, XErrorEvent*) { return 0; });
-            display_ = open(display.c_str());
-        }
-    }
-    ~Xlib() {
-        if (display_) close_(display_);
-        if (fixes_) dlclose(fixes_);
-        if (lib_) dlclose(lib_);
-    }
-
-    // The pointer's cursor as the server shows it: size, hot spot, ARGB pixels.
-    struct CursorImage {
-        int width = 0, height = 0, hot_x = 0, hot_y = 0;
-        std::vector<uint32_t> argb;
-    };
-    bool cursor(CursorImage* out) {
-        if (!display_ || !cursor_image_ || !free_) return false;
-        XFixesCursorImage* img = cursor_image_(display_);
-        if (!img) return false;
-        out->width = img->width;
-        out->height = img->height;
-        out->hot_x = img->xhot;
-        out->hot_y = img->yhot;
-        out->argb.assign(static_cast<size_t>(img->width) * img->height, 0);
-        for (size_t i = 0; i < out->argb.size(); ++i)
-            out->argb[i] = static_cast<uint32_t>(img->pixels[i]);
-        free_(img);
-        return true;
-    }
-    bool ok() const { return display_ != nullptr; }
-
-    // WM_DELETE_WINDOW, what a window manager sends when the user closes a window.
-    bool close_window(unsigned long window) {
-        if (!display_) return false;
-        XEvent ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window;
-        ev.xclient.message_type = intern_(display_, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        const bool sent = send_(display_, window, False, NoEventMask, &ev) != 0;
-        sync_(display_, False);
-        return sent;
-    }
-
-    // The window's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
-    std::vector<uint32_t> pixels(unsigned long window, int w, int h) {
-        std::vector<uint32_t> out;
-        if (!display_ || w <= 0 || h <= 0) return out;
-        XImage* img = get_image_(display_, window, 0, 0, w, h, ~0ul, ZPixmap);
-        if (!img) return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[static_cast<size_t>(y) * w + x] =
-                    static_cast<uint32_t>(img->f.get_pixel(img, x, y) & 0xffffff);
-        img->f.destroy_image(img);
-        return out;
-    }
-    uint32_t pixel(unsigned long window, int x, int y) {
-        if (!display_) return 0xffffffffu;
-        XImage* img = get_image_(display_, window, x, y, 1, 1, ~0ul, ZPixmap);
-        if (!img) return 0xffffffffu;
-        const auto v = static_cast<uint32_t>(img->f.get_pixel(img, 0, 0) & 0xffffff);
-        img->f.destroy_image(img);
-        return v;
-    }
-
-private:
-    void* lib_ = nullptr;
-    void* fixes_ = nullptr;
-    Display* display_ = nullptr;
-    int (*free_)(void*) = nullptr;
-    XFixesCursorImage* (*cursor_image_)(Display*) = nullptr;
-    Atom (*intern_)(Display*, const char*, Bool) = nullptr;
-    Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
-    int (*sync_)(Display*, Bool) = nullptr;
-    int (*close_)(Display*) = nullptr;
-    XImage* (*get_image_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
-                          int) = nullptr;
-};
-
 // ---- the X server, one for the whole suite ----
 
 class SdlSmoke : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!on_path("Xvfb") || !on_path("xdotool")) {
-            skip_reason = "Xvfb or xdotool is not installed (scripts/setup --tests installs them)";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            skip_reason = "no pipe for Xvfb";
-            return;
-        }
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            // -displayfd picks a free display number itself and tells it when ready.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 15000) == 1) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            skip_reason = "Xvfb did not start";
-            return;
-        }
-        display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
+        skip_reason = xvfb.start();
+        display = xvfb.display();
     }
-
-    static void TearDownTestSuite() {
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-        xvfb = -1;
-    }
+    static void TearDownTestSuite() { xvfb.stop(); }
 
     void SetUp() override {
         if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
     }
 
-    // The id of the window titled "Plandex", 0 when none appears in time.
-    static unsigned long find_window() {
-        unsigned long id = 0;
-        wait_until(
-            [&] {
-                // Only a mapped window: the program's first window can be replaced by
-                // another before it is shown.
-                id = std::strtoul(shell("xdotool search --onlyvisible --name '^Plandex$'").c_str(),
-                                  nullptr, 10);
-                return id != 0;
-            },
-            15000);
-        return id;
-    }
-
-    static void press(unsigned long window, const std::string& keys) {
-        // Keys go to the focused window; without a window manager we focus it ourselves.
-        shell("xdotool windowfocus " + std::to_string(window));
-        shell("xdotool key --delay 40 " + keys);
-    }
+    static unsigned long find_window() { return e2e::find_plandex_window(); }
+    static void press(unsigned long window, const std::string& keys) { e2e::press_keys(window, keys); }
 
     static std::string skip_reason;
     static std::string display;
-    static pid_t xvfb;
+    static e2e::Xvfb xvfb;
 };
 
 std::string SdlSmoke::skip_reason;
 std::string SdlSmoke::display;
-pid_t SdlSmoke::xvfb = -1;
+e2e::Xvfb SdlSmoke::xvfb;
 
-// The settings of every run; SDL's system libraries keep memory until exit, which the
-// leak checker would report as the program's failure.
-std::vector<std::string> settings(std::vector<std::string> env) {
-    if (!std::getenv("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    return env;
-}
-
-bool ends_soon(Program& p, int ms) {
-    return wait_until([&] { return !p.running(); }, ms);
-}
+std::vector<std::string> settings(std::vector<std::string> env) { return e2e::sdl_settings(std::move(env)); }
 
 constexpr uint32_t TEXT_INK = 0xaaaaaa;
 constexpr uint32_t BLUE = 0x000060, YELLOW = 0xc8c800, RED = 0xff0000;
@@ -428,53 +169,6 @@ TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
-}
-
-// A PNG screen shot as 0xRRGGBB, row by row; empty when it cannot be read.
-struct RgbShot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-};
-RgbShot read_png(const std::string& path) {
-    RgbShot shot;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return shot;
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (size_t i = 0; i < shot.rgb.size(); ++i)
-        shot.rgb[i] = static_cast<uint32_t>(bytes[i * 3]) << 16 |
-                      static_cast<uint32_t>(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
-    return shot;
-}
-
-// Whether the window, showing screen pixels `scale` x `scale` each, shows what the shot
-// holds inside `area`; the first pixel that differs goes to *why.
-bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& shot, ScreenRect area,
-                  std::string* why) {
-    const std::vector<uint32_t> px = x.pixels(w, shot.width * scale, shot.height * scale);
-    if (px.empty()) {
-        *why = "the window cannot be read";
-        return false;
-    }
-    const size_t row = static_cast<size_t>(shot.width) * scale;
-    for (int y = area.y1; y <= area.y2; ++y)
-        for (int sx = area.x1; sx <= area.x2; ++sx) {
-            const uint32_t want = shot.rgb[static_cast<size_t>(y) * shot.width + sx];
-            const uint32_t got = px[static_cast<size_t>(y) * scale * row + sx * scale];
-            if (got != want) {
-                char text[96];
-                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y,
-                              got, want);
-                *why = text;
-                return false;
-            }
-        }
-    return true;
 }
 
 // Whether the pointer shows cursor n of the editor, each of its pixels `cell` x `cell`:
@@ -644,6 +338,16 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     EXPECT_NE(err.find("mouse 2 100 50 1\n"), std::string::npos) << err;
     EXPECT_NE(err.find("mouse 4 100 50 0\n"), std::string::npos) << err;
 
+    // The wheel: a notch away from the user is the one-step key Up, towards the user Down.
+    const size_t keys_before = traced_keys(p.err()).size();
+    shell("xdotool click 4");
+    shell("xdotool click 5");
+    ASSERT_TRUE(wait_until([&] { return traced_keys(p.err()).size() >= keys_before + 2; }, 30000))
+        << p.err();
+    const std::vector<int> all_keys = traced_keys(p.err());
+    const std::vector<int> wheel_keys(all_keys.begin() + keys_before, all_keys.end());
+    EXPECT_EQ(wheel_keys, (std::vector<int>{584, 592}));
+
     // Far outside the mouse limits, the pointer is reported at their corner.
     press(w, "l");
     ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 20000));
@@ -656,6 +360,10 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.err().find("quit\n"), std::string::npos);
+    // The beep of the start found the sound device (or none) without a word on standard
+    // error from the sound libraries under SDL.
+    for (const char* noise : {"ALSA", "XDG_RUNTIME_DIR", "audio", "pulse"})
+        EXPECT_EQ(p.err().find(noise), std::string::npos) << noise << " in:\n" << p.err();
 }
 
 TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
@@ -764,6 +472,119 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     }
     ASSERT_GE(runs.size(), 10u) << "no tone in " << raw.size() << " bytes of sound";
     for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], 25, 1) << "half wave " << i;
+}
+
+TEST_F(SdlSmoke, ScaleNeverExceedsTheDesktopAndASmallWindowIsNeverShrunkByAFraction) {
+    e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // Four times 640 x 480 does not fit the 1280 x 1024 screen: twice is what fits.
+    Program p(ws.dir(), {self},
+              settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=4"}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
+    const std::string id = std::to_string(w);
+    EXPECT_TRUE(wait_until(
+        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; },
+        30000))
+        << shell("xdotool getwindowgeometry " + id);
+    const std::string geometry = shell("xdotool getwindowgeometry " + id);
+    EXPECT_EQ(geometry.find("Position: -"), std::string::npos) << geometry;
+
+    // Made smaller than the frame (there is no window manager to hold the minimum size),
+    // the frame shows at scale 1 from its corner: window (90, 40) is screen (90, 40), blue,
+    // where a picture shrunk to fit would show the yellow box.
+    shell("xdotool windowsize " + id + " 320 240");
+    EXPECT_TRUE(wait_until([&] { return x.pixel(w, 90, 40) == BLUE && x.pixel(w, 110, 60) == YELLOW; },
+                           20000))
+        << std::hex << x.pixel(w, 90, 40) << " " << x.pixel(w, 110, 60);
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0);
+}
+
+TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
+    e2e::Workspace ws;
+    Xlib x(display);
+    ASSERT_TRUE(x.ok());
+    Program p(ws.dir(), {PLANDEX_BIN},
+              settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_DIALOGS=1", "PLANDEX_SCALE=1"}));
+    const unsigned long w = find_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    const std::string id = std::to_string(w);
+    const auto title = [&] {
+        std::string t = shell("xdotool getwindowname " + id);
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+        return t;
+    };
+    const auto title_becomes = [&](const std::string& want) {
+        return wait_until([&] { return title() == want; }, 30000);
+    };
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+    EXPECT_EQ(title(), "Plandex");
+    press(w, "space");
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
+    press(w, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    press(w, "space");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl")) << title();
+
+    // Renaming the level (Ctrl+K, one more letter, Enter) is an unsaved change.
+    press(w, "ctrl+k");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Enter New Level Name") != std::string::npos; }, 30000))
+        << p.err();
+    press(w, "x Return");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl *")) << title();
+
+    // Saved (Ctrl+S, as "velkrin1.rtl"), the mark goes and the title follows the new name.
+    press(w, "ctrl+s");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Saved") != std::string::npos; }, 30000)) << p.err();
+    press(w, "Return");
+    EXPECT_TRUE(title_becomes("Plandex - velkrin1.rtl")) << title();
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        << p.err();
+    press(w, "Return");
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0) << p.err();
+}
+
+TEST_F(SdlSmoke, AFatalReportStaysInTheWindowUntilAKeyOrTheClose) {
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "a key" : "the close");
+        e2e::Workspace ws;
+        ws.remove("objdata.kvr");
+        Xlib x(display);
+        ASSERT_TRUE(x.ok());
+        Program p(ws.dir(), {PLANDEX_BIN}, settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=1"}));
+        const unsigned long w = find_window();
+        ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
+        press(w, "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        press(w, "space");
+        ASSERT_TRUE(wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
+            << p.out();
+        // The report is in the window, which waits for the person reading it.
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const std::vector<uint32_t> px = x.pixels(w, 640, 400);
+                return std::find(px.begin(), px.end(), TEXT_INK) != px.end();
+            },
+            20000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(p.running()) << "the window went away with the report";
+        if (by_key) press(w, "Return");
+        else ASSERT_TRUE(x.close_window(w));
+        ASSERT_TRUE(ends_soon(p, 30000)) << "still running; stderr:\n" << p.err();
+        EXPECT_EQ(p.status, 1) << "a fatal error is no success";
+    }
 }
 
 }  // namespace

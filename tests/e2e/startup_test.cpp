@@ -174,7 +174,7 @@ TEST(FatalErrors, WrongModeKeyGivesTheSetupReport) {
     for (int key : {int('4'), 27}) {
         Workspace ws;
         const e2e::Run r = ws.run("key 32\nkey " + std::to_string(key) + "\nkey 32\n");
-        EXPECT_EQ(r.status, 0) << key;
+        EXPECT_EQ(r.status, 1) << key;
         EXPECT_TRUE(ends_with(r.out, setup_report_mode)) << r.out;
         // The arrows of the report's first two lines stand in one column.
         const size_t report = r.out.find("******** ERROR");
@@ -201,7 +201,7 @@ TEST(FatalErrors, MissingFontsAreNamed) {
             Workspace ws;
             ASSERT_TRUE(make_missing(ws, f.file, how));
             const e2e::Run r = ws.run(start_keys(f.mode));
-            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_NE(r.out.find(f.report), std::string::npos) << r.out;
         }
     // The text mode's own font ends the report; the draw font's is followed by more.
@@ -226,7 +226,7 @@ TEST(FatalErrors, MissingDefinitionsGiveTheInternalReport) {
             Workspace ws;
             ASSERT_TRUE(make_missing(ws, f.file, how));
             const e2e::Run r = ws.run(start_keys('1'));
-            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_TRUE(ends_with(r.out, std::string("******** ERROR ********\n\n"
                                                      "Major error in program file -->> def_file\n"
                                                      "Error on line number        -->> ") +

@@ -196,4 +196,33 @@ TEST_F(HelpRun, EscapeEnterAltQAndTheCloseSquareCloseTheViewer) {
     for (const char* name : {"a1.pgm", "a2.pgm", "a3.pgm", "a4.pgm"}) EXPECT_TRUE(same_as_before(name)) << name;
 }
 
+TEST_F(HelpRun, TheWheelScrollsByTheArrowButtonsOneLineANotch) {
+    remove_help_files();
+    ws_.write("wheel.hhh", "Wheel\nline one\nline two\nline three\nline four\n");
+    const std::string open = "key 315\nkey 336\nkey 13\n";
+    // Away from the user is up, towards the user down, one line a notch, as the arrows.
+    const e2e::Run r = run(open + "shot top.pgm\nwheel -1\nshot down1.pgm\nwheel -2\nshot down3.pgm\n"
+                                  "wheel 1\nshot up1.pgm\nwheel 5\nshot up_all.pgm\nkey 27\nidle 1\n"
+                                  "close\nkey 13\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(row_shows(shot("top.pgm"), 0, "line one"));
+    EXPECT_TRUE(row_shows(shot("down1.pgm"), 0, "line two"));
+    EXPECT_TRUE(row_shows(shot("down3.pgm"), 0, "line four"));
+    EXPECT_TRUE(row_shows(shot("up1.pgm"), 0, "line three"));
+    EXPECT_TRUE(row_shows(shot("up_all.pgm"), 0, "line one"));
+    EXPECT_TRUE(row_shows(shot("up_all.pgm"), 1, "line two"));
+}
+
+TEST_F(HelpRun, ClosingTheWindowClosesTheViewerAndAsksToQuit) {
+    // The close shuts the viewer as Escape would, then comes " eXit " with its question:
+    // answered with Enter (Y^es) the editor ends; without the question the script would
+    // run out, and with the viewer still up Enter would only have closed it.
+    const e2e::Run r = run("key 315\nkey 336\nkey 13\nshot view.pgm\nclose\nidle 2\nshot asked.pgm\nkey 13\n",
+                           {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(row_shows(shot("view.pgm"), 0, "Plandex edits the levels of a"));
+    EXPECT_FALSE(row_shows(shot("asked.pgm"), 0, "Plandex edits the levels of a"));
+    EXPECT_NE(r.err.find("Do you really want to Quit?"), std::string::npos) << r.err;
+}
+
 }  // namespace

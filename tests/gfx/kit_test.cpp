@@ -1,4 +1,5 @@
 // The kit's drawing, clipping, text and colour rules, on the screen of a headless mode.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -322,6 +323,32 @@ TEST_F(Kit, Version2FontsOfAnyWidthDrawTheirGlyphs) {
         EXPECT_EQ(parse_font(bytes.data(), bytes.size() - 1), nullptr) << "one byte short";
         delete f;
     }
+}
+
+TEST_F(Kit, CharactersPastAShortFontsEndAreBlank) {
+    // Six glyphs of 8 x 2, all ink: 5 is drawn, 'A' lies past the end and shows paper only.
+    std::vector<uint8_t> bytes(32 + 6 * 2, 0xff);
+    const uint32_t fields[8] = {0x864ab572u, 0, 32, 0, 6, 2, 2, 8};
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
+    std::unique_ptr<Font> f(parse_font(bytes.data(), bytes.size()));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->glyph_count, 6);
+    clear_screen(0);
+    TextOptions o;
+    o.font = f.get();
+    o.fg = 9;
+    o.bg = 2;
+    draw_char(5, 0, 0, o);
+    draw_char('A', 10, 0, o);
+    draw_text("\x05" "A", 2, 20, 0, o);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(at(x, y), 9);
+            EXPECT_EQ(at(10 + x, y), 2);
+            EXPECT_EQ(at(20 + x, y), 9);
+            EXPECT_EQ(at(28 + x, y), 2);
+        }
 }
 
 }  // namespace

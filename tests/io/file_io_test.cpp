@@ -26,6 +26,12 @@ protected:
     }
 };
 
+std::vector<uint8_t> read_whole(const FileIo&, const std::string& name) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(read_whole_file(name, 1 << 20, out), 1) << name;
+    return out;
+}
+
 TEST_F(FileIo, OnlyRegularFilesOpenAndNothingWaits) {
     HangGuard guard;
     ASSERT_TRUE(make_not_a_file("pipe", NotAFile::Pipe));
@@ -177,6 +183,52 @@ TEST_F(FileIo, FailedWritesNameTheStepAndLeaveNothingBehind) {
     for (auto& e : std::filesystem::directory_iterator(".")) n += e.path().filename().string()[0] == '.';
     EXPECT_EQ(n, 0) << "no temporary file is left";
     ASSERT_EQ(replace_file("./good", bytes, &why), 1);
+}
+
+TEST_F(FileIo, SameFileSaysWhenTheSystemCannotTell) {
+    write("file", "abc");
+    std::filesystem::create_hard_link("file", "second");
+    std::filesystem::create_symlink("file", "link");
+    std::filesystem::create_symlink("loop", "loop");
+    write("other", "abc");
+    write("plain", "x");
+    const struct {
+        const char *a, *b;
+        int same;
+        const char* why;
+    } cases[] = {
+        {"file", "second", 1, ""},
+        {"link", "file", 1, ""},
+        {"file", "other", 0, ""},
+        {"file", "none", 0, ""},           // a missing name is another file
+        {"plain/none", "file", 0, ""},     // so is one under a file
+        {"loop", "file", -1, "loop: finding out whether it is the open file: Too many levels of symbolic links"},
+        {"file", "loop", -1, "loop: finding out whether it is the open file: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        Failure why;
+        EXPECT_EQ(same_file_checked(c.a, c.b, &why), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(why.what, c.why) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(FileIo, TemporaryFilesCarryTheirTargetsNameAndAreHeldUntilPutInPlace) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    PendingFile pending;
+    ASSERT_EQ(write_pending("./data.bin", bytes, pending), 1);
+    const std::string temp = std::filesystem::path(pending.temp).filename().string();
+    EXPECT_EQ(temp.size(), std::string(".plandex-XXXXXX-data.bin").size()) << temp;
+    EXPECT_EQ(temp.rfind(".plandex-", 0), 0u) << temp;
+    EXPECT_EQ(temp.substr(15), "-data.bin");
+    // Held: no clean-up takes it.
+    EXPECT_EQ(remove_stale_temporaries("data.bin"), 0);
+    EXPECT_TRUE(std::filesystem::exists(pending.temp));
+    ASSERT_EQ(commit_pending(pending), 1);
+    EXPECT_EQ(read_whole(*this, "data.bin"), bytes);
+    // A very long name is cut in the temporary name, which still fits the system's limit.
+    const std::string long_name(250, 'n');
+    ASSERT_EQ(replace_file(long_name, bytes), 1);
+    EXPECT_EQ(read_whole(*this, long_name), bytes);
 }
 
 TEST(Failures, NameStepAndReason) {

@@ -22,33 +22,37 @@ std::unique_ptr<LevelFile> image_on(int n)
 
 void fill(MapPlane& p, uint16_t v) { std::fill(p.cells, p.cells + PLANE_CELLS, v); }
 
-TEST_F(LevelEditTest, UndoRestoresPlanesOfTheSameLevel)
+TEST_F(LevelEditTest, UndoOfAWholeLevelChangeRestoresItsPlanesAndKeepsTheFlags)
 {
     auto lf = image_on(4);
     fill(lf->planes[0], 6);
-    save_undo(*lf);
-    EXPECT_EQ(lf->undo.level, 4u);
-    fill(lf->planes[0], 8);
-    mark_modified(*lf);
     recount(*lf);
+    fill(lf->clipboard[0], 8);
+    paste_level(*lf);
+    EXPECT_EQ(lf->map_counts[8], 16384);
     ASSERT_EQ(restore_undo(*lf), 1);
     EXPECT_EQ(lf->planes[0].cells[100], 6);
     EXPECT_EQ(lf->map_counts[6], 16384);
     EXPECT_EQ(lf->map_counts[8], 0);
     EXPECT_EQ(lf->level_state[4].modified, 1u);  // flags are not touched
     EXPECT_EQ(lf->directory[4].used, 1u);
+    EXPECT_EQ(restore_undo(*lf), 0) << "one step only";
+    ASSERT_EQ(restore_redo(*lf), 1);
+    EXPECT_EQ(lf->map_counts[8], 16384);
 }
 
-TEST_F(LevelEditTest, UndoOfAnotherLevelIsRefused)
+TEST_F(LevelEditTest, ALevelSwitchClearsTheHistory)
 {
     auto lf = image_on(4);
-    fill(lf->planes[1], 3);
-    save_undo(*lf);
+    fill(lf->clipboard[1], 3);
+    paste_level(*lf);
+    ASSERT_EQ(can_undo(lf->history), 1);
     ASSERT_EQ(switch_level(*lf, 9, 1), 1);
     fill(lf->planes[1], 5);
-    EXPECT_EQ(restore_undo(*lf), 0);
+    EXPECT_EQ(restore_undo(*lf), 0) << "another level's steps are never taken back here";
     EXPECT_EQ(lf->current_level, 9u);
     EXPECT_EQ(lf->planes[1].cells[0], 5);
+    EXPECT_EQ(step_count(lf->history), 0u);
 }
 
 TEST_F(LevelEditTest, CopyPasteAcrossLevels)

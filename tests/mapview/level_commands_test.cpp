@@ -23,6 +23,7 @@
 #include "level/paths.h"
 #include "map_view_fixture.h"
 #include "mapview/level_commands.h"
+#include "mapview/map_editor.h"
 #include "mapview/menu_entries.h"
 #include "mapview/status_panels.h"
 #include "mapview/tool_bar.h"
@@ -36,25 +37,13 @@ Bytes file_bytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-gfx::Font make_font() {
-    gfx::Font f;
-    f.width = 6;
-    f.height = 8;
-    f.glyph_count = 256;
-    f.bytes_per_row = 1;
-    f.bitmaps.assign(256 * 8, 0);
-    for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t((c * 7 + r * 13) & 0xFC);
-    return f;
-}
-
 class Commands : public MapViewTest {
 protected:
     void SetUp() override {
         MapViewTest::SetUp();
         lf.reset();
         map_view.level_file = nullptr;
-        font_ = make_font();
+        font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
         char_height = 8;
@@ -234,8 +223,15 @@ TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
     ASSERT_EQ(select_level(3), 1);  // level 0 goes to its swap file
     std::filesystem::remove(path("level000.sav"));
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 0); }),
-              "**** ERROR **** | ERROR Saving File test.rtl\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(save_command(0), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // The reason is the second line of the box and goes to standard error whole.
+    const std::string reason = path("level000.sav") + ": opening: No such file or directory";
+    EXPECT_NE(err.find("dialog **** ERROR **** | ERROR Saving File test.rtl | " + reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("ERROR Saving File test.rtl: " + reason + "\n"), std::string::npos) << err;
     EXPECT_EQ(file_bytes(path("test.rtl")), original);
     EXPECT_EQ(unsaved_changes(), 1);
     EXPECT_EQ(level_file->level_state[0].modified, 1u);
@@ -297,8 +293,7 @@ TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
     EXPECT_EQ(level_file->level_state[8].modified, 1u);
     EXPECT_STREQ(level_name(*level_file, 8), "unused level   8") << "the slot keeps its own name";
     EXPECT_EQ(enabled(COMMAND_UNDO), 1) << "an import can be taken back";
-    EXPECT_EQ(level_file->undo.level, 8u);
-    EXPECT_EQ(level_file->undo.planes[1].cells[2 * MAP_SIDE + 7], 0);
+    EXPECT_EQ(step_count(level_file->history), 1u) << "the import is one step";
     enter();
     ASSERT_EQ(save_command(0), 1);
     MapPlane planes[PLANE_COUNT], from[PLANE_COUNT];
@@ -325,10 +320,12 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     ASSERT_GT(whole.size(), 100u);
     ASSERT_EQ(goto_level(0), 1);
     save_undo(*level_file);
-    level_file->planes[0].cells[1] = DOOR;  // as a press would, with its undo copy
+    // As a press would, with its undo step.
+    const uint16_t old_cell = level_file->planes[0].cells[1];
+    record_cell(level_file->history, 0, 1, old_cell, DOOR);
+    level_file->planes[0].cells[1] = DOOR;
     set_menu_enabled(COMMAND_UNDO, 1);
     const MapPlane before = level_file->planes[1];
-    const uint16_t undo_cell = level_file->undo.planes[0].cells[1];
     struct Case {
         const char* what;
         Bytes bytes;
@@ -347,7 +344,7 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
             << c.what;
         EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
         EXPECT_EQ(level_file->planes[0].cells[1], DOOR) << c.what;
-        EXPECT_EQ(level_file->undo.planes[0].cells[1], undo_cell) << c.what << ": the press's copy stays";
+        EXPECT_EQ(step_count(level_file->history), 1u) << c.what << ": the press's step stays";
         EXPECT_EQ(level_file->level_state[0].modified, 0u) << c.what;
         EXPECT_EQ(enabled(COMMAND_UNDO), 1) << c.what;
     }
@@ -355,6 +352,8 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     enter();
     EXPECT_EQ(dialogs([] { import_command(); }),
               "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
+    ASSERT_EQ(restore_undo(*level_file), 1);
+    EXPECT_EQ(level_file->planes[0].cells[1], old_cell) << "the press is still the step taken back";
 }
 
 TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
@@ -460,6 +459,78 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); }),
               "****  Text Input  **** | Open File Name\n**** ERROR **** | Error Opening nosuch.rtl\n");
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
+}
+
+// Every entry of the file-open and no-file columns: after an open, after a failed open
+// and after a close.
+TEST_F(Commands, EveryEntryTakesItsColumnAfterOpenAndAfterClose) {
+    make_file("test.rtl");
+    struct Entry {
+        int command;
+        int open;  // its flag with a file open; the no-file flag is in `closed`
+        int closed;
+    };
+    const Entry entries[] = {
+        {COMMAND_FILE_OPEN, 0, 1},      {COMMAND_FILE_CLOSE, 1, 0},     {COMMAND_FILE_SAVE, 1, 0},
+        {COMMAND_FILE_SAVE_AS, 1, 0},   {COMMAND_IMPORT, 1, 0},         {COMMAND_EXPORT, 1, 0},
+        {COMMAND_UNDO, 0, 0},           {COMMAND_COPY, 0, 0},           {COMMAND_PASTE, 0, 0},
+        {COMMAND_NAME_LEVEL, 1, 0},     {COMMAND_COPY_LEVEL, 1, 0},     {COMMAND_NEW_LEVEL, 1, 0},
+        {COMMAND_PASTE_LEVEL, 0, 0},    {COMMAND_EXCHANGE_LEVEL, 0, 0}, {COMMAND_TOOL_EDIT, 1, 0},
+        {COMMAND_TOOL_FILL, 1, 0},      {COMMAND_TOOL_ZOOM, 1, 0},      {COMMAND_TOOL_SELECT, 0, 0},
+        {COMMAND_TEMP_PATH, 0, 1},      {COMMAND_GAME_PATH, 0, 1},
+    };
+    const struct {
+        int button, open, closed;
+    } buttons[] = {{BAR_EDIT, 1, 0}, {BAR_ZOOM, 1, 0}, {BAR_FILL, 1, 0}, {BAR_GOTO, 1, 0}, {BAR_SELECT, 0, 0}};
+    const auto expect_column = [&](bool open, const char* when) {
+        for (const Entry& e : entries)
+            EXPECT_EQ(enabled(e.command), open ? e.open : e.closed) << when << ": command " << e.command;
+        for (const auto& b : buttons)
+            EXPECT_EQ(button_enabled(b.button), open ? b.open : b.closed) << when << ": button " << b.button;
+        for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()}) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->shown, open ? 1 : 0) << when;
+        }
+        EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, open ? "test.rtl" : "file not open") << when;
+    };
+    // Whatever an earlier file left switched on is switched back.
+    for (const Entry& e : entries) set_menu_enabled(e.command, 1 - e.open);
+    set_button_enabled(BAR_ALL, 0);
+    set_button_enabled(BAR_SELECT, 1);
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    expect_column(true, "after open");
+    copy_level(*level_file);
+    set_menu_enabled(COMMAND_PASTE_LEVEL, 1);
+    set_menu_enabled(COMMAND_EXCHANGE_LEVEL, 1);
+    set_menu_enabled(COMMAND_UNDO, 1);
+    close_command();
+    expect_column(false, "after close");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    expect_column(true, "after a second open");
+    close_command();
+    enter();
+    ASSERT_EQ(open_command("nosuch.rtl"), 0);
+    expect_column(false, "after a failed open");
+}
+
+// The save question at quit and close comes for a rename alone, and its Yes saves the name.
+TEST_F(Commands, ARenameAloneAsksAtQuitAndItsYesSavesTheName) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_EQ(save_changes_question(), 2) << "nothing to ask about yet";
+    answer("Renamed");
+    name_command();
+    ASSERT_EQ(any_modified(*level_file), 0u) << "no level is modified";
+    escape();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }), "*** Question *** | Save Changes?\n");
+    enter();  // Yes
+    enter();  // the name as offered
+    enter();  // the saved box
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 1); }),
+              "*** Question *** | Save Changes?\n****  Text Input  **** | Save As File Name\n"
+              "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(saved_name("test.rtl", 0), "Renamed");
+    EXPECT_EQ(save_changes_question(), 2) << "saved: nothing to ask about";
 }
 
 }  // namespace

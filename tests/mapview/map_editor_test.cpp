@@ -14,6 +14,7 @@
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
+#include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -50,18 +51,6 @@ void fake_set_code(int button, int code) {
     pick.set_code = code;
 }
 
-gfx::Font make_font() {
-    gfx::Font f;
-    f.width = 6;
-    f.height = 8;
-    f.glyph_count = 256;
-    f.bytes_per_row = 1;
-    f.bitmaps.assign(256 * 8, 0);
-    for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
-    return f;
-}
-
 // Screen position of the middle of map cell (c, r) at cell size 3, origin 0, 0.
 int cx(int c) { return VIEW_LEFT + c * 3 + 1; }
 int cy(int r) { return VIEW_TOP + r * 3 + 1; }
@@ -71,7 +60,7 @@ protected:
     void SetUp() override {
         setenv("PLANDEX_TRACE_TONE", "1", 1);
         MapViewTest::SetUp();
-        font_ = make_font();
+        font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
         char_height = 8;
@@ -155,19 +144,24 @@ TEST_F(Editor, ClickWritesTheLeftCodeAndRightClickTheRightCodeEachWithAnUndoCopy
     put(0, 10, 10, FLOOR);
     press_cell(10, 10);
     EXPECT_EQ(cell(0, 10, 10), WALL);
-    EXPECT_EQ(file->undo.planes[0].cells[10 * 128 + 10], FLOOR) << "the copy is taken before the write";
+    ASSERT_EQ(step_count(file->history), 1u);
+    EXPECT_EQ(file->history.changes[0].before, FLOOR) << "the step keeps what the cell held";
     EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
     EXPECT_EQ(file->level_state[0].modified, 1u);
     press_cell(11, 10, gfx::EV_RIGHT_DOWN);
     EXPECT_EQ(cell(0, 11, 10), DOOR);
     EXPECT_EQ(file->map_counts[DOOR], 1);
-    // Undo takes back the last press only.
+    // Undo takes back the last press only, and stays enabled while a step is left.
     state_->set_command(COMMAND_UNDO);
     pass();
     EXPECT_EQ(cell(0, 11, 10), 0);
     EXPECT_EQ(cell(0, 10, 10), WALL);
-    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 0);
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
     EXPECT_EQ(state_->command(), 0);
+    state_->set_command(COMMAND_UNDO);
+    pass();
+    EXPECT_EQ(cell(0, 10, 10), FLOOR);
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 0);
 }
 
 TEST_F(Editor, DragWritesEveryCellPassedWithTheCopyOfItsPressOnly) {
@@ -175,7 +169,10 @@ TEST_F(Editor, DragWritesEveryCellPassedWithTheCopyOfItsPressOnly) {
     for (int c = 3; c <= 6; ++c) event(gfx::EV_MOTION, cx(c), cy(2), gfx::BUTTON_LEFT);
     for (int i = 0; i < 4; ++i) pass();
     for (int c = 2; c <= 6; ++c) EXPECT_EQ(cell(0, c, 2), WALL) << c;
-    for (int c = 2; c <= 6; ++c) EXPECT_EQ(file->undo.planes[0].cells[2 * 128 + c], 0) << "one copy, at the press";
+    EXPECT_EQ(step_count(file->history), 1u) << "one step, from the press";
+    ASSERT_EQ(restore_undo(*file), 1);
+    for (int c = 2; c <= 6; ++c) EXPECT_EQ(cell(0, c, 2), 0) << "the whole stroke goes back";
+    ASSERT_EQ(restore_redo(*file), 1);
     // The right button drags its own code.
     press_cell(2, 4, gfx::EV_RIGHT_DOWN);
     event(gfx::EV_MOTION, cx(3), cy(4), gfx::BUTTON_RIGHT);
@@ -363,7 +360,9 @@ TEST_F(Editor, FillWritesTheAreaOnceOnTheWallPlaneOnly) {
     EXPECT_EQ(doors, 12);
     EXPECT_EQ(cell(0, 0, 0), WALL);
     EXPECT_EQ(file->map_counts[DOOR], 12);
-    EXPECT_EQ(file->undo.planes[0].cells[2 * 128 + 2], FLOOR);
+    ASSERT_EQ(step_count(file->history), 1u);
+    EXPECT_EQ(file->history.changes.size(), 12u) << "the fill's step keeps only its cells";
+    EXPECT_EQ(file->history.changes[0].before, FLOOR);
     EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
     // The code already there: rewritten once, and the fill ends.
     EXPECT_EQ(flood_fill(2, 2, DOOR, DOOR), 12);
@@ -746,6 +745,121 @@ TEST_F(Walk, AFileWithNoLevelToEnterEndsTheWalkWithOneBeep) {
     EXPECT_EQ(beeps([] { EXPECT_EQ(next_level(), 0); }), 1);
     EXPECT_EQ(beeps([] { EXPECT_EQ(previous_level(), 0); }), 1);
     EXPECT_EQ(map_view.level_number, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The undo history through the editor's own keys and commands.
+class History : public Editor {
+protected:
+    void key(int k) {
+        event(gfx::EV_KEY, 600, 200, 0, k);
+        pass();
+    }
+    std::vector<uint16_t> wall_plane() const {
+        return std::vector<uint16_t>(file->planes[0].cells, file->planes[0].cells + PLANE_CELLS);
+    }
+};
+
+TEST_F(History, AThousandPressesAreTakenBackOneByOneWithCtrlZAndDoneAgainWithCtrlY) {
+    std::vector<std::vector<uint16_t>> states{wall_plane()};
+    for (int i = 0; i < 1000; ++i) {
+        pick.left = i % 2 ? WALL : DOOR;
+        press_cell(i % 100, i / 100);
+        event(gfx::EV_MOTION, cx(i % 100), cy(i / 100), 0);
+        pass();
+        states.push_back(wall_plane());
+    }
+    EXPECT_EQ(step_count(file->history), 1000u);
+    EXPECT_LT(history_bytes(file->history), sizeof(MapPlane) * PLANE_COUNT) << "less than one level copy";
+    for (int i = 1000; i > 0; --i) {
+        ASSERT_EQ(menu_item(COMMAND_UNDO)->enabled, 1) << i;
+        key(gfx::ctrl_key('Z'));
+        ASSERT_EQ(wall_plane(), states[size_t(i - 1)]) << i;
+    }
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 0) << "no step left";
+    key(gfx::ctrl_key('Z'));
+    EXPECT_EQ(wall_plane(), states[0]);
+    for (int i = 1; i <= 1000; ++i) {
+        key(gfx::ctrl_key('Y'));
+        ASSERT_EQ(wall_plane(), states[size_t(i)]) << i;
+    }
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
+    EXPECT_EQ(file->map_counts[DOOR], 500);
+}
+
+TEST_F(History, TheKeysWorkWithThePointerAnywhereAndTheMenuEntryUndoesToo) {
+    EXPECT_EQ(is_shortcut_key(gfx::ctrl_key('Z')), 1);
+    EXPECT_EQ(is_shortcut_key(gfx::ctrl_key('Y')), 1);
+    press_cell(3, 3);
+    state_->set_command(COMMAND_UNDO);
+    event(gfx::EV_MOTION, 600, 200);
+    pass();
+    EXPECT_EQ(cell(0, 3, 3), 0);
+    // Over the map the keys work as well.
+    event(gfx::EV_KEY, cx(5), cy(5), 0, gfx::ctrl_key('Y'));
+    pass();
+    EXPECT_EQ(cell(0, 3, 3), WALL);
+}
+
+TEST_F(History, AnUndoAfterAFillRestoresAllCells) {
+    for (int i = 0; i < 16384; ++i) put(0, i % 128, i / 128, FLOOR);
+    recount(*file);
+    current_tool = TOOL_FILL;
+    pick.left = WALL;
+    press_cell(64, 64);
+    ASSERT_EQ(file->map_counts[WALL], 16384);
+    key(gfx::ctrl_key('Z'));
+    for (int i = 0; i < 16384; ++i) ASSERT_EQ(file->planes[0].cells[i], FLOOR) << i;
+    EXPECT_EQ(file->map_counts[FLOOR], 16384);
+    EXPECT_EQ(file->map_counts[WALL], 0);
+    key(gfx::ctrl_key('Y'));
+    EXPECT_EQ(file->map_counts[WALL], 16384);
+}
+
+TEST_F(History, ANewChangeAfterAnUndoDropsTheRedoStepsAndWholeLevelChangesAreSteps) {
+    press_cell(1, 1);
+    pick.left = DOOR;
+    press_cell(2, 1);
+    key(gfx::ctrl_key('Z'));
+    EXPECT_EQ(cell(0, 2, 1), 0);
+    press_cell(3, 1);
+    key(gfx::ctrl_key('Y'));
+    EXPECT_EQ(cell(0, 2, 1), 0) << "the step taken back is gone";
+    EXPECT_EQ(cell(0, 3, 1), DOOR);
+    // Copy, new level, paste and exchange: one step each.
+    handle_key('c');
+    handle_key(gfx::ctrl_key('N'));
+    EXPECT_EQ(cell(0, 3, 1), WALL) << "the first wall code";
+    put(1, 9, 9, GUARD);  // as the clipboard's level does not have it
+    handle_key('x');
+    EXPECT_EQ(cell(0, 3, 1), DOOR);
+    const size_t steps = step_count(file->history);
+    key(gfx::ctrl_key('Z'));
+    EXPECT_EQ(cell(0, 3, 1), WALL) << "the exchange went back";
+    key(gfx::ctrl_key('Z'));
+    EXPECT_EQ(cell(0, 3, 1), DOOR) << "the new level went back";
+    EXPECT_EQ(steps, 4u);
+}
+
+TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
+    char pattern[] = "/tmp/plandex_history_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work_path = std::string(pattern) + "/";  // the level left goes to its swap file there
+    file->directory[0].used = 1;
+    file->directory[5].used = 0;
+    map_view.edit_unused = 2;
+    press_cell(1, 1);
+    ASSERT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
+    ASSERT_EQ(select_level(5), 1);
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 0);
+    EXPECT_EQ(step_count(file->history), 0u);
+    key(gfx::ctrl_key('Z'));
+    EXPECT_EQ(cell(0, 1, 1), 0) << "level 5 is as it was";
+    work_path = "./";
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
+#include "gfx/font.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "mapview/map_view.h"
@@ -36,6 +37,19 @@ inline DefinitionEntry entry(int plane, int symbol, int colour, int kind, int ma
     e.mark_color = uint8_t(mark_colour);
     e.kind = uint16_t(kind);
     return e;
+}
+
+// A 6 x 8 font whose glyphs differ from each other; the blank is empty.
+inline gfx::Font make_test_font() {
+    gfx::Font f;
+    f.width = 6;
+    f.height = 8;
+    f.glyph_count = 256;
+    f.bytes_per_row = 1;
+    f.bitmaps.assign(256 * 8, 0);
+    for (int c = 33; c < 256; ++c)
+        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
+    return f;
 }
 
 class MapViewTest : public ::testing::Test {

@@ -25,24 +25,11 @@
 
 namespace {
 
-// A 6 x 8 font whose glyphs differ from each other; the blank is empty.
-gfx::Font make_font() {
-    gfx::Font f;
-    f.width = 6;
-    f.height = 8;
-    f.glyph_count = 256;
-    f.bytes_per_row = 1;
-    f.bitmaps.assign(256 * 8, 0);
-    for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
-    return f;
-}
-
 class Panels : public MapViewTest {
 protected:
     void SetUp() override {
         MapViewTest::SetUp();
-        font_ = make_font();
+        font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
         char_height = 8;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gfx/key_codes.h"
+#include "not_a_file.h"
 #include "pick_fixture.h"
 
 namespace pick_test {
@@ -165,9 +166,12 @@ TEST_F(PickFileTest, EachDamagedFileIsRefusedAndTheListsStayAsTheyWere) {
         EXPECT_TRUE(same_lists(pick_window.lists, before)) << c.text;
         EXPECT_EQ(pick_window.showing_pick_list, 0) << c.text;
     }
-    // A name that is no file, or a directory: "Error opening file!", nothing changes.
+    // A name that is no file, a directory or a named pipe: "Error opening file!" at once
+    // (the alarm ends the test program if the pipe is waited on), nothing changes.
     fs::create_directory("dir.pic");
-    for (const char* name : {"nosuch.pic", "dir.pic"}) {
+    ASSERT_TRUE(make_not_a_file("pipe.pic", NotAFile::Pipe));
+    HangGuard guard;
+    for (const char* name : {"nosuch.pic", "dir.pic", "pipe.pic"}) {
         answer_name(name);
         dismiss_box();
         load_pick_file();

@@ -169,7 +169,7 @@ TEST(FatalError, ReportsOfBothKinds) {
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a failure is no success";
         EXPECT_EQ(out, c.expected);
         // The two arrows of a report stand in one column.
         const size_t first = out.find("-->>"), second = out.find("-->>", first + 1);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/beep.h"
 #include "ui/button.h"
@@ -451,6 +452,53 @@ TEST_F(DialogTest, BoxesNeedTheScreenAndInput) {
     char text[4] = "a";
     EXPECT_EQ(input_text(text, 3, "?"), 0);
     input = kept;
+}
+
+TEST_F(DialogTest, ASecondLineTakesTheFreeRowUnderTheMessageAndNothingElse) {
+    const char* message = "ERROR Saving File level.rtl";
+    const char* reason = "level.rtl: opening: denied";
+    std::vector<uint8_t> plain, none, empty;
+    {
+        Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context);
+        d.show();
+        plain = snapshot();
+    }
+    for (std::vector<uint8_t>* shot : {&none, &empty}) {
+        Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context, shot == &none ? nullptr : "");
+        d.show();
+        *shot = snapshot();
+    }
+    EXPECT_EQ(none, plain) << "no second line: the box as it always was";
+    EXPECT_EQ(empty, plain);
+    Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context, reason);
+    EXPECT_EQ(d.width, BOX_WIDTH) << "a short reason leaves the size alone";
+    d.show();
+    const std::vector<uint8_t> two = snapshot();
+    const int row_centre = box_y1(false) + 4 * 8 + 3;
+    EXPECT_TRUE(text_centred(320, row_centre, reason, kc(0), kc(17)));
+    EXPECT_TRUE(text_centred(320, box_y1(false) + 3 * 8 + 3, message, kc(0), kc(17)));
+    int changed = 0;
+    for (size_t i = 0; i < two.size(); ++i) {
+        if (two[i] == plain[i]) continue;
+        ++changed;
+        const int y = static_cast<int>(i / 640);
+        ASSERT_GE(y, row_centre - 4) << "a pixel above the second line changed";
+        ASSERT_LT(y, row_centre + 4) << "a pixel below the second line changed";
+    }
+    EXPECT_GT(changed, 0);
+}
+
+TEST_F(DialogTest, ASecondLineWidensTheBoxAndKeepsItsEndWhenTooWide) {
+    const std::string reason(50, 'r');
+    Dialog wide(0, 17, 1, "T", "M", 1, 0, screen_context, reason.c_str());
+    EXPECT_EQ(wide.width, (50 + 8) * 6 + 8);
+    EXPECT_EQ(std::string(wide.detail), reason);
+    // 640 pixels hold (640 - 8) / 6 - 8 = 97 characters of it.
+    const std::string huge = std::string(60, 'a') + std::string(60, 'z');
+    Dialog cut(0, 17, 1, "T", "M", 1, 0, screen_context, huge.c_str());
+    EXPECT_EQ(cut.width, (97 + 8) * 6 + 8);
+    EXPECT_LE(cut.width, 640);
+    EXPECT_EQ(std::string(cut.detail), "..." + huge.substr(huge.size() - 94));
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The map editor's two loops that touch many cells or run on every pointer move, on level 0
+// of the demo file at 640 x 480, cell size 3, with the status panels shown:
+// - a flood fill of the whole wall plane (16 384 cells of one code) against 16 384 single
+//   write_cell calls over the same cells;
+// - one drag step (a pointer move with the left button held onto a new cell, through the
+//   editor's wants_event and handle_event, status panels and all) against one write_cell.
+// Baseline and work alternate within the run; "ratio" is the median of their ratios
+// (bench_ratio.h).
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_ratio.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/shell/input_state.h"
+#include "app/shell/screen_globals.h"
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/event.h"
+#include "gfx/font.h"
+#include "gfx/mode.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "mapview/main_screen.h"
+#include "mapview/map_editor.h"
+#include "mapview/map_view.h"
+#include "mapview/menu_entries.h"
+#include "mapview/pick_link.h"
+#include "mapview/status_panels.h"
+#include "mapview/tool_bar.h"
+#include "resources/colour_table.h"
+#include "ui/menu_items.h"
+
+namespace {
+
+const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
+constexpr int WIDTH = 640, HEIGHT = 480, CW = 6, CH = 8;
+// Two wall codes of the demo definitions.
+constexpr uint16_t CODE_A = 1, CODE_B = 2;
+
+std::unique_ptr<gfx::Font> main_font, draw_font;
+InputState* events = nullptr;
+uint16_t left_code = CODE_A;
+int on = 2;
+
+int bench_button_code(int, int* code) {
+    *code = left_code;
+    return 1;
+}
+
+// The editor as the program has it after an open: the demo file current at level 0, the
+// view over the 640 x 480 map area, the status panels shown, the Edit tool on the wall
+// plane. Returns 0 when the demo data cannot be read.
+int set_up() {
+    if (level_file) return 1;
+    gfx::set_mode(gfx::MODE_GRAPHICS, WIDTH, HEIGHT, 256);
+    for (int i = 0; i < 256; ++i) ColourTable[i] = i;
+    reset_definitions();
+    read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP);
+    read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT);
+    read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO);
+    install_definition_kinds();
+    main_font.reset(gfx::load_font(data_dir + "pc6x8.fnt"));
+    draw_font.reset(gfx::load_font(data_dir + "draw.fnt"));
+    if (!main_font || !draw_font) return 0;
+    main_text_options.font = main_font.get();
+    char_width = CW;
+    char_height = CH;
+    draw_text_options.font = draw_font.get();
+    draw_text_options.x_align = gfx::ALIGN_CENTER;
+    draw_text_options.y_align = gfx::ALIGN_CENTER;
+    build_menu_items();
+
+    game_path = data_dir;
+    level_file = open_level_file("velkrin.rtl");
+    if (!level_file || !level_file->is_open || !switch_level(*level_file, 0, 0)) {
+        level_file.reset();
+        return 0;
+    }
+    set_view_links(*level_file, &on, &on, &on, &on);
+
+    gfx::set_context(nullptr);
+    screen_context = gfx::create_subcontext(0, 0, WIDTH, HEIGHT, nullptr);
+    const MainScreenLayout l = main_screen_layout(WIDTH, HEIGHT, CW, CH);
+    gfx::Context* status = gfx::create_subcontext(l.status_panel.x1, l.status_panel.y1, l.status_panel.x2,
+                                                  l.status_panel.y2, nullptr);
+    create_status_panels(status, l.pick_area.x1);
+    for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
+        if (p) p->set_shown(1);
+
+    init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
+    map_view.level_file = level_file.get();
+    redraw_map(MIN_CELL_SIZE, 0, 0);
+    set_file_entries(1);
+
+    events = new InputState;
+    input = events;
+    pick_link.button_code = bench_button_code;
+    current_tool = TOOL_EDIT;
+    editor_mode = MODE_STATS | PLANE_WALL;
+    return 1;
+}
+
+// Every wall cell set to `code` without drawing, so that a fill from any cell reaches all.
+void fill_plane_directly(uint16_t code) {
+    for (uint16_t& c : level_file->planes[0].cells) c = code;
+}
+
+void BM_FloodFillWholeWallPlane(benchmark::State& state) {
+    if (!set_up()) {
+        state.SkipWithError("the demo data cannot be read");
+        return;
+    }
+    fill_plane_directly(CODE_A);
+    redraw_map(MIN_CELL_SIZE, 0, 0);
+    // Each run, of either side, turns the whole plane from the code it holds to the other
+    // one, so every run writes all 16 384 cells.
+    const auto other = [] { return level_file->planes[0].cells[0] == CODE_A ? CODE_B : CODE_A; };
+    int fewest = MAP_SIDE * MAP_SIDE;
+    time_ratio(
+        state,
+        [&] {
+            const uint16_t from = level_file->planes[0].cells[0];
+            fewest = std::min(fewest, flood_fill(0, 0, other(), from));
+        },
+        [&] {
+            const uint16_t to = other();
+            gfx::set_context(map_view.context);
+            for (int r = 0; r < MAP_SIDE; ++r)
+                for (int c = 0; c < MAP_SIDE; ++c) write_cell(c, r, to, PLANE_WALL);
+            gfx::set_context(nullptr);
+        });
+    gfx::set_context(nullptr);
+    state.counters["cells"] = fewest;
+    if (fewest != MAP_SIDE * MAP_SIDE) state.SkipWithError("a fill did not reach every cell");
+}
+BENCHMARK(BM_FloodFillWholeWallPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// Screen position of the middle of cell (c, r).
+int cell_x(int c) { return map_view.view_left + c * MIN_CELL_SIZE + 1; }
+int cell_y(int r) { return map_view.view_top + r * MIN_CELL_SIZE + 1; }
+
+void BM_DragStep(benchmark::State& st) {
+    if (!set_up()) {
+        st.SkipWithError("the demo data cannot be read");
+        return;
+    }
+    redraw_map(MIN_CELL_SIZE, 0, 0);
+    // The stroke sweeps along 50 cells of row 40, a new cell every step, the code changing
+    // from one sweep to the next; the baseline writes row 41 the same way.
+    int step = 0, base_step = 0;
+    const auto column = [](int i) { return 10 + i % 50; };
+    time_ratio(
+        st,
+        [&] {
+            gfx::Event e;
+            e.flags = gfx::EV_MOTION;
+            e.x = cell_x(column(step));
+            e.y = cell_y(40);
+            e.buttons = gfx::BUTTON_LEFT;
+            left_code = (step / 50) & 1 ? CODE_B : CODE_A;
+            ++step;
+            gfx::push_event(e);
+            events->poll();
+            if (wants_event(*events)) handle_event(*events);
+        },
+        [&] {
+            gfx::set_context(map_view.context);
+            write_cell(column(base_step), 41, (base_step / 50) & 1 ? CODE_B : CODE_A, PLANE_WALL);
+            ++base_step;
+            gfx::set_context(nullptr);
+        },
+        200);
+    st.SetLabel("a new cell every step");
+}
+BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

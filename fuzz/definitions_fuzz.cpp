@@ -1,0 +1,54 @@
+// A definition file (its plane chosen by the first byte, the cell size by the second),
+// then every entry of the tables drawn on the map at that size.
+#include <memory>
+
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "fuzz/fuzz_support.h"
+#include "gfx/context.h"
+#include "level/level_file.h"
+#include "mapview/map_tiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2) return 0;
+    fuzz::start_screen();
+    const int plane = data[0] % 3;
+    const int sizes[] = {1, 2, 3, 4, 5, 8, 16, 33};
+    const int cell = sizes[data[1] % 8];
+    fuzz::enter_scratch_directory();
+    // Through the file reader, as the editor reads it.
+    fuzz::write_input("defs.kvr", data + 2, size - 2);
+    reset_definitions();
+    fuzz::check(read_definition_file("defs.kvr", plane) == 1, "a regular file was refused");
+    install_definition_kinds();
+
+    static std::unique_ptr<LevelFile> lf;
+    static int on = 2;
+    if (!lf) {
+        lf = new_level_file("fuzz.rtl");
+        lf->loaded = 1;
+        set_view_links(*lf, &on, &on, &on, &on);
+    }
+    // Every code of the plane's table, and a few past it, one a cell.
+    const int count = definition_count(plane) + 4;
+    for (int code = 0; code < count; ++code) {
+        const int column = code % MAP_SIDE, row = code / MAP_SIDE;
+        lf->planes[0].cells[row * MAP_SIDE + column] = uint16_t(plane == 0 ? code : 1);
+        lf->planes[1].cells[row * MAP_SIDE + column] = uint16_t(plane == 1 ? code : 0);
+        lf->planes[2].cells[row * MAP_SIDE + column] = uint16_t(plane == 2 ? code : 0);
+    }
+    gfx::set_context(nullptr);
+    const int per_row = 640 / cell;
+    for (int code = 0; code < count; ++code) {
+        const int column = code % MAP_SIDE, row = code / MAP_SIDE;
+        const int shown = code % (per_row * (480 / cell));
+        draw_cell_direct(*lf, column, row, shown % per_row, shown / per_row, cell);
+        for (int p = 0; p < 3; ++p) draw_plane_direct(*lf, p, column, row, shown % per_row, shown / per_row, cell);
+    }
+    // And the way the map view draws them, from tiles made once per code.
+    const int last_column = per_row < MAP_SIDE ? per_row - 1 : MAP_SIDE - 1;
+    const int last_row = (count - 1) / MAP_SIDE < 480 / cell ? (count - 1) / MAP_SIDE : 480 / cell - 1;
+    draw_cells_from_tiles(*lf, 0, 0, 0, 0, last_column, last_row, cell);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/shell/screen_globals.h"
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "gfx/context.h"
+#include "gfx/font.h"
+#include "gfx/mode.h"
+#include "resources/colour_table.h"
+
+namespace fuzz {
+
+namespace {
+
+std::unique_ptr<gfx::Font> text_font, draw_font;
+
+}  // namespace
+
+std::string data_dir()
+{
+    const char* set = std::getenv("PLANDEX_DATA_DIR");
+    std::string dir = set && *set ? set : PLANDEX_FUZZ_DATA_DIR;
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+void enter_scratch_directory()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* given = std::getenv("PLANDEX_FUZZ_SCRATCH");
+    std::string base = given && *given ? given : std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string templ = base + "/plandex-fuzz-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    check(::mkdtemp(buf.data()) != nullptr, "making the scratch directory");
+    check(::chdir(buf.data()) == 0, "entering the scratch directory");
+    // Left to the process's end; a crash keeps it for a look.
+    static const std::string made = buf.data();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
+}
+
+void write_input(const char* name, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(name, "wb");
+    check(f != nullptr, "creating the input file");
+    check(size == 0 || std::fwrite(data, 1, size, f) == size, "writing the input file");
+    check(std::fclose(f) == 0, "closing the input file");
+}
+
+void start_screen()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    check(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256) == 1, "setting the screen mode");
+    for (int i = 0; i < COLOUR_TABLE_SIZE; ++i) ColourTable[i] = i & 0xff;
+    text_font.reset(gfx::load_font(data_dir() + "pc6x8.fnt"));
+    draw_font.reset(gfx::load_font(data_dir() + "draw.fnt"));
+    check(text_font && draw_font, "loading the demo fonts (set PLANDEX_DATA_DIR)");
+    char_width = text_font->width;
+    char_height = text_font->height;
+    main_text_options = gfx::TextOptions{};
+    main_text_options.font = text_font.get();
+    main_text_options.fg = ColourTable[0];
+    main_text_options.bg = ColourTable[17];
+    draw_text_options = gfx::TextOptions{};
+    draw_text_options.font = draw_font.get();
+    draw_text_options.x_align = gfx::ALIGN_CENTER;
+    draw_text_options.y_align = gfx::ALIGN_CENTER;
+    menu_style = MenuStyle{};
+    gfx::set_context(nullptr);
+    screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
+}
+
+void read_demo_definitions()
+{
+    reset_definitions();
+    const char* files[] = {"mapdata.kvr", "objdata.kvr", "infodata.kvr"};
+    for (int plane = 0; plane < 3; ++plane)
+        check(read_definition_file((data_dir() + files[plane]).c_str(), plane) == 1,
+              "reading the demo definitions (set PLANDEX_DATA_DIR)");
+    install_definition_kinds();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,31 @@
+// A help file: read for the Help menu and the viewer, then its pages drawn from the top,
+// scrolled down and sideways.
+#include <cstdlib>
+#include <vector>
+
+#include "app/shell/screen_globals.h"
+#include "fuzz/fuzz_support.h"
+#include "ui/help.h"
+#include "ui/help_viewer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::start_screen();
+    fuzz::enter_scratch_directory();
+    fuzz::write_input("fuzz.hhh", data, size);
+    char menu_title[HELP_TITLE_CHARS + 1] = {};
+    fuzz::check(read_help_file("fuzz.hhh", menu_title, nullptr, 0) == 1, "a regular file was refused");
+    std::vector<char> text(HELP_TEXT_SIZE + 1, 0);
+    char title[HELP_TITLE_CHARS + 1] = {};
+    fuzz::check(read_help_file("fuzz.hhh", title, text.data(), HELP_TEXT_SIZE) == 1, "a regular file was refused");
+    fuzz::check(text[HELP_TEXT_SIZE] == 0, "the text ran past its buffer");
+    HelpViewer viewer(50, 83, "Help", text.data(), screen_context);
+    viewer.show();
+    int lines = 0;
+    for (const char* c = text.data(); *c && lines < 400; ++c) lines += *c == '\n';
+    // Each page is some 4000 glyphs: a few pages reach every kind of line end and cut.
+    viewer.draw_page(lines / 2, 1);
+    viewer.draw_page(lines > 3 ? lines - 3 : 0, 20);
+    viewer.draw_page(lines + 3, 130);
+    return 0;
+}

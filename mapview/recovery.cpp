@@ -1,0 +1,129 @@
+#include "mapview/recovery.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/shell/input_state.h"
+#include "gfx/system.h"
+#include "level/level_file.h"
+#include "level/recovery_journal.h"
+#include "mapview/map_view.h"
+#include "mapview/status_panels.h"
+#include "ui/dialog_boxes.h"
+
+namespace {
+
+constexpr int MESSAGE_SIZE = 160;
+
+// The journal in the working directory is this run's to replace and remove. One left by
+// another run (of another file, or kept by Cancel) is not, until this run writes its own.
+bool journal_ours = false;
+std::string journal_written;  // its text, so an unchanged journal is not written again
+uint32_t kept_changes = 0;    // the level file's change count when its work was last kept
+int32_t last_activity = 0;    // when the last event came
+bool write_reported = false;  // a failed write was reported; quiet until one succeeds
+
+LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
+
+void show_error(const char* format, const char* name) {
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, format, name);
+    error_box(text);
+}
+
+void report_write_failure(const std::string& name) {
+    if (write_reported) return;
+    write_reported = true;
+    show_error("Error Writing %s", name.c_str());
+}
+
+// Writes the journal for lf, or removes this run's when nothing is left only in swap
+// files. Returns 0 when it could not be written.
+int update_journal(const LevelFile& lf, bool current_kept) {
+    const RecoveryJournal journal = journal_of(lf, current_kept);
+    if (journal.levels.empty()) {
+        if (journal_ours) remove_journal();
+        journal_ours = false;
+        journal_written.clear();
+        return 1;
+    }
+    const std::string text = journal_text(journal);
+    if (journal_ours && text == journal_written) return 1;
+    if (!write_journal(journal)) return 0;
+    journal_ours = true;
+    journal_written = text;
+    return 1;
+}
+
+void start_keeping(const LevelFile& lf) {
+    kept_changes = lf.change_count;
+    last_activity = gfx::ticks_ms();
+    write_reported = false;
+}
+
+}  // namespace
+
+void offer_recovery() {
+    LevelFile* lf = open_file();
+    journal_ours = false;
+    journal_written.clear();
+    if (!lf) return;
+    start_keeping(*lf);
+    RecoveryJournal journal;
+    const int found = read_journal(journal);
+    if (found < 0) {
+        show_error("Error Reading %s", JOURNAL_NAME);
+        return;
+    }
+    if (found == 0 || !journal_is_for(journal, *lf)) return;
+    const int answer = journal.levels.empty() ? 2 : ask_yes_no_cancel("Recover Unsaved Changes?");
+    if (answer == 2) {
+        remove_journal();
+        return;
+    }
+    if (answer != 1) return;
+    const RecoveryReport report = recover_levels(*lf, journal);
+    for (const std::string& name : report.unreadable) show_error("Error Recovering %s", name.c_str());
+    // The journal now names what this run holds; a run cut off again finds it the same.
+    journal_ours = true;
+    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+    start_keeping(*lf);
+    for (int n : report.recovered) {
+        if (uint32_t(n) != lf->current_level) continue;
+        if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, level_name(*lf, n));
+        redraw_map_current();
+    }
+}
+
+void recovery_pass(const InputState& in) {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    int held = 0;
+    in.buttons(&held);
+    const int32_t now = gfx::ticks_ms();
+    // A stroke goes on while a button is held, even without events.
+    if (in.kind() != 0 || held) {
+        last_activity = now;
+        return;
+    }
+    if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
+    kept_changes = lf->change_count;
+    const bool kept = keep_current_level(*lf);
+    if (!kept) report_write_failure(swap_file_of(int(lf->current_level)));
+    if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
+    else if (kept) write_reported = false;
+}
+
+void recovery_level_switched() {
+    LevelFile* lf = open_file();
+    if (!lf) return;
+    kept_changes = lf->change_count;
+    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+}
+
+void recovery_forget() {
+    if (journal_ours) remove_journal();
+    journal_ours = false;
+    journal_written.clear();
+    if (const LevelFile* lf = open_file()) kept_changes = lf->change_count;
+}

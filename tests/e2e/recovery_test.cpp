@@ -1,0 +1,209 @@
+// Recovery of unsaved work: a run that edits two levels is cut off before saving; the
+// next run finds the journal and asks whether to bring the work back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "harness.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "level/recovery_journal.h"
+
+namespace {
+
+using e2e::start_keys;
+
+const std::vector<std::string> trace = {"PLANDEX_TRACE_DIALOGS=1"};
+
+// Cells of the 640 x 480 map at cell size 3: cell (10, 10) of level 0 and (12, 12) of
+// level 1 get the Edit tool's left code.
+const char* const edit_two_levels =
+    "key 101\n"          // the Edit tool
+    "click left 80 62\n"  // level 0, cell (10, 10)
+    "key 585\n"          // PgUp over the map: level 1 (level 0 goes to its swap file)
+    "click left 86 68\n"  // level 1, cell (12, 12)
+    "idle 2500\n";       // the idle save of level 1; then the script ends
+
+struct Levels {
+    MapPlane planes[LEVEL_COUNT][PLANE_COUNT];
+    bool used[LEVEL_COUNT] = {};
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::unique_ptr<Levels> read_levels(const e2e::Workspace& ws, const std::string& name) {
+    game_path = work_path = export_path = ws.dir() + "/";
+    auto levels = std::make_unique<Levels>();
+    auto lf = open_level_file(name);
+    EXPECT_TRUE(lf && lf->is_open) << name;
+    if (!lf || !lf->is_open) return levels;
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        levels->used[n] = lf->directory[n].used != 0;
+        if (levels->used[n]) {
+            EXPECT_EQ(load_level_planes(*lf, n, levels->planes[n]), 1) << n;
+        }
+    }
+    return levels;
+}
+
+// The cells in which level n of a and b differ.
+int differences(const Levels& a, const Levels& b, int n) {
+    int d = 0;
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        for (size_t i = 0; i < PLANE_CELLS; ++i) d += a.planes[n][p].cells[i] != b.planes[n][p].cells[i];
+    return d;
+}
+
+void cut_off_after_two_edits(const e2e::Workspace& ws) {
+    const e2e::Run r = ws.run(start_keys('1') + edit_two_levels, {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 3) << r.err;
+    ASSERT_NE(r.err.find("event script ended"), std::string::npos);
+    ASSERT_TRUE(ws.exists("plandex.jnl"));
+    ASSERT_TRUE(ws.exists("level000.sav")) << "left changed";
+    ASSERT_TRUE(ws.exists("level001.sav")) << "written when the editor was idle";
+}
+
+class Recovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.write("test.rtl", slurp(ws.path("velkrin.rtl")));
+        original = slurp(ws.path("test.rtl"));
+        before = read_levels(ws, "test.rtl");
+    }
+    void TearDown() override { game_path = work_path = export_path = "./"; }
+    e2e::Workspace ws;
+    std::string original;
+    std::unique_ptr<Levels> before;
+};
+
+TEST_F(Recovery, YesBringsBothLevelsBackAndTheSaveKeepsThem) {
+    cut_off_after_two_edits(ws);
+    EXPECT_EQ(slurp(ws.path("test.rtl")), original) << "nothing was saved";
+    const e2e::Run r = ws.run(start_keys('1') +
+                                  "key 13\n"   // Yes, recover
+                                  "key 19\n"   // Ctrl+S
+                                  "key 13\n"   // "File test.rtl Saved"
+                                  "close\nkey 13\n",
+                              {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("dialog *** Question *** | Recover Unsaved Changes?\n"
+                         "dialog **** Message **** | File test.rtl Saved\n"
+                         "dialog *** Question *** | Do you really want to Quit?\n") != std::string::npos,
+              true)
+        << r.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 1) << "the edit of level 0";
+    EXPECT_NE(before->planes[0][0].cells[10 * 128 + 10], after->planes[0][0].cells[10 * 128 + 10]);
+    EXPECT_EQ(differences(*before, *after, 1), 1) << "the edit of level 1";
+    EXPECT_NE(before->planes[1][0].cells[12 * 128 + 12], after->planes[1][0].cells[12 * 128 + 12]);
+    for (int n = 2; n < LEVEL_COUNT; ++n) {
+        EXPECT_EQ(before->used[n], after->used[n]) << n;
+        if (before->used[n]) {
+            EXPECT_EQ(differences(*before, *after, n), 0) << n;
+        }
+    }
+    EXPECT_FALSE(ws.exists("plandex.jnl")) << "the save took the journal away";
+    // Nothing is offered again.
+    const e2e::Run again = ws.run(start_keys('1') + "close\nkey 13\n", {"test.rtl"}, trace);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("Recover"), std::string::npos) << again.err;
+}
+
+TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
+    cut_off_after_two_edits(ws);
+    const std::string swap1 = slurp(ws.path("level001.sav"));
+    const e2e::Run r = ws.run(start_keys('1') +
+                                  "key 0x131\n"  // Alt+N: No
+                                  "close\nkey 13\n",
+                              {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing came back, so nothing asks to be saved";
+    EXPECT_EQ(slurp(ws.path("test.rtl")), original);
+    EXPECT_FALSE(ws.exists("test.bak"));
+    EXPECT_FALSE(ws.exists("plandex.jnl"));
+    EXPECT_EQ(slurp(ws.path("level001.sav")), swap1) << "the swap files stay as they were";
+    const e2e::Run again = ws.run(start_keys('1') + "close\nkey 13\n", {"test.rtl"}, trace);
+    EXPECT_EQ(again.err.find("Recover"), std::string::npos) << again.err;
+}
+
+TEST_F(Recovery, CancelLeavesTheJournalForAnotherTime) {
+    cut_off_after_two_edits(ws);
+    const std::string journal = slurp(ws.path("plandex.jnl"));
+    const e2e::Run r = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(ws.path("test.rtl")), original);
+    EXPECT_EQ(slurp(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
+    const e2e::Run again = ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("Recover Unsaved Changes?"), std::string::npos) << again.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 1);
+    EXPECT_EQ(differences(*before, *after, 1), 1);
+}
+
+TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
+    ws.write("plandex.jnl", std::string("\x01\x02 not a journal\n", 17));
+    e2e::Run r = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Reading plandex.jnl\n"
+                         "dialog *** Question *** | Do you really want to Quit?"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ws.exists("plandex.jnl")) << "a journal this run did not write is not its to remove";
+    ws.remove("plandex.jnl");
+
+    // A damaged swap file: its level stays as the file has it, the other comes back.
+    cut_off_after_two_edits(ws);
+    ws.write("level000.sav", "short");
+    r = ws.run(start_keys('1') + "key 13\nkey 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?\ndialog **** ERROR **** | Error Recovering level000.sav\n"),
+              std::string::npos)
+        << r.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 0);
+    EXPECT_EQ(differences(*before, *after, 1), 1);
+}
+
+TEST_F(Recovery, NothingIsKeptInTheMiddleOfAStrokeOrBeforeTheEditorIsIdle) {
+    // The button stays down for three idle seconds: the stroke is not over.
+    e2e::Run r = ws.run(start_keys('1') + "key 101\npress left 80 62\nidle 3000\n", {"test.rtl"}, trace);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(ws.exists("level000.sav"));
+    EXPECT_FALSE(ws.exists("plandex.jnl"));
+    // Released, but cut off a second later.
+    r = ws.run(start_keys('1') + "key 101\nclick left 80 62\nidle 1000\n", {"test.rtl"}, trace);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(ws.exists("plandex.jnl"));
+    // Two seconds after the release the level is kept.
+    r = ws.run(start_keys('1') + "key 101\npress left 80 62\nidle 3000\nrelease left 80 62\nidle 2100\n",
+               {"test.rtl"}, trace);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(ws.exists("level000.sav"));
+    RecoveryJournal journal;
+    std::string why;
+    ASSERT_TRUE(parse_journal(slurp(ws.path("plandex.jnl")), journal, &why)) << why;
+    EXPECT_EQ(journal.level_file, "test.rtl");
+    EXPECT_EQ(journal.levels, std::vector<int>{0});
+}
+
+TEST_F(Recovery, AJournalOfAnotherFileIsNotOffered) {
+    cut_off_after_two_edits(ws);
+    ws.write("other.rtl", original);
+    const e2e::Run r = ws.run(start_keys('1') + "close\nkey 13\n", {"other.rtl"}, trace);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Recover"), std::string::npos) << r.err;
+    EXPECT_TRUE(ws.exists("plandex.jnl")) << "it is left for its own file";
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Painting in the real SDL window under Xvfb: the editor started as the README's run
+// command starts it (the data set copied into a folder, no argument, the SDL display), one
+// stroke with the Edit tool driven by xdotool, the changed cells read back from the window.
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "defs/def_file.h"
+#include "defs/definitions.h"
+#include "harness.h"
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
+#include "mapview/main_screen.h"
+// Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
+#include "xvfb.h"
+
+namespace {
+
+using namespace e2e;
+
+class SdlPaint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { skip_reason = xvfb.start(); }
+    static void TearDownTestSuite() { xvfb.stop(); }
+    void SetUp() override {
+        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
+    }
+    static std::string skip_reason;
+    static Xvfb xvfb;
+};
+
+std::string SdlPaint::skip_reason;
+Xvfb SdlPaint::xvfb;
+
+constexpr int SIZE = 3;  // the cell size at start
+
+TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
+    Workspace ws;
+    const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
+    const ScreenRect& m = layout.map_area;
+
+    // A run of open cells in level 0: nothing drawn there, so the stroke's wall shows.
+    reset_definitions();
+    ASSERT_EQ(read_definition_file(ws.path("mapdata.kvr").c_str(), DEF_PLANE_MAP), 1);
+    game_path = ws.dir() + "/";
+    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
+    ASSERT_TRUE(lf && lf->is_open);
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    game_path = "./";
+    const auto open = [&](int c, int r) {
+        const int i = r * MAP_SIDE + c, wall = lf->planes[0].cells[i];
+        const bool floor = wall < MAP_DEFINITION_COUNT && map_definitions[wall].kind == MAPFLOOR &&
+                           map_definitions[wall].mark == 0;
+        return (wall == 0 || floor) && lf->planes[1].cells[i] == 0 && lf->planes[2].cells[i] == 0;
+    };
+    constexpr int LENGTH = 5;
+    int first = -1, row = 30;
+    for (; row < MAP_SIDE && first < 0; ++row)
+        for (int c = 0; c + LENGTH <= MAP_SIDE && first < 0; ++c) {
+            int n = 0;
+            while (n < LENGTH && open(c + n, row)) ++n;
+            if (n == LENGTH) first = c;
+        }
+    --row;
+    reset_definitions();
+    ASSERT_GE(first, 0) << "no open run of cells in level 0";
+
+    // What the headless display shows for the same stroke: the reference for the window.
+    const auto cell_x = [&](int c) { return m.x1 + c * SIZE + 1; };
+    const int cell_y = m.y1 + row * SIZE + 1;
+    std::string stroke = "press left " + std::to_string(cell_x(first)) + " " + std::to_string(cell_y) + "\n";
+    for (int i = 1; i < LENGTH; ++i) stroke += "move " + std::to_string(cell_x(first + i)) + " " + std::to_string(cell_y) + "\n";
+    stroke += "release left " + std::to_string(cell_x(first + LENGTH - 1)) + " " + std::to_string(cell_y) + "\n";
+    const e2e::Run ref = ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nkey 101\nidle 2\nshot edit.png\n" + stroke +
+                                "idle 2\nshot painted.png\nclose\nkey 305\nkey 13\n");
+    ASSERT_EQ(ref.status, 0) << ref.err;
+    const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png")), edit = read_png(ws.path("edit.png")),
+                  painted = read_png(ws.path("painted.png"));
+    ASSERT_EQ(painted.width, 640);
+    // The stroke's cells, and only they, look different once painted.
+    const auto cell_differs = [&](int c, int r) {
+        for (int y = m.y1 + r * SIZE; y < m.y1 + (r + 1) * SIZE; ++y)
+            for (int x = m.x1 + c * SIZE; x < m.x1 + (c + 1) * SIZE; ++x)
+                if (main.rgb[size_t(y) * 640 + x] != painted.rgb[size_t(y) * 640 + x]) return true;
+        return false;
+    };
+    int changed = 0;
+    for (int r = 0; r < MAP_SIDE; ++r)
+        for (int c = 0; c < MAP_SIDE; ++c)
+            if (cell_differs(c, r)) {
+                ++changed;
+                EXPECT_TRUE(r == row && c >= first && c < first + LENGTH) << "cell " << c << "," << r;
+            }
+    ASSERT_EQ(changed, LENGTH);
+
+    // The real window, as a person starts it and paints.
+    Xlib x(xvfb.display());
+    ASSERT_TRUE(x.ok());
+    // No display or scale setting: the window, scaled to fit the 1280 x 1024 screen,
+    // shows every screen pixel as 2 x 2. Only the dialogs are traced, to answer them.
+    constexpr int scale = 2;
+    Program p(ws.dir(), {PLANDEX_BIN}, sdl_settings({"PLANDEX_TRACE_DIALOGS=1"}));
+    const unsigned long w = find_plandex_window();
+    ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    const std::string id = std::to_string(w);
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
+    press_keys(w, "space");
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
+    press_keys(w, "1");
+    ASSERT_TRUE(wait_until(
+        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; }, 30000))
+        << shell("xdotool getwindowgeometry " + id);
+    std::string why;
+    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why); }, 30000))
+        << "the title picture does not show: " << why;
+    press_keys(w, "space");
+    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, main, layout.map_area, &why); }, 30000))
+        << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
+
+    // Over the picture box, then "e": the Edit tool, its button pressed on the tool bar.
+    const ScreenRect box = layout.picture_box;
+    const auto move = [&](int sx, int sy) {
+        shell("xdotool mousemove --window " + id + " " + std::to_string(sx * scale) + " " + std::to_string(sy * scale));
+    };
+    move((box.x1 + box.x2) / 2 - 2, (box.y1 + box.y2) / 2 - 2);
+    move((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+    press_keys(w, "e");
+    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, edit, layout.tool_bar, &why); }, 30000))
+        << "the Edit tool was not chosen: " << why;
+
+    // The stroke: the left button down on the first cell, one move a cell, up on the last.
+    // Each cell is awaited before the next move: the kit merges motion that queues up
+    // behind a busy editor into one step, which a hand moving that fast would skip anyway.
+    const auto painted_shows = [&](int c) {
+        const ScreenRect r{m.x1 + c * SIZE, m.y1 + row * SIZE, m.x1 + c * SIZE + SIZE - 1, m.y1 + row * SIZE + SIZE - 1};
+        return wait_until([&] { return window_shows(x, w, scale, painted, r, &why); }, 30000);
+    };
+    move(cell_x(first), cell_y);
+    shell("xdotool mousedown 1");
+    EXPECT_TRUE(painted_shows(first)) << "the press: " << why;
+    for (int i = 1; i < LENGTH; ++i) {
+        move(cell_x(first + i), cell_y);
+        EXPECT_TRUE(painted_shows(first + i)) << "step " << i << ": " << why;
+    }
+    shell("xdotool mouseup 1");
+    // A move with no button frees the pointer; then away from the map.
+    move(cell_x(first + LENGTH - 1), cell_y);
+    move((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+    EXPECT_TRUE(wait_until([&] { return window_shows(x, w, scale, painted, layout.map_area, &why); }, 30000))
+        << "the window does not show the stroke's cells as painted: " << why;
+
+    // The close button asks "Save Changes?" first (No), then whether to quit (Yes).
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000)) << p.err();
+    press_keys(w, "alt+n");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        << p.err();
+    press_keys(w, "Return");
+    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    EXPECT_EQ(p.status, 0) << p.err();
+}
+
+}  // namespace

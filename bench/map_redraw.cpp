@@ -1,7 +1,7 @@
 // The map view's full redraw at the three resolutions and cell sizes 3, 16 and 200 against
 // one fill of the map drawing area, and one cell write against filling that cell three
 // times, on level 0 of the demo level file with the demo definitions (all four display
-// options and the grid on). Baseline and work alternate within the run; "ratio" is the
+// options and the grid on); also a redraw that scrolls by one cell each time. Baseline and work alternate within the run; "ratio" is the
 // median of their ratios (bench_ratio.h).
 #include <benchmark/benchmark.h>
 
@@ -94,6 +94,34 @@ void BM_FullRedraw(benchmark::State& state) {
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size));
 }
 BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A redraw one cell further each time (the view scrolled back and forth), against one fill
+// of the drawing area: unlike the redraw of the same view, the picture of the whole map is
+// copied from another place, and made again where pattern fills no longer line up.
+void BM_ScrollRedraw(benchmark::State& state) {
+    const Resolution& r = resolutions[state.range(0)];
+    const int size = int(state.range(1));
+    set_up(r);
+    if (!demo) {
+        state.SkipWithError("the demo level file cannot be read");
+        return;
+    }
+    drop_map_tiles();
+    redraw_map(size, 0, 0);
+    int colour = 0, step = 0;
+    time_ratio(
+        state, [&] { ++step; redraw_map(size, step & 1, step & 1); },
+        [&] {
+            gfx::set_context(map_view.context);
+            gfx::clear_context(++colour & 0xff);
+            gfx::set_context(nullptr);
+        });
+    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size));
+}
+BENCHMARK(BM_ScrollRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -191,6 +191,20 @@ void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2,
     sy2 = std::min(sy2, sclip.y2);
     if (sx1 > sx2 || sy1 > sy2) return;
     const int w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
+    const Clip dclip = clip_of(dst);
+    if (src->frame != dst->frame) {  // no overlap: straight from row to row
+        const int dx1 = std::max(x + dst->x_offset, dclip.x1), dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
+        const int dy1 = std::max(y + dst->y_offset, dclip.y1), dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
+        for (int fy = dy1; fy <= dy2 && dx1 <= dx2; ++fy) {
+            const uint8_t* from = src->frame->pixels.data() +
+                                  static_cast<size_t>(sy1 + fy - y - dst->y_offset) * src->frame->width +
+                                  sx1 + (dx1 - x - dst->x_offset);
+            std::copy(from, from + (dx2 - dx1 + 1),
+                      dst->frame->pixels.begin() + static_cast<size_t>(fy) * dst->frame->width + dx1);
+        }
+        detail::touch(dst);
+        return;
+    }
     // Through a buffer, so overlapping copies inside one frame are right.
     std::vector<uint8_t> buffer(static_cast<size_t>(w) * h);
     for (int row = 0; row < h; ++row) {
@@ -198,7 +212,6 @@ void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2,
                               static_cast<size_t>(sy1 + row) * src->frame->width + sx1;
         std::copy(from, from + w, buffer.begin() + static_cast<size_t>(row) * w);
     }
-    const Clip dclip = clip_of(dst);
     // The part of the destination inside its clip box, copied a row at a time.
     const int dx1 = std::max(x + dst->x_offset, dclip.x1), dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
     const int dy1 = std::max(y + dst->y_offset, dclip.y1), dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);

@@ -84,8 +84,11 @@ bool take_quit_request() {
     return q;
 }
 
+int last_poll_passes() { return kit().poll_passes; }
+
 void next_event(Event* ev, int wanted) {
     KitState& k = kit();
+    k.poll_passes = 1;
     for (;;) {
         display().pump(false);
         display().present();
@@ -99,7 +102,7 @@ void next_event(Event* ev, int wanted) {
         }
         if (wanted & EV_NOWAIT) {
             *ev = idle_event();
-            display().idle();
+            k.poll_passes = std::max(display().idle(), 1);
             return;
         }
         // In text mode nothing polls for the quit request, so closing the window while

@@ -46,6 +46,11 @@ void event_uninit();
 // status 0 in text mode, and in graphics mode ends the wait as an Escape key press,
 // leaving the request to be taken.
 void next_event(Event* ev, int wanted);
+// The main-loop passes the last next_event stands for: 1, or more after a poll that found
+// nothing and slept (one pass per 2 ms slept), so that work counted in passes (the
+// statistics rows, the pick counts) keeps its pace while an idle editor sleeps. Always 1
+// in the headless display, whose time is virtual.
+int last_poll_passes();
 // Puts an event at the end of the queue (tests, and the displays themselves).
 void push_event(const Event& ev);
 // A turn of the mouse wheel by `steps` notches (positive away from the user). In graphics

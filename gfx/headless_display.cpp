@@ -159,7 +159,7 @@ const DisplayOps& headless_display() {
         d.close = [] {};
         d.mode_changed = [] {};
         d.pump = pump;
-        d.idle = [] {};
+        d.idle = [] { return 1; };  // virtual time: a poll is one pass
         d.present = [] {};
         d.tone = [](int) {};
         d.warp = [](int, int) {};

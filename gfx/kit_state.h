@@ -72,9 +72,11 @@ struct DisplayOps {
     // that a quit request or a change of the frame is seen. When it has nothing left to
     // deliver, ever (the headless script ran out), the display ends the program itself.
     void (*pump)(bool waiting) = nullptr;
-    // Called by polls that found nothing pending, so an idle loop costs little: a nap of a
-    // couple of milliseconds at most, cut short by input, so counted passes still come round.
-    void (*idle)() = nullptr;
+    // Called by polls that found nothing pending, so an idle loop costs little: a nap until
+    // input arrives or a frame falls due, of at most IDLE_NAP_MS. Returns the main-loop
+    // passes the poll stands for (1 when it did not sleep), so that work counted in passes
+    // keeps its pace in time.
+    int (*idle)() = nullptr;
     // Shows the frame if it changed since the last present, at most once per display
     // refresh; a change held back is shown by a later pump, idle or sleep.
     void (*present)() = nullptr;
@@ -91,6 +93,12 @@ struct DisplayOps {
     int32_t (*ticks)() = nullptr;
     void (*title)(const char* text) = nullptr;  // the window's title, where there is one
 };
+
+// The longest sleep of an idle poll, and the time one main-loop pass stands for: an idle
+// editor wakes about 20 times a second, and each wake counts as the passes the loop made
+// in that time when it napped 2 ms a pass (some 450 a second, 4011 in under ten seconds).
+constexpr int IDLE_NAP_MS = 50;
+constexpr int PASS_MS = 2;
 
 const DisplayOps& sdl_display();
 const DisplayOps& headless_display();

@@ -25,12 +25,9 @@ namespace gfx {
 
 namespace {
 
-// Longest nap of an idle poll: loops that count passes still make some 450 a second (4011
-// passes in under ten seconds), and an idle editor costs about 1.5% of a core. With 1 ms
-// it makes twice the passes at 2%; the wake-up itself is most of a pass's cost.
-constexpr int IDLE_NAP_MS = 2;
-// Longest wait of a blocked caller before it looks at the frame again.
-constexpr int WAIT_SLICE_MS = 20;
+// Longest wait of a blocked caller before it looks at the frame again; input and frames
+// that fall due end it sooner, so it only bounds how often a blocked editor wakes.
+constexpr int WAIT_SLICE_MS = IDLE_NAP_MS;
 // Asking SDL for events costs a dozen system calls on X, so idle polls watch the X
 // connection instead and ask SDL only when it has data, or at least this often.
 constexpr uint32_t PUMP_EVERY_MS = 50;
@@ -67,8 +64,21 @@ struct Sdl {
     std::vector<uint8_t> text_pixels;
     uint32_t lut[256] = {};
     uint64_t lut_serial = ~uint64_t{0};
+    uint32_t text_lut[256] = {};          // text pixels: bit 0 is ink
+
+    // What the texture holds, so a present uploads only the rows that changed: the colour
+    // numbers (or text pixels) it was made from, through which table, and the rows the
+    // cursor mode's figure covered (none when overlay_y1 > overlay_y2).
+    bool texture_valid = false;
+    bool texture_text = false;
+    uint64_t texture_palette = 0;
+    std::vector<uint8_t> texture_index;
+    std::vector<uint8_t> row_dirty;
+    int overlay_y1 = 1, overlay_y2 = 0;
+    uint32_t idle_ms_carry = 0;           // idle sleep not yet counted as passes
 
     SDL_Rect dest{};                      // the picture's place in the output, in pixels
+    bool dest_fills = false;              // it covers the whole output: no bars to clear
     double out_per_window = 1.0;          // output pixels per window coordinate
     bool view_dirty = true;               // the window changed: present again
 
@@ -173,6 +183,7 @@ void compute_view() {
     s.out_per_window = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
     if (s.pic_w <= 0 || s.pic_h <= 0 || out_w <= 0 || out_h <= 0) {
         s.dest = SDL_Rect{0, 0, std::max(out_w, 1), std::max(out_h, 1)};
+        s.dest_fills = false;
         return;
     }
     // Never a fraction, which would garble the text: an output smaller than the picture
@@ -180,6 +191,7 @@ void compute_view() {
     const int k = std::max(1, std::min(out_w / s.pic_w, out_h / s.pic_h));
     const int w = s.pic_w * k, h = s.pic_h * k;
     s.dest = SDL_Rect{std::max((out_w - w) / 2, 0), std::max((out_h - h) / 2, 0), w, h};
+    s.dest_fills = w >= out_w && h >= out_h;  // a picture larger than the output covers it too
 }
 
 // Window coordinates to picture pixels (outside the picture: its nearest edge).
@@ -239,9 +251,12 @@ void fit_texture() {
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!s.texture) std::fprintf(stderr, "cannot make the window's picture: %s\n", SDL_GetError());
+    // The picture is opaque: copied, not blended, so a present costs a copy.
+    else SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
     s.pic_w = w;
     s.pic_h = h;
     s.argb.assign(static_cast<size_t>(w) * h, 0);
+    s.texture_valid = false;
     s.shown.valid = false;
     compute_view();
     set_minimum_size();
@@ -270,11 +285,15 @@ struct Overlay {
     bool xor_mode;
     uint8_t colour;
     uint32_t plain;
+    int* y_lo;  // widened to the rows plotted
+    int* y_hi;
 
     void plot(int x, int y) const {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         const size_t i = static_cast<size_t>(y) * w + x;
         out[i] = xor_mode ? sdl().lut[frame[i] ^ colour] : plain;
+        *y_lo = std::min(*y_lo, y);
+        *y_hi = std::max(*y_hi, y);
     }
     void hline(int x1, int x2, int y) const {
         if (x1 > x2) std::swap(x1, x2);
@@ -319,15 +338,18 @@ bool overlay_wanted() {
     return graphics_pointer() && k.hide_count == 0 && k.cursor_mode != CURSOR_NORMAL;
 }
 
-void compose_overlay() {
+// Draws the figure over argb; *y1..*y2 become the rows it covers (empty: y1 > y2).
+void compose_overlay(int* y1, int* y2) {
     Sdl& s = sdl();
     const KitState& k = kit();
+    *y1 = s.pic_h;
+    *y2 = -1;
     if (!overlay_wanted()) return;
     const int mode = k.cursor_mode & 0xff;
     const Overlay o{k.screen_frame.pixels.data(), s.argb.data(), s.pic_w, s.pic_h,
                     (k.cursor_mode_colour & WRITE_MODE_MASK) == WRITE_XOR,
                     static_cast<uint8_t>(k.cursor_mode_colour & 0xff),
-                    s.lut[k.cursor_mode_colour & 0xff]};
+                    s.lut[k.cursor_mode_colour & 0xff], y1, y2};
     // Far-off corners are pulled in, so a wild offset neither overflows nor makes the
     // line walk for ever; on-screen figures are unchanged.
     const auto near = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -32768, 32767)); };
@@ -374,37 +396,79 @@ bool same(const Shown& a, const Shown& b) {
            a.colour == b.colour;
 }
 
-void compose_picture() {
+// Puts into argb, and from there into the texture, only the rows whose colour numbers
+// changed since the texture was last updated, plus the rows the cursor mode's figure
+// covered then or covers now: converting and uploading the whole picture is most of what
+// a present costs when the editor changes a few cells.
+void update_texture() {
     Sdl& s = sdl();
     const KitState& k = kit();
-    const size_t n = static_cast<size_t>(s.pic_w) * s.pic_h;
+    const int w = s.pic_w, h = s.pic_h;
+    const size_t n = static_cast<size_t>(w) * h;
+    const uint8_t* src = nullptr;
+    const uint32_t* lut = nullptr;
     if (k.text_mode) {
         s.text_pixels.resize(static_cast<size_t>(TEXT_PIXEL_WIDTH) * TEXT_PIXEL_HEIGHT);
         render_text_cells(k.text_cells, k.text_column, k.text_row, s.text_pixels.data(),
                           TEXT_PIXEL_WIDTH, 1, 0);
-        const uint32_t colours[2] = {0xff000000u, 0xff000000u | TEXT_INK};
-        for (size_t i = 0; i < n && i < s.text_pixels.size(); ++i)
-            s.argb[i] = colours[s.text_pixels[i] & 1];
-        return;
+        if (s.text_pixels.size() >= n) src = s.text_pixels.data();
+        if (!s.text_lut[1])
+            for (int i = 0; i < 256; ++i) s.text_lut[i] = 0xff000000u | ((i & 1) ? TEXT_INK : 0);
+        lut = s.text_lut;
+    } else {
+        update_lut();
+        if (k.screen_frame.pixels.size() >= n) src = k.screen_frame.pixels.data();
+        lut = s.lut;
     }
-    update_lut();
-    const std::vector<uint8_t>& px = k.screen_frame.pixels;
-    if (px.size() < n) {  // a frame out of step with its size shows black, never garbage
+    if (!src) {  // a frame out of step with its size shows black, never garbage
         std::fill(s.argb.begin(), s.argb.end(), 0xff000000u);
+        SDL_UpdateTexture(s.texture, nullptr, s.argb.data(), w * 4);
+        s.texture_valid = false;
         return;
     }
-    for (size_t i = 0; i < n; ++i) s.argb[i] = s.lut[px[i]];
-    compose_overlay();
+    const bool all = !s.texture_valid || s.texture_text != k.text_mode ||
+                     (!k.text_mode && s.texture_palette != k.palette_serial) ||
+                     s.texture_index.size() != n;
+    if (s.texture_index.size() != n) s.texture_index.assign(n, 0);
+    s.row_dirty.assign(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const size_t at = static_cast<size_t>(y) * w;
+        const bool under_figure = y >= s.overlay_y1 && y <= s.overlay_y2;
+        if (!all && !under_figure && std::memcmp(src + at, s.texture_index.data() + at, w) == 0)
+            continue;
+        std::memcpy(s.texture_index.data() + at, src + at, w);
+        uint32_t* out = s.argb.data() + at;
+        for (int x = 0; x < w; ++x) out[x] = lut[src[at + x]];
+        s.row_dirty[y] = 1;
+    }
+    // Rows the figure newly covers were clean frame rows, so drawing over them is right.
+    compose_overlay(&s.overlay_y1, &s.overlay_y2);
+    for (int y = std::max(s.overlay_y1, 0); y <= std::min(s.overlay_y2, h - 1); ++y) s.row_dirty[y] = 1;
+    for (int y = 0; y < h;) {
+        if (!s.row_dirty[y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < h && s.row_dirty[end]) ++end;
+        const SDL_Rect r{0, y, w, end - y};
+        SDL_UpdateTexture(s.texture, &r, s.argb.data() + static_cast<size_t>(y) * w, w * 4);
+        y = end;
+    }
+    s.texture_valid = true;
+    s.texture_text = k.text_mode;
+    s.texture_palette = k.palette_serial;
 }
 
 void present_now() {
     Sdl& s = sdl();
     fit_texture();
     if (!s.texture) return;
-    compose_picture();
-    SDL_UpdateTexture(s.texture, nullptr, s.argb.data(), s.pic_w * 4);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    update_texture();
+    if (!s.dest_fills) {  // the letterbox's bars
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
     SDL_RenderPresent(s.renderer);
     s.must_pump = true;  // drawing talks to X and may take in its events
@@ -652,6 +716,11 @@ void on_window(const SDL_WindowEvent& w) {
 void handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: request_quit(); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:  // an accelerated renderer lost what the texture held
+            sdl().texture_valid = false;
+            sdl().view_dirty = true;
+            break;
         case SDL_WINDOWEVENT: on_window(e.window); break;
         case SDL_KEYDOWN: on_key_down(e.key); break;
         case SDL_KEYUP: on_key_up(e.key); break;
@@ -780,6 +849,16 @@ void open_audio() {
 
 // ---- the operations ----
 
+// PLANDEX_RENDERER=accelerated lets SDL choose a 3-D renderer; unset or "software", the
+// window's surface is drawn in software.
+bool accelerated_renderer_wanted() {
+    const char* v = std::getenv("PLANDEX_RENDERER");
+    if (!v || !*v || std::strcmp(v, "software") == 0) return false;
+    if (std::strcmp(v, "accelerated") == 0) return true;
+    std::fprintf(stderr, "PLANDEX_RENDERER must be \"software\" or \"accelerated\", not \"%s\"\n", v);
+    return false;
+}
+
 void no_desktop(const char* why) {
     std::fprintf(stderr,
                  "plandex: cannot open a window: no usable display (%s).\n"
@@ -796,6 +875,14 @@ bool op_open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // An 8-bit picture scaled by whole factors needs no 3-D stack: loading OpenGL (a
+    // software one on many desktops, with its compiler and threads) would cost some 90 MB
+    // and slower frames. The window's own surface is drawn by SDL's software renderer.
+    const bool accelerated = accelerated_renderer_wanted();
+    if (!accelerated) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // The drivers SDL tries and rejects on the way print their own complaints; what
     // counts is said once below.
     int video = 0;
@@ -823,7 +910,7 @@ bool op_open() {
     s.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (s.window) {
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (accelerated) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
         if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s.window || !s.renderer) {
@@ -866,6 +953,11 @@ void op_close() {
     SDL_Quit();
     s.pic_w = s.pic_h = 0;
     s.shown = Shown{};
+    s.texture_valid = false;
+    s.texture_index.clear();
+    s.overlay_y1 = 1;
+    s.overlay_y2 = 0;
+    s.idle_ms_carry = 0;
     s.built = CursorBuilt{};
     s.mouse_rect_set = false;
     s.lut_serial = ~uint64_t{0};
@@ -903,10 +995,17 @@ void op_pump(bool waiting) {
     update_cursor();
 }
 
-void op_idle() {
-    if (!sdl().open) return;
+int op_idle() {
+    Sdl& s = sdl();
+    if (!s.open) return 1;
     update_cursor();
+    const uint64_t start = SDL_GetTicks64();
     nap(IDLE_NAP_MS);
+    // The time slept becomes passes; a poll woken at once still counts as one.
+    s.idle_ms_carry += static_cast<uint32_t>(std::min<uint64_t>(SDL_GetTicks64() - start, 1000));
+    const int passes = std::max<int>(static_cast<int>(s.idle_ms_carry / PASS_MS), 1);
+    s.idle_ms_carry -= std::min<uint32_t>(s.idle_ms_carry, static_cast<uint32_t>(passes) * PASS_MS);
+    return passes;
 }
 
 void op_present() {

@@ -8,6 +8,7 @@
 #include "app/shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
+#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/tile.h"
 #include "level/level_file.h"
@@ -130,11 +131,19 @@ struct Cache {
     std::unique_ptr<Slot[]> wall, object, info, undefined;
     // Per wall code: 1 door, 2 floor, 0 anything else; taken afresh for every drawing.
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};
+    // Changes whenever a tile is thrown away, so that the map picture made from them knows.
+    uint64_t generation = 0;
 };
 
 Cache cache;
 
+// What the tiles drawn since these were last set did: whether every one stayed inside its
+// own cell's box, and whether any was a pattern fill (which depends on where it lands).
+bool drawn_inside_cells = true;
+bool drawn_patterns = false;
+
 void reset(Cache& c) {
+    ++c.generation;
     c.wall.reset(new Slot[WALL_SLOTS]);
     c.object.reset(new Slot[OBJECT_DEFINITION_COUNT]);
     c.info.reset(new Slot[INFO_SLOTS]);
@@ -144,7 +153,10 @@ void reset(Cache& c) {
 void drop_stale(Slot* slots, int n, const Source& (*current)(int, Source&)) {
     Source scratch;
     for (int i = 0; i < n; ++i)
-        if (slots[i].made && !(slots[i].source == current(i, scratch))) slots[i] = Slot{};
+        if (slots[i].made && !(slots[i].source == current(i, scratch))) {
+            slots[i] = Slot{};
+            ++cache.generation;
+        }
 }
 
 const Source& wall_source(int i, Source& s) { return s = source_of(map_definitions[i / 2]); }
@@ -236,7 +248,10 @@ Source slot_source(int layer, int index) {
 template <bool Check>
 void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x, int frame_y) {
     Slot& s = slots_of(layer)[index];
-    if (Check && s.made && !(s.source == slot_source(layer, index))) s = Slot{};
+    if (Check && s.made && !(s.source == slot_source(layer, index))) {
+        s = Slot{};
+        ++cache.generation;
+    }
     if (!s.made) {
         s.made = true;
         s.source = slot_source(layer, index);
@@ -244,14 +259,21 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         if (s.phased) s.phases.resize(64);
         else s.direct = !record(layer, index, 0, 0, &s.tile);
     }
+    const auto inside = [](const gfx::Tile& t) {
+        return t.width <= 0 || (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size &&
+                                t.y + t.height <= cache.size);
+    };
     if (s.direct) {
+        drawn_inside_cells = false;
         draw_layer(layer, index, vc, vr, cache.size);
         return;
     }
     if (!s.phased) {
+        if (!inside(s.tile)) drawn_inside_cells = false;
         gfx::draw_tile(s.tile, x0, y0);
         return;
     }
+    drawn_patterns = true;
     const int phase = ((frame_x & 7) << 3) | (frame_y & 7);
     gfx::Tile& t = s.phases[size_t(phase)];
     if (!(s.phases_made >> phase & 1)) {
@@ -259,10 +281,12 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         if (!record(layer, index, frame_x & 7, frame_y & 7, &t)) {
             // Cut off at the recording area's edge: this layer is drawn directly from now on.
             s.direct = true;
+            drawn_inside_cells = false;
             draw_layer(layer, index, vc, vr, cache.size);
             return;
         }
     }
+    if (!inside(t)) drawn_inside_cells = false;
     gfx::draw_tile(t, x0, y0);
 }
 
@@ -340,7 +364,187 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int vc, int 
     draw_block<true>(lf, column - vc, row - vr, column, row, column, row, size);
 }
 
+namespace {
+
+// ---- the map pictures ----
+
+// The whole map drawn once at a small cell size (background, grid and every cell, as a
+// redraw from the map's corner would), kept in step with the planes cell by cell; a redraw
+// copies the part the view shows. It holds only while every cell's drawing stays inside
+// its own box, for then no cell outside the view can reach into it and a cell can be
+// redrawn alone. Pattern fills are anchored to the screen, so a picture that has one
+// serves only views that put the map at the same place against the 8 x 8 pattern; a few
+// such pictures are kept, as many as fit a memory budget, the one used longest ago going.
+constexpr int PICTURE_MAX_SIZE = 16;           // 2057 x 2057 pixels at most
+constexpr size_t PICTURE_MAX_UPDATES = 64;     // cells redrawn in place before a new picture
+constexpr size_t PICTURE_BUDGET = 8u << 20;    // pixels kept in pictures, one at least
+
+struct Picture {
+    gfx::Context* frame = nullptr;  // the picture's own context, 8 pixels wider and higher
+    gfx::Context* map = nullptr;    // the map in it, placed at the pattern phase
+    bool usable = false, patterns = false;
+    int size = 0, grid_colour = -1, phase_x = 0, phase_y = 0;
+    bool walls = false, objects = false, infos = false;
+    uint64_t generation = 0, last_use = 0;
+    uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
+    std::vector<uint16_t> planes;   // what the picture shows, plane after plane
+    ~Picture() {
+        gfx::destroy_context(map);
+        gfx::destroy_context(frame);
+    }
+};
+
+std::vector<std::unique_ptr<Picture>> pictures;
+uint64_t picture_uses = 0;
+
+// Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box.
+void draw_picture_part(const Picture& p, const LevelFile& lf, int c1, int r1, int c2, int r2) {
+    gfx::clear_context(ColourTable[0]);
+    if (p.grid_colour >= 0) draw_grid(0, 0, p.size, p.grid_colour);
+    draw_block<false>(lf, 0, 0, c1, r1, c2, r2, p.size);
+}
+
+// Redraws map cell (c, r) of the picture within its box.
+void redraw_picture_cell(const Picture& p, const LevelFile& lf, int c, int r) {
+    gfx::Context cell = *p.map;
+    const int size = p.size;
+    cell.clip_x1 = std::max(cell.clip_x1, cell.x_offset + c * size);
+    cell.clip_y1 = std::max(cell.clip_y1, cell.y_offset + r * size);
+    cell.clip_x2 = std::min(cell.clip_x2, cell.x_offset + c * size + size - 1);
+    cell.clip_y2 = std::min(cell.clip_y2, cell.y_offset + r * size + size - 1);
+    gfx::set_context(&cell);
+    draw_picture_part(p, lf, c, r, c, r);
+}
+
+void copy_planes(const LevelFile& lf, std::vector<uint16_t>& out) {
+    out.resize(PLANE_COUNT * PLANE_CELLS);
+    for (int k = 0; k < PLANE_COUNT; ++k)
+        std::memcpy(out.data() + k * PLANE_CELLS, lf.planes[k].cells, sizeof lf.planes[k].cells);
+}
+
+// Brings picture p in step with lf for a view at pattern phase (phase_x, phase_y), drawing
+// it afresh when it must; false when it cannot stand for the view.
+bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y) {
+    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
+    const bool infos = option_on(lf.show_info);
+    const bool phase = p.phase_x == phase_x && p.phase_y == phase_y;
+    const bool same = p.frame && p.size == size && p.grid_colour == grid_colour &&
+                      p.generation == cache.generation && p.walls == walls && p.objects == objects &&
+                      p.infos == infos && (phase || !p.patterns) &&
+                      std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
+    gfx::Context* const previous = gfx::current_context();
+    if (same) {
+        bool planes_same = true;
+        for (int k = 0; k < PLANE_COUNT && planes_same; ++k)
+            planes_same = std::memcmp(lf.planes[k].cells, p.planes.data() + k * PLANE_CELLS,
+                                      sizeof lf.planes[k].cells) == 0;
+        if (planes_same) return p.usable;
+        // The cells that differ from what the picture shows, and each cell below a changed
+        // wall (a door's bar follows the floor above it).
+        std::vector<int> changed;
+        for (int i = 0; i < int(PLANE_CELLS) && changed.size() <= PICTURE_MAX_UPDATES; ++i) {
+            const bool wall = lf.planes[0].cells[i] != p.planes[size_t(i)];
+            if (wall || lf.planes[1].cells[i] != p.planes[PLANE_CELLS + size_t(i)] ||
+                lf.planes[2].cells[i] != p.planes[2 * PLANE_CELLS + size_t(i)]) {
+                changed.push_back(i);
+                if (wall && i + MAP_SIDE < int(PLANE_CELLS)) changed.push_back(i + MAP_SIDE);
+            }
+        }
+        // A few cells: redrawn in place. A picture that could not stand for the view stays
+        // so until it is drawn afresh (many cells changed, or what the drawing depends on).
+        if (changed.size() <= PICTURE_MAX_UPDATES) {
+            copy_planes(lf, p.planes);
+            if (!p.usable) return false;
+            drawn_inside_cells = true;
+            drawn_patterns = false;
+            for (int i : changed) redraw_picture_cell(p, lf, i % MAP_SIDE, i / MAP_SIDE);
+            gfx::set_context(previous);
+            p.usable = drawn_inside_cells;
+            p.patterns = p.patterns || drawn_patterns;
+            // A first pattern fill, drawn where this picture puts it rather than the view.
+            if (!drawn_patterns || phase) return p.usable;
+        }
+    }
+    const int side = MAP_SIDE * size + 1;
+    if (!p.frame || p.size != size) {
+        gfx::destroy_context(p.map);
+        gfx::destroy_context(p.frame);
+        p.map = nullptr;
+        p.frame = gfx::create_context(side + 8, side + 8);
+        if (!p.frame) return false;
+    }
+    gfx::destroy_context(p.map);
+    p.map = gfx::create_subcontext(phase_x, phase_y, phase_x + side - 1, phase_y + side - 1, p.frame);
+    p.size = size;
+    p.grid_colour = grid_colour;
+    p.generation = cache.generation;
+    p.walls = walls;
+    p.objects = objects;
+    p.infos = infos;
+    p.phase_x = phase_x;
+    p.phase_y = phase_y;
+    std::memcpy(p.wall_class, cache.wall_class, sizeof p.wall_class);
+    copy_planes(lf, p.planes);
+    drawn_inside_cells = true;
+    drawn_patterns = false;
+    gfx::set_context(p.map);
+    draw_picture_part(p, lf, 0, 0, MAP_SIDE - 1, MAP_SIDE - 1);
+    gfx::set_context(previous);
+    p.usable = drawn_inside_cells;
+    p.patterns = drawn_patterns;
+    return p.usable;
+}
+
+// The picture for a view at cell size `size` and pattern phase (phase_x, phase_y): one
+// that fits it, else a new one, or the one used longest ago when no more fit the budget.
+Picture& picture_for(int size, int phase_x, int phase_y) {
+    // Pictures at another cell size serve no view until they are drawn afresh anyway.
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [&](const auto& p) { return p->size != size; }),
+                   pictures.end());
+    Picture* found = nullptr;
+    for (auto& p : pictures)
+        if (p->phase_x == phase_x && p->phase_y == phase_y) found = p.get();
+    if (!found)
+        for (auto& p : pictures)
+            if (!p->patterns) found = p.get();
+    if (!found) {
+        const size_t side = size_t(MAP_SIDE * size + 9);
+        const size_t most = std::max<size_t>(1, PICTURE_BUDGET / (side * side));
+        if (pictures.size() < most) {
+            pictures.push_back(std::make_unique<Picture>());
+            found = pictures.back().get();
+            found->size = size;
+        } else {
+            found = std::min_element(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+                        return a->last_use < b->last_use;
+                    })->get();
+        }
+    }
+    found->last_use = ++picture_uses;
+    return *found;
+}
+
+}  // namespace
+
+int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int grid_colour) {
+    if (size <= 0 || size > PICTURE_MAX_SIZE || fc < 0 || fr < 0 || fc >= MAP_SIDE || fr >= MAP_SIDE)
+        return 0;
+    gfx::Context* view = gfx::current_context();
+    prepare(lf, size, true);
+    const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
+    Picture& p = picture_for(size, phase_x, phase_y);
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y)) return 0;
+    const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
+    // Past the map's end the view shows its background only.
+    if (view->clip_x2 - view->x_offset >= side - x0 || view->clip_y2 - view->y_offset >= side - y0)
+        gfx::clear_context(ColourTable[0]);
+    gfx::copy_rect(view, 0, 0, p.map, x0, y0, side - 1, side - 1);
+    return 1;
+}
+
 void drop_map_tiles() {
+    pictures.clear();
     cache.wall.reset();
     cache.object.reset();
     cache.info.reset();

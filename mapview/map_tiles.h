@@ -31,7 +31,17 @@ void draw_cells_from_tiles(const LevelFile& lf, int first_column, int first_row,
 void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_column, int view_row,
                           int size);
 
-// Frees every tile.
+// Draws the whole map view into the current context (background, the grid when
+// grid_colour >= 0, every cell seen from (first_column, first_row)) by copying from a picture
+// of the whole map kept at cell sizes up to 16: the same pixels as clearing, drawing the
+// grid and then the cells from tiles. The picture follows the planes, the display options,
+// the tiles and the pattern phase by itself (a few are kept, one per phase seen). Returns
+// 0, having drawn nothing, when it cannot stand for the view (a larger cell size, or a cell
+// whose drawing leaves its box).
+int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size,
+                          int grid_colour);
+
+// Frees every tile and the map picture.
 void drop_map_tiles();
 
 // 1 (the default): the map view draws from tiles; 0: it draws every cell directly, from

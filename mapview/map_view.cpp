@@ -89,14 +89,17 @@ void redraw_map(int cell_size, int first_column, int first_row) {
 
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
-    gfx::clear_context(ColourTable[0]);
-    if (lf.grid) draw_grid(fc, fr, size, GRID_COLOUR);
-    if (map_tiles_enabled) {
-        const CellRange v = visible_cells(map_view.context, fc, fr, size);
-        draw_cells_from_tiles(lf, fc, fr, v.c1, v.r1, v.c2, v.r2, size);
-    } else {
-        for (int r = fr; r < MAP_SIDE; ++r)
-            for (int c = fc; c < MAP_SIDE; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
+    // At small cell sizes the view is a copy from the picture of the whole map.
+    if (!map_tiles_enabled || !draw_map_from_picture(lf, fc, fr, size, lf.grid ? GRID_COLOUR : -1)) {
+        gfx::clear_context(ColourTable[0]);
+        if (lf.grid) draw_grid(fc, fr, size, GRID_COLOUR);
+        if (map_tiles_enabled) {
+            const CellRange v = visible_cells(map_view.context, fc, fr, size);
+            draw_cells_from_tiles(lf, fc, fr, v.c1, v.r1, v.c2, v.r2, size);
+        } else {
+            for (int r = fr; r < MAP_SIDE; ++r)
+                for (int c = fc; c < MAP_SIDE; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
+        }
     }
     gfx::show_cursor();
     gfx::set_context(nullptr);

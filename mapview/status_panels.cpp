@@ -100,19 +100,21 @@ void poll_status_panels(InputState& in) {
     if (level_panel) level_panel->check_click(in);
 }
 
-void update_statistics(int statistics_mode) {
-    ++pass_counter;
-    if (statistics_mode && statistics_panel) {
-        for (int row = 0; row < STATISTICS_ROWS; ++row) {
-            if (rows[row].pass != pass_counter) continue;
-            std::span<const uint16_t> counts;
-            int value = 0;
-            if (level_counts(rows[row].counts, counts) && rows[row].index < int(counts.size()))
-                value = counts[size_t(rows[row].index)];
-            statistics_panel->set_value(row, value);
+void update_statistics(int statistics_mode, int passes) {
+    for (int step = 0; step < passes; ++step) {
+        ++pass_counter;
+        if (statistics_mode && statistics_panel) {
+            for (int row = 0; row < STATISTICS_ROWS; ++row) {
+                if (rows[row].pass != pass_counter) continue;
+                std::span<const uint16_t> counts;
+                int value = 0;
+                if (level_counts(rows[row].counts, counts) && rows[row].index < int(counts.size()))
+                    value = counts[size_t(rows[row].index)];
+                statistics_panel->set_value(row, value);
+            }
         }
+        if (pass_counter > STATISTICS_CYCLE) pass_counter = 0;
     }
-    if (pass_counter > STATISTICS_CYCLE) pass_counter = 0;
 }
 
 void show_statistics() {

@@ -32,9 +32,10 @@ void destroy_status_panels();
 // panel only the cursor changes.
 void poll_status_panels(InputState& in);
 
-// One pass of the statistics refresh: the pass counter advances and, while
-// statistics_mode is non-zero, the row due at this count is fetched and shown.
-void update_statistics(int statistics_mode);
+// `passes` passes of the statistics refresh (a poll that slept stands for several): the
+// pass counter advances by one each and, while statistics_mode is non-zero, every row due
+// at a count passed is fetched and shown.
+void update_statistics(int statistics_mode, int passes = 1);
 // The statistics mode was chosen: the panel is drawn with the values it holds.
 void show_statistics();
 // The pass counter (for tests).

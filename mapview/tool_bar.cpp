@@ -165,7 +165,7 @@ int bar_wants_event(InputState& in) {
     for (int n = 1; n <= BUTTON_COUNT && !pressed; ++n)
         if (button(n) && enabled[n - 1] && button(n)->check(in)) pressed = n;
     if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
-    update_statistics(editor_mode & MODE_STATS);
+    update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
     const int c = in.command();
     return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= 62);

@@ -475,7 +475,8 @@ int pick_poll(InputState& in) {
     }
     run_file_command(in);
     // Counted while the counts are hidden too; held at the mark so it never wraps.
-    if (++w.refresh_counter >= PICK_COUNT_REFRESH) {
+    w.refresh_counter += std::clamp(in.passes, 1, PICK_COUNT_REFRESH);
+    if (w.refresh_counter >= PICK_COUNT_REFRESH) {
         if (w.show_counts) {
             refresh_counts();
             w.refresh_counter = 0;

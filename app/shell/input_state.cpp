@@ -15,6 +15,7 @@ InputState::~InputState() {
 
 void InputState::poll() {
     gfx::next_event(&event, gfx::EV_ANY | gfx::EV_NOWAIT);
+    passes = gfx::last_poll_passes();
     close_requested_ = gfx::take_quit_request();
     if (close_requested_) command_ = COMMAND_EXIT;
 }

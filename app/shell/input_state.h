@@ -9,6 +9,7 @@
 struct InputState {
     gfx::Event event;      // flags 0 when the last poll found nothing
     int32_t command_ = 0;  // pending menu command, 0 = none
+    int passes = 1;        // main-loop passes the last poll stands for (gfx::last_poll_passes)
     bool close_requested_ = false;
 
     // Starts the buffered event queue and the mouse (limits = screen) and shows the cursor.

@@ -27,6 +27,7 @@ TEST(EventQueue, NothingPendingGivesKindZeroWithThePosition) {
     EXPECT_EQ(ev.flags, 0);
     EXPECT_EQ(ev.x, 30);
     EXPECT_EQ(ev.y, 40);
+    EXPECT_EQ(last_poll_passes(), 1) << "a display without real time never sleeps a pass away";
 
     Event key;
     key.flags = EV_KEY;

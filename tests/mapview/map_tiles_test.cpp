@@ -4,6 +4,7 @@
 // display options and colour tables that change what a tile holds. Pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,3 +225,131 @@ TEST_F(MapTiles, CellWritesMatchDirectDrawing) {
 }
 
 }  // namespace
+
+// The view copied from the picture of the whole map, kept from step to step, against direct
+// drawing: cell writes (a wall over the floor above a door, pattern fills in and out, more
+// cells than are redrawn in place), display options, the grid and a new level, at scroll
+// positions that move the cells against the fill patterns and past the map's end.
+TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
+    // Codes without a mark, whose drawing stays inside the cell: the picture can stand for
+    // the view. Pattern fills among them.
+    const auto has_pattern = [](const DefinitionEntry& e) {
+        return (e.symbol >= 43 && e.symbol <= 52) || (e.symbol2 >= 43 && e.symbol2 <= 52);
+    };
+    std::vector<int> plain[3], patterned[3], doors;
+    const DefinitionEntry* tables[3] = {map_definitions, object_definitions, info_definitions};
+    const int counts[3] = {MAP_DEFINITION_COUNT, OBJECT_DEFINITION_COUNT, LAST_DRAWN_INFO_VALUE + 1};
+    for (int p = 0; p < 3; ++p)
+        for (int c = 1; c < counts[p]; ++c) {
+            const DefinitionEntry& e = tables[p][c];
+            if (e.mark != 0) continue;
+            if (p == 0 && e.kind == MAPDOOR) doors.push_back(c);
+            else if (p != 0 || e.kind != MAPFLOOR) (has_pattern(e) ? patterned[p] : plain[p]).push_back(c);
+        }
+    ASSERT_FALSE(doors.empty());
+    ASSERT_FALSE(patterned[0].empty());
+    ASSERT_FALSE(plain[1].empty());
+    ASSERT_FALSE(plain[2].empty());
+    // A fill whose two colours differ shows where the pattern lies.
+    int two_colour_pattern = 0;
+    for (int c : patterned[0])
+        if (map_definitions[c].color != map_definitions[c].color2) two_colour_pattern = c;
+    ASSERT_NE(two_colour_pattern, 0);
+    map_definitions[floor_code].mark = 0;
+    // A whole level: floors with doors below them, walls, pattern fills, objects, values.
+    const auto fill_level = [&](int seed) {
+        clear_planes();
+        for (int r = 0; r < MAP_SIDE; ++r)
+            for (int c = 0; c < MAP_SIDE; ++c) {
+                const int n = r * 31 + c * 7 + seed;
+                int wall = n % 5 == 0 ? patterned[0][size_t(n) % patterned[0].size()]
+                                      : plain[0][size_t(n) % plain[0].size()];
+                if ((n + seed) % 3 == 0) wall = 0;
+                if (r % 4 == 1) wall = floor_code;
+                if (r % 4 == 2 && c % 2 == 0) wall = doors[size_t(n) % doors.size()];
+                put(0, c, r, wall);
+                if (n % 4 == 0) put(1, c, r, plain[1][size_t(n) % plain[1].size()]);
+                if (n % 6 == 1) put(2, c, r, plain[2][size_t(n) % plain[2].size()]);
+            }
+    };
+    const auto write = [&](int column, int row, int code, int plane) {
+        gfx::set_context(map_view.context);
+        write_cell(column, row, code, plane);
+        gfx::set_context(nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first drawing", [] {}},
+        {"a wall over the floor above a door", [&] { write(4, 1, plain[0][0], 1); }},
+        {"the floor back above the door", [&] { write(4, 1, floor_code, 1); }},
+        {"a pattern fill written and one erased",
+         [&] {
+             write(5, 3, patterned[0].back(), 1);
+             write(6, 3, 0, 1);
+             write(6, 3, patterned[0][0], 1);
+             write(6, 3, plain[0].back(), 1);
+         }},
+        {"an object and a value",
+         [&] {
+             write(7, 0, plain[1].back(), 2);
+             write(7, 0, plain[2].back(), 3);
+             if (!patterned[1].empty()) write(8, 0, patterned[1][0], 2);
+         }},
+        {"more cells than are redrawn in place",
+         [&] {
+             for (int c = 0; c < 100; ++c) write(c, 5, c % 2 ? floor_code : patterned[0][0], 1);
+         }},
+        {"objects and values hidden", [&] { show_objects = show_info = 1; }},
+        {"walls hidden, objects shown", [&] { show_map = 1, show_objects = 2; }},
+        {"everything shown, floors hidden", [&] { show_map = show_info = 2, show_floor = 1; }},
+        {"the grid off", [&] { map_view.grid_on = 1; }},
+        {"the grid and floors on", [&] { map_view.grid_on = 2, show_floor = 2; }},
+        {"a level without pattern fills, drawn from nothing kept",
+         [&] {
+             drop_map_tiles();  // its one picture then serves every scroll position
+             clear_planes();
+             for (int c = 0; c < MAP_SIDE; c += 3) put(0, c, c / 2, plain[0][size_t(c) % plain[0].size()]);
+         }},
+        {"first pattern fills in it",
+         [&] {
+             for (int k = 0; k < 8; ++k) write(12 + k, 9, two_colour_pattern, 1);
+         }},
+        {"another level", [&] { fill_level(3); }},
+        {"a wall's entry made a pattern fill, a door under an empty cell",
+         [&] {
+             map_definitions[plain[0][0]].symbol = 45;
+             write(9, 7, 0, 1);
+             write(9, 8, doors[0], 1);
+         }},
+        {"the empty code's entry made a floor", [&] { map_definitions[0].kind = MAPFLOOR; }},
+    };
+    const DefinitionEntry saved[2] = {map_definitions[plain[0][0]], map_definitions[0]};
+    const int origins[][2] = {{0, 0}, {1, 2}, {3, 5}, {101, 90}};
+    for (int size : {3, 4, 5, 7, 16}) {
+        map_definitions[plain[0][0]] = saved[0];
+        map_definitions[0] = saved[1];
+        fill_level(0);
+        show_map = show_objects = show_info = show_floor = 2;
+        map_view.grid_on = 2;
+        for (size_t s = 0; s < std::size(steps); ++s) {
+            const Step& step = steps[s];
+            step.change();
+            // Each step starts at another scroll position.
+            for (size_t k = 0; k < std::size(origins); ++k) {
+                const auto& o = origins[(s + k) % std::size(origins)];
+                SCOPED_TRACE(std::string(step.what) + ", cell size " + std::to_string(size) + ", origin " +
+                             std::to_string(o[0]) + "," + std::to_string(o[1]));
+                // The redraw below must come from the picture, not from the tiles alone (12:
+                // the view's grid colour).
+                gfx::set_context(map_view.context);
+                set_grid(*lf, map_view.grid_on == 2 ? 1 : 0);
+                ASSERT_EQ(draw_map_from_picture(*lf, o[0], o[1], size, lf->grid ? 12 : -1), 1);
+                gfx::set_context(nullptr);
+                ASSERT_EQ(compare(size, o[0], o[1]), "");
+            }
+        }
+    }
+}

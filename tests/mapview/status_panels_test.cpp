@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -327,6 +328,36 @@ TEST_F(Panels, StatisticsRefreshAtTheirPassCounts) {
             EXPECT_EQ(statistics_rows()[row].index, kinds[row]) << row;
         }
     }
+}
+
+// A poll that slept stands for several passes: the rows come round at the same counts as
+// when every pass is its own poll, however the passes are grouped.
+TEST_F(Panels, StatisticsTakeSeveralPassesAtOnceAsSinglePasses) {
+    for (int i = 0; i < 10; ++i) put(0, i, 0, WALL);
+    put(1, 0, 1, GUARD);
+    put(1, 1, 1, STATIC_OBJECT);
+    recount(*lf);
+    struct Case {
+        int group, total;
+    } const cases[] = {{7, 499}, {25, 525}, {25, 4000}, {26, 4026}, {4011, 4011}, {1000, 9000}};
+    for (const Case& c : cases) {
+        create_statistics_panel(473, 367, 639, 479);
+        for (int i = 0; i < c.total; ++i) update_statistics(1);
+        const int want_pass = statistics_pass();
+        int want[STATISTICS_ROWS];
+        for (int row = 0; row < STATISTICS_ROWS; ++row) want[row] = statistics_panel->values[row];
+
+        create_statistics_panel(473, 367, 639, 479);
+        for (int done = 0; done < c.total; done += c.group)
+            update_statistics(1, std::min(c.group, c.total - done));
+        EXPECT_EQ(statistics_pass(), want_pass) << c.group << " x " << c.total;
+        for (int row = 0; row < STATISTICS_ROWS; ++row)
+            EXPECT_EQ(statistics_panel->values[row], want[row]) << c.group << " x " << c.total << " row " << row;
+    }
+    // The grouped walk reached the rows at all: walls (500), static objects and the guard.
+    EXPECT_EQ(statistics_panel->values[0], 10);
+    EXPECT_EQ(statistics_panel->values[4], 1);
+    EXPECT_EQ(statistics_panel->values[5], 1);
 }
 
 TEST_F(Panels, InitMapViewOverTheMapWindow) {

@@ -415,6 +415,39 @@ TEST_F(PickTest, CountsNeedALevelAndAreRefreshedEveryFourThousandPassesOutside) 
     EXPECT_TRUE(line_text(0, "Wall 1"));
 }
 
+// A poll that slept counts as the passes it stands for, so the counts come round after the
+// same number of passes, taken 25 at a time.
+TEST_F(PickTest, CountRefreshTakesThePassesAPollStandsFor) {
+    level_file = new_level_file("t.rtl");
+    level_file->loaded = 1;
+    for (int i = 0; i < 7; ++i) level_file->planes[0].cells[i] = 1;
+    recount(*level_file);
+    press_key(gfx::KEY_ALT_S);
+    ASSERT_EQ(pick_window.show_counts, 1);
+    EXPECT_TRUE(line_text(0, "    7  Wall 1"));
+    for (int i = 0; i < 5; ++i) level_file->planes[0].cells[300 + i] = 1;
+    recount(*level_file);
+    const int group = 25, groups = PICK_COUNT_REFRESH / group;
+    const auto slept_pass = [&] {
+        move(200, 200);
+        in().poll();
+        in().passes = group;
+        if (pick_poll(in())) pick_event(in());
+    };
+    pick_window.refresh_counter = 0;
+    for (int i = 0; i < groups - 1; ++i) slept_pass();
+    EXPECT_TRUE(line_text(0, "    7")) << "not yet";
+    EXPECT_EQ(pick_window.refresh_counter, PICK_COUNT_REFRESH - group);
+    slept_pass();
+    EXPECT_TRUE(line_text(0, "   12 ")) << "refreshed";
+    EXPECT_EQ(pick_window.refresh_counter, 0);
+    // Hidden counts: held at the mark however many passes a poll brings.
+    key_over(0, gfx::KEY_ALT_S);
+    ASSERT_EQ(pick_window.show_counts, 0);
+    for (int i = 0; i < groups + 3; ++i) slept_pass();
+    EXPECT_EQ(pick_window.refresh_counter, PICK_COUNT_REFRESH);
+}
+
 TEST_F(PickTest, CursorsOverTheList) {
     struct Case {
         int shift, mode, cursor;

@@ -150,6 +150,7 @@ void BM_WriteCell(benchmark::State& state) {
     demo->level_state[0].modified = 0;
     state.SetLabel("cell " + std::to_string(size));
 }
-BENCHMARK(BM_WriteCell)->Arg(3)->Arg(16)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed number of samples: the manual time is one write, far less than a sample takes.
+BENCHMARK(BM_WriteCell)->Arg(3)->Arg(16)->Arg(200)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

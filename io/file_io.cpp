@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <random>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -179,6 +180,24 @@ int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nu
     return -1;
 }
 
+// Links `from` under a fresh temporary name beside `path`, without making a file of its
+// own first (a new file costs the file system far more than a name). Returns -1 with errno
+// when no link can be made.
+int link_to_temp(const std::string& from, const std::string& path, std::string& temp_name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 draw{std::random_device{}()};
+    const std::string start = prefix_of(path) + TEMP_START, tail = temp_tail(path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = start;
+        for (std::size_t k = 0; k < TEMP_RANDOM; ++k) name += letters[draw() % (sizeof letters - 1)];
+        temp_name = name + tail;
+        if (link_file(from, temp_name) == 0) return 0;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
 // True for a name of the pattern make_temp uses for `tail`.
 bool is_temp_name(const std::string& name, const std::string& tail)
 {
@@ -207,14 +226,6 @@ std::string range_text(uint64_t offset, uint64_t length)
     return "reading " + std::to_string(length) + " bytes at " + std::to_string(offset);
 }
 
-int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why)
-{
-    if (file.fd < 0) return failed(why, file.path, range_text(offset, length), "the file is not open");
-    if (offset > file.size || length > file.size - offset)
-        return failed(why, file.path, range_text(offset, length),
-                      "the file holds only " + std::to_string(file.size) + " bytes");
-    return 1;
-}
 
 int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<uint8_t>& out,
                Failure* why)
@@ -229,6 +240,15 @@ int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<
 }
 
 }  // namespace
+
+int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why)
+{
+    if (file.fd < 0) return failed(why, file.path, range_text(offset, length), "the file is not open");
+    if (offset > file.size || length > file.size - offset)
+        return failed(why, file.path, range_text(offset, length),
+                      "the file holds only " + std::to_string(file.size) + " bytes");
+    return 1;
+}
 
 InputFile::~InputFile()
 {
@@ -453,14 +473,11 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
     // A second name for the old file costs nothing; where hard links are not to be had,
     // copy the bytes.
     std::string temp;
-    int fd = make_temp(to, temp);
-    if (fd < 0) return failed(why, backup, "creating the backup", errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
+    if (hooked(IoStep::Create, to)) return failed(why, backup, "creating the backup", errno);
     // The temporary name is a second name of the old file itself, so the lock that marks
     // it as being written is taken on the old file for as long as that name exists.
     int lock = lock_temp(from);
-    if (link_file(from, temp) == 0) {
+    if (link_to_temp(from, to, temp) == 0) {
         if (rename_file(temp, to) == 0) {
             if (lock >= 0) ::close(lock);
             if (flush) sync_directory(to);

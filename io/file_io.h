@@ -30,6 +30,8 @@ int open_input(const std::string& path, InputFile& file, Failure* why = nullptr)
 // lies outside the file or the read comes up short.
 int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
                Failure* why = nullptr);
+// 1 when `length` bytes at `offset` lie inside the file; 0, with the reason, when not.
+int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why = nullptr);
 // The same into memory of the caller's: exactly out.size() bytes at `offset`.
 int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Failure* why = nullptr);
 

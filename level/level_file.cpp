@@ -184,6 +184,9 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
 
 namespace {
 
+// The largest old file a save reads in one go to copy its unchanged levels from.
+constexpr uint64_t WHOLE_READ_LIMIT = 64u << 20;
+
 int save(LevelFile& lf, const std::string& name, Failure* why)
 {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
@@ -209,6 +212,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
     std::vector<std::string> merged_swaps;
     std::vector<uint8_t> out(DIRECTORY_END);
     std::unique_ptr<MapPlane[]> swapped;
+    std::vector<uint8_t> old_bytes, bytes;
 
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         LevelHeader& h = dir[n];
@@ -239,12 +243,22 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
             if (!input_open) {
                 if (!open_input(source, in, why)) return 0;
                 input_open = true;
+                // One read of the old file instead of one a plane; a file too large for
+                // that is read plane by plane.
+                if (in.size <= WHOLE_READ_LIMIT && !read_range(in, 0, in.size, old_bytes, why)) return 0;
+                // The new file is about the old one's size: grown once, not copied over and over.
+                out.reserve(std::size_t(std::min<uint64_t>(in.size, WHOLE_READ_LIMIT)) + PLANE_COUNT * sizeof(MapPlane));
             }
-            std::vector<uint8_t> bytes;
             for (int p = 0; p < PLANE_COUNT; ++p) {
-                if (!read_range(in, h.plane_offset[p], h.plane_length[p], bytes, why)) return 0;
+                if (!range_inside(in, h.plane_offset[p], h.plane_length[p], why)) return 0;
+                const uint32_t from = h.plane_offset[p];
                 h.plane_offset[p] = uint32_t(out.size());
-                out.insert(out.end(), bytes.begin(), bytes.end());
+                if (old_bytes.size() == in.size) {
+                    out.insert(out.end(), old_bytes.begin() + from, old_bytes.begin() + from + h.plane_length[p]);
+                } else {
+                    if (!read_range(in, from, h.plane_length[p], bytes, why)) return 0;
+                    out.insert(out.end(), bytes.begin(), bytes.end());
+                }
             }
         } else {
             continue;  // an empty current slot whose planes hold no level

@@ -59,8 +59,7 @@ void run_dialog_test() {
                       static_cast<unsigned>(test_number), test_number);
         message_box(message);
     }
-    if (input_decimal_range(&test_height, -1, 2001,
-                            "Please Enter GAD Height between -1 and 2001 feet.")) {
+    if (input_decimal_range(&test_height, -1, 2001, "Please Enter GAD Height between -1 and 2001 feet.")) {
         std::snprintf(message, sizeof message, "GAD height set to %d feet.", test_height);
         message_box(message);
     }

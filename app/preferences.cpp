@@ -90,8 +90,8 @@ bool is_directory(const std::string& path) {
 
 // Asks until the text names a directory that can be entered; the setting then takes it
 // with one "/" at its end, cut to `length`.
-int ask_directory(std::string& setting, std::size_t length, const char* prompt,
-                  const char* not_found, const char* accepted) {
+int ask_directory(std::string& setting, std::size_t length, const char* prompt, const char* not_found,
+                  const char* accepted) {
     char text[DIALOG_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%s", setting.c_str());
     text[DIRECTORY_PROMPT_LENGTH] = 0;
@@ -207,9 +207,7 @@ void handle_preference_command(InputState& in) {
         case COMMAND_TEMP_PATH:
             if (!level_file) ask_temp_path();
             break;
-        case COMMAND_SAVE_PREFERENCES:
-            write_preferences();
-            break;
+        case COMMAND_SAVE_PREFERENCES: write_preferences(); break;
         default:
             if (read_preferences()) message_box("PLANDEX.INI read.");
             redraw_map_current();

@@ -13,8 +13,7 @@
 // of each). `repeats` runs of each go into one sample, for work too short to time alone.
 // The benchmark's own time is the work's (use UseManualTime).
 template <class Work, class Base>
-void time_ratio(benchmark::State& state, Work work, Base base, int repeats = 1)
-{
+void time_ratio(benchmark::State& state, Work work, Base base, int repeats = 1) {
     using clock = std::chrono::steady_clock;
     std::vector<double> ratios, works, bases;
     bool work_first = false;

@@ -23,8 +23,7 @@ struct Level {
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
 // 1 000 presses of one cell each, as the cell writer records them.
-void one_cell_steps(EditHistory& h, Level& l)
-{
+void one_cell_steps(EditHistory& h, Level& l) {
     for (int i = 0; i < STEPS; ++i) {
         close_step(h);
         const std::size_t cell = std::size_t(i) * 13 % PLANE_CELLS;
@@ -35,8 +34,7 @@ void one_cell_steps(EditHistory& h, Level& l)
     close_step(h);
 }
 
-void BM_HistoryMemoryAgainstOneLevelCopy(benchmark::State& state)
-{
+void BM_HistoryMemoryAgainstOneLevelCopy(benchmark::State& state) {
     auto level = std::make_unique<Level>();
     fill_level_like(level->planes, 7);
     std::vector<double> ratios, heap_ratios;
@@ -80,13 +78,14 @@ void BM_HistoryMemoryAgainstOneLevelCopy(benchmark::State& state)
     state.counters["heap_history_bytes"] = heap_history;
     state.counters["heap_copy_bytes"] = heap_copy;
     state.counters["heap_ratio"] = median(heap_ratios);
-    state.counters["heap_ratio_lo"] = heap_ratios.empty() ? 0 : *std::min_element(heap_ratios.begin(), heap_ratios.end());
-    state.counters["heap_ratio_hi"] = heap_ratios.empty() ? 0 : *std::max_element(heap_ratios.begin(), heap_ratios.end());
+    state.counters["heap_ratio_lo"] =
+        heap_ratios.empty() ? 0 : *std::min_element(heap_ratios.begin(), heap_ratios.end());
+    state.counters["heap_ratio_hi"] =
+        heap_ratios.empty() ? 0 : *std::max_element(heap_ratios.begin(), heap_ratios.end());
 }
 BENCHMARK(BM_HistoryMemoryAgainstOneLevelCopy)->Iterations(20);
 
-void BM_ThousandUndosAndRedosAgainstRestoringOneCopy(benchmark::State& state)
-{
+void BM_ThousandUndosAndRedosAgainstRestoringOneCopy(benchmark::State& state) {
     auto level = std::make_unique<Level>();
     fill_level_like(level->planes, 9);
     auto copy = std::make_unique<Level>(*level);
@@ -95,8 +94,10 @@ void BM_ThousandUndosAndRedosAgainstRestoringOneCopy(benchmark::State& state)
     time_ratio(
         state,
         [&] {
-            while (undo_step(h, level->planes)) {}
-            while (redo_step(h, level->planes)) {}
+            while (undo_step(h, level->planes)) {
+            }
+            while (redo_step(h, level->planes)) {
+            }
             benchmark::DoNotOptimize(level->planes[0].cells[0]);
         },
         [&] {

@@ -15,8 +15,7 @@
 #include "level/map_plane.h"
 
 // Rooms of floor inside walls, doors, a sprinkle of objects and info values.
-inline void fill_level_like(MapPlane* planes, unsigned seed)
-{
+inline void fill_level_like(MapPlane* planes, unsigned seed) {
     std::mt19937 rng(seed);
     for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
         planes[0].cells[i] = 1;
@@ -28,8 +27,7 @@ inline void fill_level_like(MapPlane* planes, unsigned seed)
         int w = 4 + int(rng() % 14), h = 4 + int(rng() % 14);
         uint16_t floor = uint16_t(40 + rng() % 8);
         for (int y = y0; y < y0 + h && y < MAP_SIDE; ++y)
-            for (int x = x0; x < x0 + w && x < MAP_SIDE; ++x)
-                planes[0].cells[y * MAP_SIDE + x] = floor;
+            for (int x = x0; x < x0 + w && x < MAP_SIDE; ++x) planes[0].cells[y * MAP_SIDE + x] = floor;
         planes[0].cells[y0 * MAP_SIDE + x0 + w / 2] = 30;  // a door
     }
     for (int k = 0; k < 300; ++k) {
@@ -40,16 +38,14 @@ inline void fill_level_like(MapPlane* planes, unsigned seed)
 }
 
 // A fresh directory made current for the benchmark program.
-inline std::string enter_scratch_dir()
-{
+inline std::string enter_scratch_dir() {
     std::string templ = (std::filesystem::temp_directory_path() / "plandex-bench-XXXXXX").string();
     if (!mkdtemp(templ.data())) std::abort();
     std::filesystem::current_path(templ);
     // Removed when the program ends, so runs leave nothing behind.
     static struct Cleanup {
         std::string dir;
-        ~Cleanup()
-        {
+        ~Cleanup() {
             std::error_code ec;
             std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
             std::filesystem::remove_all(dir, ec);
@@ -62,7 +58,6 @@ inline std::string enter_scratch_dir()
 // Times `op` against `copy`, the plain copying of the same bytes, alternating the two
 // (bench_ratio.h): "ratio" is how many times longer `op` takes, as a median.
 template <class Op, class Copy>
-void time_against_copy(benchmark::State& state, Op op, Copy copy)
-{
+void time_against_copy(benchmark::State& state, Op op, Copy copy) {
     time_ratio(state, op, copy);
 }

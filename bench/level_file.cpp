@@ -16,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A level file of 100 used levels, built once per program run.
-void make_full_file(const char* name)
-{
+void make_full_file(const char* name) {
     static bool made = false;
     if (made) return;
     made = true;
@@ -32,31 +31,30 @@ void make_full_file(const char* name)
     if (!save_level_file(*lf, name)) std::abort();
 }
 
-void copy_file(const char* from, const char* to)
-{
+void copy_file(const char* from, const char* to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
 // Read whole, written to a temporary file that is flushed and renamed over `to`, whose
 // directory is then flushed: the two flushes that make a replaced file safe.
-void flushed_copy(const char* from, const char* to)
-{
+void flushed_copy(const char* from, const char* to) {
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(from, in) || !read_range(in, 0, in.size, bytes) || !replace_file(to, bytes))
-        std::abort();
+    if (!open_input(from, in) || !read_range(in, 0, in.size, bytes) || !replace_file(to, bytes)) std::abort();
 }
 
-void BM_LevelOpen(benchmark::State& state)
-{
+void BM_LevelOpen(benchmark::State& state) {
     make_full_file("full.rtl");
     time_against_copy(
-        state, [] { auto lf = open_level_file("full.rtl"); benchmark::DoNotOptimize(lf->is_open); },
+        state,
+        [] {
+            auto lf = open_level_file("full.rtl");
+            benchmark::DoNotOptimize(lf->is_open);
+        },
         [] { copy_file("full.rtl", "copy.rtl"); });
 }
 
-void BM_LevelSwitchChanged(benchmark::State& state)
-{
+void BM_LevelSwitchChanged(benchmark::State& state) {
     make_full_file("full.rtl");
     auto lf = open_level_file("full.rtl");
     for (int n : {10, 20}) {
@@ -76,8 +74,7 @@ void BM_LevelSwitchChanged(benchmark::State& state)
         [] { flushed_copy("level010.sav", "copy10.sav"); });
 }
 
-void BM_LevelSave100(benchmark::State& state)
-{
+void BM_LevelSave100(benchmark::State& state) {
     make_full_file("full.rtl");
     copy_file("full.rtl", "save.rtl");
     auto lf = open_level_file("save.rtl");

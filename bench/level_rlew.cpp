@@ -7,21 +7,26 @@
 
 namespace {
 
-void BM_RlewCompress(benchmark::State& state)
-{
+void BM_RlewCompress(benchmark::State& state) {
     auto planes = std::make_unique<MapPlane[]>(3);
     fill_level_like(planes.get(), 1);
     auto buf = std::make_unique<RlewBuffer>();
     auto copy = std::make_unique<MapPlane>();
     std::size_t words = 0;
     time_against_copy(
-        state, [&] { words = rlew_compress(planes[0], 0x4344, *buf); benchmark::DoNotOptimize(buf->data()); },
-        [&] { std::memcpy(copy->cells, planes[0].cells, sizeof copy->cells); benchmark::DoNotOptimize(copy->cells); });
+        state,
+        [&] {
+            words = rlew_compress(planes[0], 0x4344, *buf);
+            benchmark::DoNotOptimize(buf->data());
+        },
+        [&] {
+            std::memcpy(copy->cells, planes[0].cells, sizeof copy->cells);
+            benchmark::DoNotOptimize(copy->cells);
+        });
     state.counters["words"] = double(words);
 }
 
-void BM_RlewExpand(benchmark::State& state)
-{
+void BM_RlewExpand(benchmark::State& state) {
     auto planes = std::make_unique<MapPlane[]>(3);
     fill_level_like(planes.get(), 2);
     auto buf = std::make_unique<RlewBuffer>();
@@ -30,8 +35,14 @@ void BM_RlewExpand(benchmark::State& state)
     auto copy = std::make_unique<MapPlane>();
     time_against_copy(
         state,
-        [&] { rlew_expand(std::span<const uint16_t>(buf->data(), words), 0x4344, *out); benchmark::DoNotOptimize(out->cells); },
-        [&] { std::memcpy(copy->cells, planes[0].cells, sizeof copy->cells); benchmark::DoNotOptimize(copy->cells); });
+        [&] {
+            rlew_expand(std::span<const uint16_t>(buf->data(), words), 0x4344, *out);
+            benchmark::DoNotOptimize(out->cells);
+        },
+        [&] {
+            std::memcpy(copy->cells, planes[0].cells, sizeof copy->cells);
+            benchmark::DoNotOptimize(copy->cells);
+        });
 }
 
 BENCHMARK(BM_RlewCompress)->UseManualTime();

@@ -91,7 +91,8 @@ void BM_FullRedraw(benchmark::State& state) {
             gfx::clear_context(++colour & 0xff);
             gfx::set_context(nullptr);
         });
-    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size));
+    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
+                   std::to_string(size));
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
@@ -113,13 +114,18 @@ void BM_ScrollRedraw(benchmark::State& state) {
     redraw_map(size, 0, 0);
     int colour = 0, step = 0;
     time_ratio(
-        state, [&] { ++step; redraw_map(size, step & 1, step & 1); },
+        state,
+        [&] {
+            ++step;
+            redraw_map(size, step & 1, step & 1);
+        },
         [&] {
             gfx::set_context(map_view.context);
             gfx::clear_context(++colour & 0xff);
             gfx::set_context(nullptr);
         });
-    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size));
+    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
+                   std::to_string(size));
 }
 BENCHMARK(BM_ScrollRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
@@ -143,7 +149,8 @@ void BM_WriteCell(benchmark::State& state) {
     time_ratio(
         state, [&] { write_cell(1, 1, (++i & 1) ? b : a, 1); },
         [&] {
-            for (int k = 0; k < 3; ++k) gfx::filled_box(x0, y0, x0 + size - 1, y0 + size - 1, ++colour & 0xff);
+            for (int k = 0; k < 3; ++k)
+                gfx::filled_box(x0, y0, x0 + size - 1, y0 + size - 1, ++colour & 0xff);
         },
         size < 50 ? 200 : 10);
     gfx::set_context(nullptr);
@@ -151,6 +158,12 @@ void BM_WriteCell(benchmark::State& state) {
     state.SetLabel("cell " + std::to_string(size));
 }
 // A fixed number of samples: the manual time is one write, far less than a sample takes.
-BENCHMARK(BM_WriteCell)->Arg(3)->Arg(16)->Arg(200)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCell)
+    ->Arg(3)
+    ->Arg(16)
+    ->Arg(200)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

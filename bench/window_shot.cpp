@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     if (XGetWindowAttributes(d, window, &a) && unsigned(a.width) == w && unsigned(a.height) == h)
         img = XGetImage(d, window, 0, 0, w, h, AllPlanes, ZPixmap);
     if (!img) {
-        std::fprintf(stderr, "bench_window_shot: window %s is not %u x %u or cannot be read\n",
-                     argv[1], w, h);
+        std::fprintf(stderr, "bench_window_shot: window %s is not %u x %u or cannot be read\n", argv[1], w,
+                     h);
         XCloseDisplay(d);
         return 2;
     }

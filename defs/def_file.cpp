@@ -14,9 +14,7 @@ namespace {
 // The reader takes lines in pieces of this many characters, as its line buffer did.
 constexpr size_t LINE_LIMIT = 119;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -65,10 +63,10 @@ void copy_text(char (&field)[N], const std::string& text) {
 DefinitionEntry* table_of(int plane, int* count) {
     *count = definition_count(plane);
     switch (plane) {
-    case DEF_PLANE_MAP: return map_definitions;
-    case DEF_PLANE_OBJECT: return object_definitions;
-    case DEF_PLANE_INFO: return info_definitions;
-    default: return nullptr;
+        case DEF_PLANE_MAP: return map_definitions;
+        case DEF_PLANE_OBJECT: return object_definitions;
+        case DEF_PLANE_INFO: return info_definitions;
+        default: return nullptr;
     }
 }
 

@@ -9,17 +9,13 @@ DefinitionEntry info_definitions[INFO_DEFINITION_COUNT];
 
 namespace {
 
-const char* const map_keywords[] = {"MAPUNUSED", "MAPUNKNOWN", "MAPWALL",
-                                    "MAPDOOR",   "MAPFLOOR",   "MAPTILE"};
-const char* const object_keywords[] = {"OBJUNUSED", "OBJUNKNOWN",  "OBJINFODAT",
-                                       "OBJSTATIC", "OBJWEAPON",   "OBJTRAPDOOR",
-                                       "OBJGUARD1", "OBJGUARDB",   "OBJGUARD4"};
-const char* const info_keywords[] = {"LHVUNUSED",  "LHVUNKNOWN", "LHVINFODAT", "LHVHEIGHT",
-                                     "LHVTIMER",   "LHVPOINTER", "LHVGENERIC", "LHVMUSIC",
-                                     "LHVIHEIGHT", "LHVEXIT1",   "LHVEXIT2",   "LHVEXIT3",
-                                     "LHVDARIAN"};
-const char* const modifier_keywords[] = {"MOD_UNUSED", "MOD_POINTER", "MOD_TIMER",
-                                         "MOD_HEIGHT", "MOD_EXIT"};
+const char* const map_keywords[] = {"MAPUNUSED", "MAPUNKNOWN", "MAPWALL", "MAPDOOR", "MAPFLOOR", "MAPTILE"};
+const char* const object_keywords[] = {"OBJUNUSED",   "OBJUNKNOWN", "OBJINFODAT", "OBJSTATIC", "OBJWEAPON",
+                                       "OBJTRAPDOOR", "OBJGUARD1",  "OBJGUARDB",  "OBJGUARD4"};
+const char* const info_keywords[] = {"LHVUNUSED",  "LHVUNKNOWN", "LHVINFODAT", "LHVHEIGHT",  "LHVTIMER",
+                                     "LHVPOINTER", "LHVGENERIC", "LHVMUSIC",   "LHVIHEIGHT", "LHVEXIT1",
+                                     "LHVEXIT2",   "LHVEXIT3",   "LHVDARIAN"};
+const char* const modifier_keywords[] = {"MOD_UNUSED", "MOD_POINTER", "MOD_TIMER", "MOD_HEIGHT", "MOD_EXIT"};
 
 struct KeywordList {
     const char* const* words;
@@ -47,10 +43,10 @@ const char* name_of(const KeywordList& list, uint16_t number) {
 
 DefinitionEntry* table_of(int plane) {
     switch (plane) {
-    case DEF_PLANE_MAP: return map_definitions;
-    case DEF_PLANE_OBJECT: return object_definitions;
-    case DEF_PLANE_INFO: return info_definitions;
-    default: return nullptr;
+        case DEF_PLANE_MAP: return map_definitions;
+        case DEF_PLANE_OBJECT: return object_definitions;
+        case DEF_PLANE_INFO: return info_definitions;
+        default: return nullptr;
     }
 }
 
@@ -59,21 +55,21 @@ DefinitionEntry* table_of(int plane) {
 DefinitionEntry default_definition(int plane) {
     DefinitionEntry e{};
     switch (plane) {
-    case DEF_PLANE_MAP:
-        e.symbol = 1;
-        e.color = e.color2 = 0x9f;
-        e.kind = MAPUNUSED;
-        break;
-    case DEF_PLANE_OBJECT:
-        e.symbol = 3;
-        e.color = e.color2 = 0x5a;
-        e.kind = OBJUNUSED;
-        break;
-    default:
-        e.symbol = 13;
-        e.color = e.color2 = 0x5a;
-        e.kind = LHVUNUSED;
-        break;
+        case DEF_PLANE_MAP:
+            e.symbol = 1;
+            e.color = e.color2 = 0x9f;
+            e.kind = MAPUNUSED;
+            break;
+        case DEF_PLANE_OBJECT:
+            e.symbol = 3;
+            e.color = e.color2 = 0x5a;
+            e.kind = OBJUNUSED;
+            break;
+        default:
+            e.symbol = 13;
+            e.color = e.color2 = 0x5a;
+            e.kind = LHVUNUSED;
+            break;
     }
     std::strcpy(e.name, "NONE");
     std::strcpy(e.description, "unused");
@@ -90,10 +86,10 @@ void reset_definitions() {
 
 int definition_count(int plane) {
     switch (plane) {
-    case DEF_PLANE_MAP: return MAP_DEFINITION_COUNT;
-    case DEF_PLANE_OBJECT: return OBJECT_DEFINITION_COUNT;
-    case DEF_PLANE_INFO: return INFO_DEFINITION_COUNT;
-    default: return 0;
+        case DEF_PLANE_MAP: return MAP_DEFINITION_COUNT;
+        case DEF_PLANE_OBJECT: return OBJECT_DEFINITION_COUNT;
+        case DEF_PLANE_INFO: return INFO_DEFINITION_COUNT;
+        default: return 0;
     }
 }
 

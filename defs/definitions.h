@@ -12,34 +12,30 @@ constexpr int OBJECT_DEFINITION_COUNT = 512;
 constexpr int INFO_DEFINITION_COUNT = 50;
 
 // Class keyword numbers (`kind`); each plane's list starts at its base 0, 100, 200.
-constexpr uint16_t MAPUNUSED = 0, MAPUNKNOWN = 1, MAPWALL = 2, MAPDOOR = 3, MAPFLOOR = 4,
-                   MAPTILE = 5;
-constexpr uint16_t OBJUNUSED = 100, OBJUNKNOWN = 101, OBJINFODAT = 102, OBJSTATIC = 103,
-                   OBJWEAPON = 104, OBJTRAPDOOR = 105, OBJGUARD1 = 106, OBJGUARDB = 107,
-                   OBJGUARD4 = 108;
-constexpr uint16_t LHVUNUSED = 200, LHVUNKNOWN = 201, LHVINFODAT = 202, LHVHEIGHT = 203,
-                   LHVTIMER = 204, LHVPOINTER = 205, LHVGENERIC = 206, LHVMUSIC = 207,
-                   LHVIHEIGHT = 208, LHVEXIT1 = 209, LHVEXIT2 = 210, LHVEXIT3 = 211,
-                   LHVDARIAN = 212;
+constexpr uint16_t MAPUNUSED = 0, MAPUNKNOWN = 1, MAPWALL = 2, MAPDOOR = 3, MAPFLOOR = 4, MAPTILE = 5;
+constexpr uint16_t OBJUNUSED = 100, OBJUNKNOWN = 101, OBJINFODAT = 102, OBJSTATIC = 103, OBJWEAPON = 104,
+                   OBJTRAPDOOR = 105, OBJGUARD1 = 106, OBJGUARDB = 107, OBJGUARD4 = 108;
+constexpr uint16_t LHVUNUSED = 200, LHVUNKNOWN = 201, LHVINFODAT = 202, LHVHEIGHT = 203, LHVTIMER = 204,
+                   LHVPOINTER = 205, LHVGENERIC = 206, LHVMUSIC = 207, LHVIHEIGHT = 208, LHVEXIT1 = 209,
+                   LHVEXIT2 = 210, LHVEXIT3 = 211, LHVDARIAN = 212;
 // Modifier keyword numbers.
-constexpr uint16_t MOD_UNUSED = 500, MOD_POINTER = 501, MOD_TIMER = 502, MOD_HEIGHT = 503,
-                   MOD_EXIT = 504;
+constexpr uint16_t MOD_UNUSED = 500, MOD_POINTER = 501, MOD_TIMER = 502, MOD_HEIGHT = 503, MOD_EXIT = 504;
 
 constexpr int DEF_NAME_LENGTH = 10;
 constexpr int DEF_DESCRIPTION_LENGTH = 80;
 
 struct DefinitionEntry {
-    uint8_t symbol;       // shape drawn first
-    uint8_t color;        // palette index
-    uint8_t symbol2;      // shape drawn over it with the colours swapped; 0 none
+    uint8_t symbol;   // shape drawn first
+    uint8_t color;    // palette index
+    uint8_t symbol2;  // shape drawn over it with the colours swapped; 0 none
     uint8_t color2;
-    int8_t mark;          // drawing-font character drawn last; 0 none
+    int8_t mark;  // drawing-font character drawn last; 0 none
     uint8_t mark_color;
-    uint16_t kind;        // class keyword number
-    uint16_t modifier;    // 500..504, 0 in a default entry
+    uint16_t kind;      // class keyword number
+    uint16_t modifier;  // 500..504, 0 in a default entry
     // Both texts always end in a NUL, even at full length, so callers may treat them
     // as C strings.
-    char name[DEF_NAME_LENGTH + 1];                // lump name plus kind character
+    char name[DEF_NAME_LENGTH + 1];  // lump name plus kind character
     char description[DEF_DESCRIPTION_LENGTH + 1];
 };
 

@@ -9,8 +9,7 @@
 #include "level/level_file.h"
 #include "mapview/map_tiles.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     fuzz::start_screen();
     const int plane = data[0] % 3;
@@ -44,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int column = code % MAP_SIDE, row = code / MAP_SIDE;
         const int shown = code % (per_row * (480 / cell));
         draw_cell_direct(*lf, column, row, shown % per_row, shown / per_row, cell);
-        for (int p = 0; p < 3; ++p) draw_plane_direct(*lf, p, column, row, shown % per_row, shown / per_row, cell);
+        for (int p = 0; p < 3; ++p)
+            draw_plane_direct(*lf, p, column, row, shown % per_row, shown / per_row, cell);
     }
     // And the way the map view draws them, from tiles made once per code.
     const int last_column = per_row < MAP_SIDE ? per_row - 1 : MAP_SIDE - 1;

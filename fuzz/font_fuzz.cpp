@@ -5,8 +5,7 @@
 #include "gfx/context.h"
 #include "gfx/font.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("fuzz.fnt", data, size);

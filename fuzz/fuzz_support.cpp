@@ -22,21 +22,21 @@ std::unique_ptr<gfx::Font> text_font, draw_font;
 
 }  // namespace
 
-std::string data_dir()
-{
+std::string data_dir() {
     const char* set = std::getenv("PLANDEX_DATA_DIR");
     std::string dir = set && *set ? set : PLANDEX_FUZZ_DATA_DIR;
     if (dir.back() != '/') dir += '/';
     return dir;
 }
 
-void enter_scratch_directory()
-{
+void enter_scratch_directory() {
     static bool done = false;
     if (done) return;
     done = true;
     const char* given = std::getenv("PLANDEX_FUZZ_SCRATCH");
-    std::string base = given && *given ? given : std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string base = given && *given                             ? given
+                       : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                   : "/tmp";
     std::string templ = base + "/plandex-fuzz-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
@@ -50,16 +50,14 @@ void enter_scratch_directory()
     });
 }
 
-void write_input(const char* name, const uint8_t* data, size_t size)
-{
+void write_input(const char* name, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(name, "wb");
     check(f != nullptr, "creating the input file");
     check(size == 0 || std::fwrite(data, 1, size, f) == size, "writing the input file");
     check(std::fclose(f) == 0, "closing the input file");
 }
 
-void start_screen()
-{
+void start_screen() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -83,8 +81,7 @@ void start_screen()
     screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
 }
 
-void read_demo_definitions()
-{
+void read_demo_definitions() {
     reset_definitions();
     const char* files[] = {"mapdata.kvr", "objdata.kvr", "infodata.kvr"};
     for (int plane = 0; plane < 3; ++plane)

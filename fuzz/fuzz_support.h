@@ -29,14 +29,12 @@ void read_demo_definitions();
 // The demo data set's directory (ending in "/").
 std::string data_dir();
 
-[[noreturn]] inline void fail(const char* what)
-{
+[[noreturn]] inline void fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
 }
 
-inline void check(bool ok, const char* what)
-{
+inline void check(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 

@@ -8,8 +8,7 @@
 #include "ui/help.h"
 #include "ui/help_viewer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("fuzz.hhh", data, size);
@@ -17,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(read_help_file("fuzz.hhh", menu_title, nullptr, 0) == 1, "a regular file was refused");
     std::vector<char> text(HELP_TEXT_SIZE + 1, 0);
     char title[HELP_TITLE_CHARS + 1] = {};
-    fuzz::check(read_help_file("fuzz.hhh", title, text.data(), HELP_TEXT_SIZE) == 1, "a regular file was refused");
+    fuzz::check(read_help_file("fuzz.hhh", title, text.data(), HELP_TEXT_SIZE) == 1,
+                "a regular file was refused");
     fuzz::check(text[HELP_TEXT_SIZE] == 0, "the text ran past its buffer");
     HelpViewer viewer(50, 83, "Help", text.data(), screen_context);
     viewer.show();

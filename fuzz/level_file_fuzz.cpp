@@ -11,15 +11,13 @@
 
 namespace {
 
-bool no_temporaries_left()
-{
+bool no_temporaries_left() {
     for (const auto& e : std::filesystem::directory_iterator("."))
         if (e.path().filename().string().rfind(".plandex-", 0) == 0) return false;
     return true;
 }
 
-bool same_planes(const MapPlane* a, const MapPlane* b)
-{
+bool same_planes(const MapPlane* a, const MapPlane* b) {
     for (int p = 0; p < PLANE_COUNT; ++p)
         if (std::memcmp(a[p].cells, b[p].cells, sizeof a[p].cells) != 0) return false;
     return true;
@@ -27,8 +25,7 @@ bool same_planes(const MapPlane* a, const MapPlane* b)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_directory();
     game_path = export_path = work_path = "";
     std::filesystem::remove("saved.rtl");

@@ -31,27 +31,23 @@ namespace {
 std::string out_dir;
 int written = 0;
 
-Bytes read_all(const std::string& path)
-{
+Bytes read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void seed(const std::string& target, const std::string& name, const Bytes& bytes)
-{
+void seed(const std::string& target, const std::string& name, const Bytes& bytes) {
     fs::create_directories(out_dir + "/" + target);
     std::ofstream(out_dir + "/" + target + "/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ++written;
 }
 
-void seed_text(const std::string& target, const std::string& name, const std::string& text)
-{
+void seed_text(const std::string& target, const std::string& name, const std::string& text) {
     seed(target, name, Bytes(text.begin(), text.end()));
 }
 
-Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body)
-{
+Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body) {
     Bytes b(head);
     b.insert(b.end(), body.begin(), body.end());
     return b;
@@ -59,8 +55,7 @@ Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds DATA_DIR OUT_DIR\n");
         return 2;
@@ -161,7 +156,8 @@ int main(int argc, char** argv)
     seed_text("event_script", "all.events",
               "# every command\nkey 32\nkey 0x13b\ntype hello # world\nshift 0x04\nmove 10 20\n"
               "press left 1 2\nrelease right 3 4\nclick middle 5 6\nidle 3\nshot a.pgm\nclose\n");
-    seed_text("event_script", "start.events", "key 32\r\nkey 49\r\nkey 32\r\nidle 2\r\nshot s.png\r\nclose\r\nkey 13\r\n");
+    seed_text("event_script", "start.events",
+              "key 32\r\nkey 49\r\nkey 32\r\nidle 2\r\nshot s.png\r\nclose\r\nkey 13\r\n");
     std::printf("make_seeds: %d seeds in %s\n", written, out_dir.c_str());
     return 0;
 }

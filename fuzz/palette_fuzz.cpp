@@ -3,8 +3,7 @@
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("palette.def", data, size);

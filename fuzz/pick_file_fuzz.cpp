@@ -7,8 +7,7 @@
 #include "pick/pick_file.h"
 #include "pick/pick_lists.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<PickLists> base;
     if (!base) {
         fuzz::read_demo_definitions();
@@ -32,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What it made is written back as a file that reads the same.
     const std::string text = format_pick_file(*lists);
     PickFileBlocks again;
-    fuzz::check(parse_pick_file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                                *base, again, error) == 1,
-                "a written pick file cannot be read");
+    fuzz::check(
+        parse_pick_file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                        *base, again, error) == 1,
+        "a written pick file cannot be read");
     return 0;
 }

@@ -6,8 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "resources/wad_viewer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const char kinds[] = "#$@%&*";
     const char kind = kinds[data[0] % 6];
@@ -20,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 "a decoded picture outside its frame");
     int tw = 0, th = 0;
     fit_picture_size(picture->width, picture->height, fit_w, fit_h, &tw, &th);
-    fuzz::check(tw >= 1 && th >= 1 && tw <= WAD_PICTURE_SIDE && th <= WAD_PICTURE_SIDE, "a fitted size out of range");
+    fuzz::check(tw >= 1 && th >= 1 && tw <= WAD_PICTURE_SIDE && th <= WAD_PICTURE_SIDE,
+                "a fitted size out of range");
     scale_picture(*picture, tw, th);
     return 0;
 }

@@ -7,8 +7,7 @@
 #include "level/paths.h"
 #include "ui/menu_items.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool menus = false;
     if (!menus) {
         build_menu_items();
@@ -16,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     set_default_preferences();
     apply_preference_text(std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzz::check(game_path.size() <= DIRECTORY_SETTING_LENGTH + 1 && export_path.size() <= DIRECTORY_SETTING_LENGTH + 1 &&
+    fuzz::check(game_path.size() <= DIRECTORY_SETTING_LENGTH + 1 &&
+                    export_path.size() <= DIRECTORY_SETTING_LENGTH + 1 &&
                     swap_drive.size() <= SWAP_DRIVE_LENGTH + 1,
                 "a setting longer than its field");
     const std::string written = preference_text();

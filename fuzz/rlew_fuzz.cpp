@@ -5,8 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "level/rlew.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint16_t tag = uint16_t(data[0] | data[1] << 8);
     std::vector<uint16_t> words((size - 2) / 2);
@@ -18,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(n <= RLEW_MAX_WORDS, "compressed plane larger than its bound");
     const size_t cells = rlew_expand(std::span<const uint16_t>(packed.data(), n), tag, again);
     fuzz::check(cells == PLANE_CELLS, "compressed plane does not describe every cell");
-    fuzz::check(std::memcmp(plane.cells, again.cells, sizeof plane.cells) == 0, "round trip changed the plane");
+    fuzz::check(std::memcmp(plane.cells, again.cells, sizeof plane.cells) == 0,
+                "round trip changed the plane");
     return 0;
 }

@@ -2,8 +2,7 @@
 #include "fuzz/fuzz_support.h"
 #include "level/level_workspace.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_directory();
     fuzz::write_input("level000.lvl", data, size);
     static MapPlane planes[PLANE_COUNT];

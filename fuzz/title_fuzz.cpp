@@ -2,8 +2,7 @@
 #include "fuzz/fuzz_support.h"
 #include "resources/title_bitmap.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("title.bmp", data, size);

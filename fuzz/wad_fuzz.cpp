@@ -8,8 +8,7 @@
 #include "resources/wad.h"
 #include "resources/wad_viewer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("velkrin.wad", data, size);
@@ -25,14 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t got = read_wad(e.offset, head, sizeof head);
         fuzz::check(got <= sizeof head && (got == 0 || int64_t(e.offset) + int64_t(got) <= wad_file_size()),
                     "a lump read past the end of the file");
-        if (e.offset < 0 || int64_t(e.offset) >= wad_file_size()) fuzz::check(got == 0, "a lump read outside the file");
+        if (e.offset < 0 || int64_t(e.offset) >= wad_file_size())
+            fuzz::check(got == 0, "a lump read outside the file");
         char name[9] = {};
         std::memcpy(name, e.name, 8);
         const WadDirectoryEntry* found = find_lump_entry(name);
         // Lookups upper-case the name: an entry stored in lower case may not be found.
-        if (found) fuzz::check(std::memcmp(found->name, name, std::strlen(name)) == 0 ||
-                                   found->offset == find_lump(name),
-                               "a lookup found another name");
+        if (found)
+            fuzz::check(
+                std::memcmp(found->name, name, std::strlen(name)) == 0 || found->offset == find_lump(name),
+                "a lookup found another name");
         if (i >= shown) continue;
         std::string definition_name = name;
         definition_name += kinds[i % 7];

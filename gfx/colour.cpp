@@ -8,8 +8,7 @@ namespace gfx {
 
 int alloc_colour(int r, int g, int b) {
     KitState& k = kit();
-    const uint8_t cr = static_cast<uint8_t>(r), cg = static_cast<uint8_t>(g),
-                  cb = static_cast<uint8_t>(b);
+    const uint8_t cr = static_cast<uint8_t>(r), cg = static_cast<uint8_t>(g), cb = static_cast<uint8_t>(b);
     for (int i = 0; i < 256; ++i) {
         const Rgb& p = k.palette[i];
         if (k.slot_used[i] && p.r == cr && p.g == cg && p.b == cb) return i;

@@ -23,9 +23,9 @@ struct Context {
     int clip_x1 = 0, clip_y1 = 0, clip_x2 = -1, clip_y2 = -1;  // inclusive
 };
 
-Context* screen();                 // the screen's context (never null, may be 0 x 0)
-Context* current_context();        // the selected context (the screen unless set)
-void set_context(Context* c);      // null selects the screen
+Context* screen();             // the screen's context (never null, may be 0 x 0)
+Context* current_context();    // the selected context (the screen unless set)
+void set_context(Context* c);  // null selects the screen
 
 // Width and height of the screen of the current mode.
 int screen_width();

@@ -54,8 +54,14 @@ void line(int x1, int y1, int x2, int y2, int colour) {
             detail::put(c, clip, x1, y1, colour);
             if (x1 == x2 && y1 == y2) break;
             const int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x1 += sx; }
-            if (e2 <= dx) { err += dx; y1 += sy; }
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+            }
         }
     }
     detail::touch(c);
@@ -90,8 +96,8 @@ void circle(int xc, int yc, int r, int colour) {
         return;
     }
     // A circle wholly outside the clip box costs nothing.
-    if (xc + r + c->x_offset < clip.x1 || xc - r + c->x_offset > clip.x2 ||
-        yc + r + c->y_offset < clip.y1 || yc - r + c->y_offset > clip.y2)
+    if (xc + r + c->x_offset < clip.x1 || xc - r + c->x_offset > clip.x2 || yc + r + c->y_offset < clip.y1 ||
+        yc - r + c->y_offset > clip.y2)
         return;
     // Midpoint circle. The octants meet on shared points; writing such a point twice
     // matters only to XOR, so only XOR collects the points first.
@@ -170,8 +176,7 @@ void pattern_filled_box(int x1, int y1, int x2, int y2, const Pattern& p) {
         }
         // The row's eight pixels once, then repeated along the row.
         uint8_t eight[8];
-        for (int i = 0; i < 8; ++i)
-            eight[i] = static_cast<uint8_t>((bits & (0x80 >> i)) ? p.fg : p.bg);
+        for (int i = 0; i < 8; ++i) eight[i] = static_cast<uint8_t>((bits & (0x80 >> i)) ? p.fg : p.bg);
         for (int fx = fx1; fx <= fx2; ++fx) row[fx] = eight[fx & 7];
     }
 }
@@ -185,16 +190,24 @@ void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2,
     const Clip sclip = clip_of(src);
     int sx1 = x1 + src->x_offset, sy1 = y1 + src->y_offset;
     int sx2 = x2 + src->x_offset, sy2 = y2 + src->y_offset;
-    if (sx1 < sclip.x1) { x += sclip.x1 - sx1; sx1 = sclip.x1; }
-    if (sy1 < sclip.y1) { y += sclip.y1 - sy1; sy1 = sclip.y1; }
+    if (sx1 < sclip.x1) {
+        x += sclip.x1 - sx1;
+        sx1 = sclip.x1;
+    }
+    if (sy1 < sclip.y1) {
+        y += sclip.y1 - sy1;
+        sy1 = sclip.y1;
+    }
     sx2 = std::min(sx2, sclip.x2);
     sy2 = std::min(sy2, sclip.y2);
     if (sx1 > sx2 || sy1 > sy2) return;
     const int w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
     const Clip dclip = clip_of(dst);
     if (src->frame != dst->frame) {  // no overlap: straight from row to row
-        const int dx1 = std::max(x + dst->x_offset, dclip.x1), dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
-        const int dy1 = std::max(y + dst->y_offset, dclip.y1), dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
+        const int dx1 = std::max(x + dst->x_offset, dclip.x1),
+                  dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
+        const int dy1 = std::max(y + dst->y_offset, dclip.y1),
+                  dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
         for (int fy = dy1; fy <= dy2 && dx1 <= dx2; ++fy) {
             const uint8_t* from = src->frame->pixels.data() +
                                   static_cast<size_t>(sy1 + fy - y - dst->y_offset) * src->frame->width +
@@ -208,13 +221,15 @@ void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2,
     // Through a buffer, so overlapping copies inside one frame are right.
     std::vector<uint8_t> buffer(static_cast<size_t>(w) * h);
     for (int row = 0; row < h; ++row) {
-        const uint8_t* from = src->frame->pixels.data() +
-                              static_cast<size_t>(sy1 + row) * src->frame->width + sx1;
+        const uint8_t* from =
+            src->frame->pixels.data() + static_cast<size_t>(sy1 + row) * src->frame->width + sx1;
         std::copy(from, from + w, buffer.begin() + static_cast<size_t>(row) * w);
     }
     // The part of the destination inside its clip box, copied a row at a time.
-    const int dx1 = std::max(x + dst->x_offset, dclip.x1), dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
-    const int dy1 = std::max(y + dst->y_offset, dclip.y1), dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
+    const int dx1 = std::max(x + dst->x_offset, dclip.x1),
+              dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
+    const int dy1 = std::max(y + dst->y_offset, dclip.y1),
+              dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
     for (int fy = dy1; fy <= dy2 && dx1 <= dx2; ++fy) {
         const size_t from = static_cast<size_t>(fy - y - dst->y_offset) * w + (dx1 - x - dst->x_offset);
         std::copy(buffer.begin() + from, buffer.begin() + from + (dx2 - dx1 + 1),

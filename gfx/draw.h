@@ -7,14 +7,14 @@
 
 namespace gfx {
 
-void clear_context(int colour);        // the current context's clip box
-void clear_screen(int colour);         // the whole screen, whatever is selected
+void clear_context(int colour);  // the current context's clip box
+void clear_screen(int colour);   // the whole screen, whatever is selected
 void plot(int x, int y, int colour);
-int pixel(int x, int y);               // -1 outside the clip box
+int pixel(int x, int y);  // -1 outside the clip box
 void line(int x1, int y1, int x2, int y2, int colour);
-void box(int x1, int y1, int x2, int y2, int colour);         // outline
+void box(int x1, int y1, int x2, int y2, int colour);  // outline
 void filled_box(int x1, int y1, int x2, int y2, int colour);
-void circle(int xc, int yc, int r, int colour);               // outline
+void circle(int xc, int yc, int r, int colour);  // outline
 // Puts count colour numbers (plain writes) from (x, y) rightwards: a row of a picture.
 void put_row(int x, int y, const uint8_t* colours, int count);
 

@@ -22,8 +22,7 @@ inline Context* current() {
 }
 
 inline Clip clip_of(const Context* c) {
-    return Clip{std::max(c->clip_x1, 0), std::max(c->clip_y1, 0),
-                std::min(c->clip_x2, c->frame->width - 1),
+    return Clip{std::max(c->clip_x1, 0), std::max(c->clip_y1, 0), std::min(c->clip_x2, c->frame->width - 1),
                 std::min(c->clip_y2, c->frame->height - 1)};
 }
 
@@ -48,9 +47,15 @@ inline void span(Frame* f, int x1, int x2, int y, int colour) {
     uint8_t* const end = p + (x2 - x1 + 1);
     const uint8_t v = static_cast<uint8_t>(colour & 0xff);
     switch (colour & WRITE_MODE_MASK) {
-        case WRITE_XOR: for (; p < end; ++p) *p ^= v; break;
-        case WRITE_OR: for (; p < end; ++p) *p |= v; break;
-        case WRITE_AND: for (; p < end; ++p) *p &= v; break;
+        case WRITE_XOR:
+            for (; p < end; ++p) *p ^= v;
+            break;
+        case WRITE_OR:
+            for (; p < end; ++p) *p |= v;
+            break;
+        case WRITE_AND:
+            for (; p < end; ++p) *p &= v;
+            break;
         default: std::fill(p, end, v); break;
     }
 }

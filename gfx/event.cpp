@@ -23,9 +23,8 @@ bool trace_keys() {
 
 // The kit's default arrow, 12 x 16: 1 = foreground, 2 = outline.
 const char* const arrow_rows[16] = {
-    "2...........", "22..........", "212.........", "2112........",
-    "21112.......", "211112......", "2111112.....", "21111112....",
-    "211111112...", "2111111112..", "21111122222.", "2112112.....",
+    "2...........", "22..........", "212.........", "2112........", "21112.......", "211112......",
+    "2111112.....", "21111112....", "211111112...", "2111111112..", "21111122222.", "2112112.....",
     "212.2112....", "22..2112....", "2....2112...", ".....222....",
 };
 
@@ -177,10 +176,9 @@ void mouse_position(int* x, int* y) {
     *y = kit().mouse_y;
 }
 
-Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y,
-                     const int* colours, int colour_count) {
-    if (!pixels || w <= 0 || h <= 0 || w > 16 || h > 16 || pitch < w || colour_count < 0 ||
-        colour_count > 16)
+Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
+                     int colour_count) {
+    if (!pixels || w <= 0 || h <= 0 || w > 16 || h > 16 || pitch < w || colour_count < 0 || colour_count > 16)
         return nullptr;
     auto* c = new Cursor;
     c->width = w;

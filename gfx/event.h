@@ -79,8 +79,8 @@ struct Cursor {
     int colour_count = 0;
 };
 // Null when the size is out of range. Caller owns it.
-Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y,
-                     const int* colours, int colour_count);
+Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
+                     int colour_count);
 // The kit's default arrow (owned by the kit).
 Cursor* default_cursor();
 void set_default_cursor_colours(int fg, int bg);
@@ -89,9 +89,9 @@ void set_cursor(const Cursor* c);
 const Cursor* active_cursor();
 
 constexpr int CURSOR_NORMAL = 0;
-constexpr int CURSOR_RUBBER = 1;   // rectangle from (x, y) to the pointer
-constexpr int CURSOR_LINE = 2;     // line from (x, y) to the pointer
-constexpr int CURSOR_BOX = 3;      // box at offsets (x, y)-(x2, y2) from the pointer
+constexpr int CURSOR_RUBBER = 1;  // rectangle from (x, y) to the pointer
+constexpr int CURSOR_LINE = 2;    // line from (x, y) to the pointer
+constexpr int CURSOR_BOX = 3;     // box at offsets (x, y)-(x2, y2) from the pointer
 void set_cursor_mode(int mode, int x = 0, int y = 0, int colour = 0, int x2 = 0, int y2 = 0);
 
 // Hiding nests: the cursor shows when every hide has been matched by a show. The display

@@ -36,15 +36,14 @@ bool parse_button(const std::string& token, int* out) {
 // Drops a trailing comment: a '#' that starts a word.
 std::string strip_comment(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-            return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
     return line;
 }
 
 }  // namespace
 
-bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out,
-                        int* error_line, std::string* error) {
+bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out, int* error_line,
+                        std::string* error) {
     int number = 0;
     auto fail = [&](const std::string& why) {
         *error_line = number;

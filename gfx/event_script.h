@@ -30,16 +30,16 @@ enum class ScriptOp { Key, Type, Shift, Move, Press, Release, Click, Idle, Shot,
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Key;
-    int line = 0;        // 1-based line in the script
-    int value = 0;       // key code, shift mask, button bit, idle count or wheel notches
+    int line = 0;   // 1-based line in the script
+    int value = 0;  // key code, shift mask, button bit, idle count or wheel notches
     int x = 0, y = 0;
-    std::string text;    // type: the characters; shot: the file name
+    std::string text;  // type: the characters; shot: the file name
 };
 
 // Parses a whole script. On a line that cannot be read returns false with its line
 // number and a reason; commands parsed so far stay in *out.
-bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out,
-                        int* error_line, std::string* error);
+bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out, int* error_line,
+                        std::string* error);
 
 // Reads and parses the script file `path`. Returns false with a message for standard
 // error (the file and why it cannot be read, or the line that cannot be parsed).

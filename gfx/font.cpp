@@ -40,8 +40,7 @@ Font* parse_font(const uint8_t* data, size_t size) {
     } else {
         return nullptr;
     }
-    if (width == 0 || width > 64 || height == 0 || height > 64 || count == 0 || count > 65536)
-        return nullptr;
+    if (width == 0 || width > 64 || height == 0 || height > 64 || count == 0 || count > 65536) return nullptr;
     const uint32_t row_bytes = (width + 7) / 8;
     if (glyph_bytes != row_bytes * height) return nullptr;
     if (header < 4 || header > size) return nullptr;
@@ -81,8 +80,8 @@ int text_height(const TextOptions& o, const char*, int) {
 namespace {
 
 // One glyph with its top-left corner at context (x, y).
-void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned char ch, int x,
-           int y, int xm, int ym, int fg, int bg) {
+void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned char ch, int x, int y, int xm,
+           int ym, int fg, int bg) {
     const bool underline = (fg & TEXT_UNDERLINE) != 0;
     fg &= ~TEXT_UNDERLINE;
     const uint8_t* bits = ch < f.glyph_count
@@ -114,8 +113,8 @@ void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned c
         for (int col = 0; col < f.width; ++col) {
             bool set = bits && (bits[row * f.bytes_per_row + col / 8] & (0x80 >> (col % 8)));
             if (underline && row == f.height - 1) set = true;
-            detail::fill(c, clip, x + col * xm, y + row * ym, x + col * xm + xm - 1,
-                         y + row * ym + ym - 1, set ? fg : bg);
+            detail::fill(c, clip, x + col * xm, y + row * ym, x + col * xm + xm - 1, y + row * ym + ym - 1,
+                         set ? fg : bg);
         }
     }
 }
@@ -134,8 +133,8 @@ void draw_text(const char* s, int len, int x, int y, const TextOptions& o) {
     Context* c = current_context();
     const detail::Clip clip = detail::clip_of(c);
     for (int i = 0; i < len; ++i)
-        glyph(c, clip, *o.font, static_cast<unsigned char>(s[i]), x + i * o.font->width * xm, y,
-              xm, ym, o.fg, o.bg);
+        glyph(c, clip, *o.font, static_cast<unsigned char>(s[i]), x + i * o.font->width * xm, y, xm, ym, o.fg,
+              o.bg);
     detail::touch(c);
 }
 

@@ -26,8 +26,8 @@ enum Align { ALIGN_LEFT = 0, ALIGN_TOP = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2, A
 
 struct TextOptions {
     const Font* font = nullptr;
-    int fg = 0;      // colour, may carry WRITE_OR / WRITE_XOR and TEXT_UNDERLINE
-    int bg = 0;      // colour, may carry a write mode
+    int fg = 0;  // colour, may carry WRITE_OR / WRITE_XOR and TEXT_UNDERLINE
+    int bg = 0;  // colour, may carry a write mode
     int x_mag = 1, y_mag = 1;
     int direction = 0;  // 0 left to right (the only one the editor uses)
     int x_align = ALIGN_LEFT;

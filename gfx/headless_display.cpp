@@ -104,8 +104,7 @@ bool feed() {
                 break;
             case ScriptOp::Shot:
                 if (!write_screenshot(c.text))
-                    std::fprintf(stderr, "event script line %d: cannot write %s\n", c.line,
-                                 c.text.c_str());
+                    std::fprintf(stderr, "event script line %d: cannot write %s\n", c.line, c.text.c_str());
                 break;
             case ScriptOp::Wheel: {
                 const size_t before = k.queue.size();

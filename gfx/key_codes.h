@@ -10,26 +10,22 @@ constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_TAB = 9;
 constexpr int KEY_SPACE = 32;
 
-constexpr int KEY_F1 = 315, KEY_F2 = 316, KEY_F3 = 317, KEY_F5 = 319, KEY_F6 = 320,
-              KEY_F7 = 321;
+constexpr int KEY_F1 = 315, KEY_F2 = 316, KEY_F3 = 317, KEY_F5 = 319, KEY_F6 = 320, KEY_F7 = 321;
 
-constexpr int KEY_ALT_Q = 272, KEY_ALT_W = 273, KEY_ALT_E = 274, KEY_ALT_T = 276,
-              KEY_ALT_Y = 277, KEY_ALT_O = 280, KEY_ALT_P = 281, KEY_ALT_S = 287,
-              KEY_ALT_F = 289, KEY_ALT_G = 290, KEY_ALT_H = 291, KEY_ALT_C = 302,
-              KEY_ALT_N = 305;
+constexpr int KEY_ALT_Q = 272, KEY_ALT_W = 273, KEY_ALT_E = 274, KEY_ALT_T = 276, KEY_ALT_Y = 277,
+              KEY_ALT_O = 280, KEY_ALT_P = 281, KEY_ALT_S = 287, KEY_ALT_F = 289, KEY_ALT_G = 290,
+              KEY_ALT_H = 291, KEY_ALT_C = 302, KEY_ALT_N = 305;
 
 // Ctrl with a letter gives its control code.
 constexpr int ctrl_key(char letter) { return letter - 'A' + 1; }
 
 // Keypad codes (Num Lock off); the separate cursor block gives each of them
 // CURSOR_BLOCK higher.
-constexpr int KEY_HOME = 327, KEY_UP = 328, KEY_PAGE_UP = 329, KEY_LEFT = 331,
-              KEY_RIGHT = 333, KEY_END = 335, KEY_DOWN = 336, KEY_PAGE_DOWN = 337,
-              KEY_INSERT = 338, KEY_DELETE = 339;
+constexpr int KEY_HOME = 327, KEY_UP = 328, KEY_PAGE_UP = 329, KEY_LEFT = 331, KEY_RIGHT = 333, KEY_END = 335,
+              KEY_DOWN = 336, KEY_PAGE_DOWN = 337, KEY_INSERT = 338, KEY_DELETE = 339;
 // Ctrl with the keypad's plus and minus.
 constexpr int KEY_CTRL_PAD_PLUS = 400, KEY_CTRL_PAD_MINUS = 398;
-constexpr int KEY_CTRL_LEFT = 371, KEY_CTRL_RIGHT = 372, KEY_CTRL_UP = 397,
-              KEY_CTRL_DOWN = 401;
+constexpr int KEY_CTRL_LEFT = 371, KEY_CTRL_RIGHT = 372, KEY_CTRL_UP = 397, KEY_CTRL_DOWN = 401;
 constexpr int CURSOR_BLOCK = 256;
 
 // True when key is the keypad code or the same key of the cursor block.

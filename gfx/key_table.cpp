@@ -18,6 +18,8 @@ constexpr int32_t C(int scan) { return 0x200 + scan; }
 // Ctrl+letter.
 constexpr int32_t K(char letter) { return letter - 'a' + 1; }
 
+// One key a row, its codes in columns.
+// clang-format off
 const KeyRow rows[] = {
     // sdl key               plain     shift     ctrl      alt
     {SDLK_RETURN,            13,       13,       10,       X(0x1c)},
@@ -119,6 +121,7 @@ const KeyRow rows[] = {
     {SDLK_SLASH,             0,        0,        0,        X(0x35)},
     {SDLK_SPACE,             0,        0,        ' ',      ' '},
 };
+// clang-format on
 
 bool num_lock_swaps(int32_t sdl_key) {
     return (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_0) || sdl_key == SDLK_KP_PERIOD;

@@ -30,9 +30,9 @@ struct KitState {
     int mouse_x = 0, mouse_y = 0, buttons = 0, shift_state = 0;
     bool mouse_on = false;
     int limit_x1 = 0, limit_y1 = 0, limit_x2 = 0, limit_y2 = 0;
-    Cursor cursor;                 // the active shape
+    Cursor cursor;  // the active shape
     Cursor default_cursor;
-    uint64_t cursor_serial = 0;    // bumped when the shape changes
+    uint64_t cursor_serial = 0;  // bumped when the shape changes
     int hide_count = 0;
     int cursor_mode = CURSOR_NORMAL;
     int cursor_mode_x = 0, cursor_mode_y = 0, cursor_mode_x2 = 0, cursor_mode_y2 = 0;
@@ -80,7 +80,7 @@ struct DisplayOps {
     // Shows the frame if it changed since the last present, at most once per display
     // refresh; a change held back is shown by a later pump, idle or sleep.
     void (*present)() = nullptr;
-    void (*tone)(int hz) = nullptr;   // 0 = off; silent when there is no sound device
+    void (*tone)(int hz) = nullptr;  // 0 = off; silent when there is no sound device
     // The kit has already moved its own position; the display moves the pointer to match
     // (the SDL display only while the pointer is over its window).
     void (*warp)(int x, int y) = nullptr;

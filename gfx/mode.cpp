@@ -49,8 +49,7 @@ int open_display() {
     if (name == "sdl") ops = &sdl_display();
     else if (name == "headless") ops = &headless_display();
     if (!ops) {
-        std::fprintf(stderr, "PLANDEX_DISPLAY must be \"sdl\" or \"headless\", not \"%s\"\n",
-                     name.c_str());
+        std::fprintf(stderr, "PLANDEX_DISPLAY must be \"sdl\" or \"headless\", not \"%s\"\n", name.c_str());
         return 0;
     }
     if (!ops->open()) return 0;

@@ -50,7 +50,7 @@ struct CursorBuilt {
     bool kit_shape = false;  // false: the system's arrow
     Cursor shape;
     Rgb colours[16];
-    int cell = 0;            // window pixels per cursor pixel
+    int cell = 0;  // window pixels per cursor pixel
     bool hidden = false;
 };
 
@@ -59,12 +59,12 @@ struct Sdl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    int pic_w = 0, pic_h = 0;             // the picture: the frame, or the text screen
-    std::vector<uint32_t> argb;           // the picture as presented, cursor mode included
+    int pic_w = 0, pic_h = 0;    // the picture: the frame, or the text screen
+    std::vector<uint32_t> argb;  // the picture as presented, cursor mode included
     std::vector<uint8_t> text_pixels;
     uint32_t lut[256] = {};
     uint64_t lut_serial = ~uint64_t{0};
-    uint32_t text_lut[256] = {};          // text pixels: bit 0 is ink
+    uint32_t text_lut[256] = {};  // text pixels: bit 0 is ink
 
     // What the texture holds, so a present uploads only the rows that changed: the colour
     // numbers (or text pixels) it was made from, through which table, and the rows the
@@ -75,12 +75,12 @@ struct Sdl {
     std::vector<uint8_t> texture_index;
     std::vector<uint8_t> row_dirty;
     int overlay_y1 = 1, overlay_y2 = 0;
-    uint32_t idle_ms_carry = 0;           // idle sleep not yet counted as passes
+    uint32_t idle_ms_carry = 0;  // idle sleep not yet counted as passes
 
-    SDL_Rect dest{};                      // the picture's place in the output, in pixels
-    bool dest_fills = false;              // it covers the whole output: no bars to clear
-    double out_per_window = 1.0;          // output pixels per window coordinate
-    bool view_dirty = true;               // the window changed: present again
+    SDL_Rect dest{};              // the picture's place in the output, in pixels
+    bool dest_fills = false;      // it covers the whole output: no bars to clear
+    double out_per_window = 1.0;  // output pixels per window coordinate
+    bool view_dirty = true;       // the window changed: present again
 
     Shown shown;
     uint32_t last_present = 0;
@@ -98,9 +98,9 @@ struct Sdl {
     bool drop_text = false;
     SDL_Keycode drop_key = SDLK_UNKNOWN;
 
-    int x_fd = -1;              // the X connection, -1 elsewhere (then SDL does the waiting)
-    bool quiet = false;         // the last nap found nothing pending
-    bool must_pump = true;      // SDL may hold events that the X connection no longer shows
+    int x_fd = -1;          // the X connection, -1 elsewhere (then SDL does the waiting)
+    bool quiet = false;     // the last nap found nothing pending
+    bool must_pump = true;  // SDL may hold events that the X connection no longer shows
     uint32_t last_pump = 0;
 
     uint32_t open_ticks = 0;
@@ -248,8 +248,7 @@ void fit_texture() {
     picture_size(&w, &h);
     if (s.texture && w == s.pic_w && h == s.pic_h) return;
     if (s.texture) SDL_DestroyTexture(s.texture);
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, w, h);
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!s.texture) std::fprintf(stderr, "cannot make the window's picture: %s\n", SDL_GetError());
     // The picture is opaque: copied, not blended, so a present costs a copy.
     else SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
@@ -264,9 +263,7 @@ void fit_texture() {
     s.cursor_dirty = true;
 }
 
-uint32_t argb_of(const Rgb& c) {
-    return 0xff000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
+uint32_t argb_of(const Rgb& c) { return 0xff000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 
 void update_lut() {
     Sdl& s = sdl();
@@ -346,10 +343,15 @@ void compose_overlay(int* y1, int* y2) {
     *y2 = -1;
     if (!overlay_wanted()) return;
     const int mode = k.cursor_mode & 0xff;
-    const Overlay o{k.screen_frame.pixels.data(), s.argb.data(), s.pic_w, s.pic_h,
+    const Overlay o{k.screen_frame.pixels.data(),
+                    s.argb.data(),
+                    s.pic_w,
+                    s.pic_h,
                     (k.cursor_mode_colour & WRITE_MODE_MASK) == WRITE_XOR,
                     static_cast<uint8_t>(k.cursor_mode_colour & 0xff),
-                    s.lut[k.cursor_mode_colour & 0xff], y1, y2};
+                    s.lut[k.cursor_mode_colour & 0xff],
+                    y1,
+                    y2};
     // Far-off corners are pulled in, so a wild offset neither overflows nor makes the
     // line walk for ever; on-screen figures are unchanged.
     const auto near = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -32768, 32767)); };
@@ -389,11 +391,9 @@ Shown current_state() {
 
 bool same(const Shown& a, const Shown& b) {
     if (!a.valid || !b.valid || a.text_mode != b.text_mode) return false;
-    if (a.text_mode)
-        return a.text == b.text && a.text_row == b.text_row && a.text_column == b.text_column;
+    if (a.text_mode) return a.text == b.text && a.text_row == b.text_row && a.text_column == b.text_column;
     return a.screen == b.screen && a.palette == b.palette && a.mode == b.mode && a.mx == b.mx &&
-           a.my == b.my && a.x == b.x && a.y == b.y && a.x2 == b.x2 && a.y2 == b.y2 &&
-           a.colour == b.colour;
+           a.my == b.my && a.x == b.x && a.y == b.y && a.x2 == b.x2 && a.y2 == b.y2 && a.colour == b.colour;
 }
 
 // Puts into argb, and from there into the texture, only the rows whose colour numbers
@@ -409,8 +409,8 @@ void update_texture() {
     const uint32_t* lut = nullptr;
     if (k.text_mode) {
         s.text_pixels.resize(static_cast<size_t>(TEXT_PIXEL_WIDTH) * TEXT_PIXEL_HEIGHT);
-        render_text_cells(k.text_cells, k.text_column, k.text_row, s.text_pixels.data(),
-                          TEXT_PIXEL_WIDTH, 1, 0);
+        render_text_cells(k.text_cells, k.text_column, k.text_row, s.text_pixels.data(), TEXT_PIXEL_WIDTH, 1,
+                          0);
         if (s.text_pixels.size() >= n) src = s.text_pixels.data();
         if (!s.text_lut[1])
             for (int i = 0; i < 256; ++i) s.text_lut[i] = 0xff000000u | ((i & 1) ? TEXT_INK : 0);
@@ -427,15 +427,13 @@ void update_texture() {
         return;
     }
     const bool all = !s.texture_valid || s.texture_text != k.text_mode ||
-                     (!k.text_mode && s.texture_palette != k.palette_serial) ||
-                     s.texture_index.size() != n;
+                     (!k.text_mode && s.texture_palette != k.palette_serial) || s.texture_index.size() != n;
     if (s.texture_index.size() != n) s.texture_index.assign(n, 0);
     s.row_dirty.assign(static_cast<size_t>(h), 0);
     for (int y = 0; y < h; ++y) {
         const size_t at = static_cast<size_t>(y) * w;
         const bool under_figure = y >= s.overlay_y1 && y <= s.overlay_y2;
-        if (!all && !under_figure && std::memcmp(src + at, s.texture_index.data() + at, w) == 0)
-            continue;
+        if (!all && !under_figure && std::memcmp(src + at, s.texture_index.data() + at, w) == 0) continue;
         std::memcpy(s.texture_index.data() + at, src + at, w);
         uint32_t* out = s.argb.data() + at;
         for (int x = 0; x < w; ++x) out[x] = lut[src[at + x]];
@@ -516,8 +514,7 @@ void build_window_cursor() {
     const bool same_shape =
         s.cursor && want.kit_shape == s.built.kit_shape &&
         (!want.kit_shape ||
-         (want.cell == s.built.cell &&
-          std::memcmp(&want.shape, &s.built.shape, sizeof(Cursor)) == 0 &&
+         (want.cell == s.built.cell && std::memcmp(&want.shape, &s.built.shape, sizeof(Cursor)) == 0 &&
           std::memcmp(want.colours, s.built.colours, sizeof(want.colours)) == 0));
     s.built.hidden = want.hidden;
     if (same_shape) return;
@@ -612,9 +609,18 @@ void on_button(const SDL_MouseButtonEvent& b) {
     if (!graphics_pointer() || b.which == SDL_TOUCH_MOUSEID) return;
     int bit = 0, down = 0;
     switch (b.button) {
-        case SDL_BUTTON_LEFT: bit = BUTTON_LEFT; down = EV_LEFT_DOWN; break;
-        case SDL_BUTTON_RIGHT: bit = BUTTON_RIGHT; down = EV_RIGHT_DOWN; break;
-        case SDL_BUTTON_MIDDLE: bit = BUTTON_MIDDLE; down = EV_MIDDLE_DOWN; break;
+        case SDL_BUTTON_LEFT:
+            bit = BUTTON_LEFT;
+            down = EV_LEFT_DOWN;
+            break;
+        case SDL_BUTTON_RIGHT:
+            bit = BUTTON_RIGHT;
+            down = EV_RIGHT_DOWN;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            bit = BUTTON_MIDDLE;
+            down = EV_MIDDLE_DOWN;
+            break;
         default: return;
     }
     KitState& k = kit();
@@ -701,15 +707,12 @@ void on_window(const SDL_WindowEvent& w) {
             s.view_dirty = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-            s.view_dirty = true;
-            break;
+        case SDL_WINDOWEVENT_SHOWN: s.view_dirty = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // The lock keys may have changed while another window had the keyboard.
             kit().shift_state = translate_modifiers(SDL_GetModState());
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -907,8 +910,8 @@ bool op_open() {
     window_size_for(w, h, &ww, &wh);
     // Hidden until the renderer exists: making an accelerated renderer may replace the
     // window by a new one, and only the final window should ever appear.
-    s.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    s.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
+                                wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (s.window) {
         if (accelerated) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
         if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);

@@ -10,8 +10,8 @@ extern const unsigned char text_font_bytes[];
 extern const unsigned long text_font_size;
 
 const Font* text_screen_font() {
-    static const std::unique_ptr<Font> font(
-        text_font_size ? parse_font(text_font_bytes, text_font_size) : nullptr);
+    static const std::unique_ptr<Font> font(text_font_size ? parse_font(text_font_bytes, text_font_size)
+                                                           : nullptr);
     return font.get();
 }
 
@@ -27,8 +27,7 @@ void draw_glyph(const Font* f, uint8_t ch, uint8_t* cell, int pitch, uint8_t ink
     if (ch >= f->glyph_count) return;
     const int w = f->width < TEXT_CELL_WIDTH ? f->width : TEXT_CELL_WIDTH;
     const int h = f->height < TEXT_CELL_HEIGHT ? f->height : TEXT_CELL_HEIGHT;
-    const uint8_t* g =
-        f->bitmaps.data() + static_cast<size_t>(ch) * f->height * f->bytes_per_row;
+    const uint8_t* g = f->bitmaps.data() + static_cast<size_t>(ch) * f->height * f->bytes_per_row;
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = g + y * f->bytes_per_row;
         for (int x = 0; x < w; ++x)
@@ -38,8 +37,8 @@ void draw_glyph(const Font* f, uint8_t ch, uint8_t* cell, int pitch, uint8_t ink
 
 }  // namespace
 
-void render_text_cells(const char (&cells)[TEXT_ROWS][TEXT_COLUMNS], int cursor_column,
-                       int cursor_row, uint8_t* pixels, int pitch, uint8_t ink, uint8_t paper) {
+void render_text_cells(const char (&cells)[TEXT_ROWS][TEXT_COLUMNS], int cursor_column, int cursor_row,
+                       uint8_t* pixels, int pitch, uint8_t ink, uint8_t paper) {
     if (!pixels || pitch < TEXT_PIXEL_WIDTH) return;
     const Font* f = text_screen_font();
     for (int y = 0; y < TEXT_PIXEL_HEIGHT; ++y) std::memset(pixels + y * pitch, paper, TEXT_PIXEL_WIDTH);

@@ -33,8 +33,7 @@ void run_on(Frame& f, uint8_t background, int origin_x, int origin_y, const std:
 
 }  // namespace
 
-int record_tile(int w, int h, int origin_x, int origin_y, const std::function<void()>& draw,
-                Tile* tile) {
+int record_tile(int w, int h, int origin_x, int origin_y, const std::function<void()>& draw, Tile* tile) {
     *tile = Tile{};
     if (w <= 0 || h <= 0) return 0;
     static Frame scratch;

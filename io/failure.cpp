@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-int failed(Failure* why, std::string_view name, std::string_view step, std::string_view reason)
-{
+int failed(Failure* why, std::string_view name, std::string_view step, std::string_view reason) {
     if (!why) return 0;
     // "./" is how the editor spells the current directory; it tells the reader nothing.
     if (name.substr(0, 2) == "./") name.remove_prefix(2);
@@ -17,7 +16,6 @@ int failed(Failure* why, std::string_view name, std::string_view step, std::stri
     return 0;
 }
 
-int failed(Failure* why, std::string_view name, std::string_view step, int error)
-{
+int failed(Failure* why, std::string_view name, std::string_view step, int error) {
     return failed(why, name, step, std::string_view(error ? std::strerror(error) : "unknown error"));
 }

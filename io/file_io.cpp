@@ -17,8 +17,7 @@ namespace {
 IoHook io_hook = nullptr;
 
 // True when a test's hook makes `step` fail; errno then holds the hook's error.
-bool hooked(IoStep step, const std::string& path)
-{
+bool hooked(IoStep step, const std::string& path) {
     if (!io_hook) return false;
     const int error = io_hook(step, path.c_str());
     if (error == 0) return false;
@@ -26,20 +25,17 @@ bool hooked(IoStep step, const std::string& path)
     return true;
 }
 
-int status_of(const std::string& path, struct stat& st)
-{
+int status_of(const std::string& path, struct stat& st) {
     if (hooked(IoStep::Status, path)) return -1;
     return ::stat(path.c_str(), &st);
 }
 
-int flush_fd(int fd, const std::string& path)
-{
+int flush_fd(int fd, const std::string& path) {
     if (hooked(IoStep::Flush, path)) return -1;
     return ::fsync(fd);
 }
 
-int close_written(int fd, const std::string& path)
-{
+int close_written(int fd, const std::string& path) {
     if (hooked(IoStep::Close, path)) {
         const int error = errno;
         ::close(fd);
@@ -49,26 +45,22 @@ int close_written(int fd, const std::string& path)
     return ::close(fd);
 }
 
-int rename_file(const std::string& from, const std::string& to)
-{
+int rename_file(const std::string& from, const std::string& to) {
     if (hooked(IoStep::Rename, to)) return -1;
     return ::rename(from.c_str(), to.c_str());
 }
 
-int link_file(const std::string& from, const std::string& to)
-{
+int link_file(const std::string& from, const std::string& to) {
     if (hooked(IoStep::Link, to)) return -1;
     return ::link(from.c_str(), to.c_str());
 }
 
-int unlink_file(const std::string& path)
-{
+int unlink_file(const std::string& path) {
     if (hooked(IoStep::Remove, path)) return -1;
     return ::unlink(path.c_str());
 }
 
-std::string directory_of(const std::string& path)
-{
+std::string directory_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -76,15 +68,13 @@ std::string directory_of(const std::string& path)
 }
 
 // Prefix for names made beside `path` ("" for the current directory).
-std::string prefix_of(const std::string& path)
-{
+std::string prefix_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Returns 0 with errno set when not every byte could be written.
-int write_all(int fd, const std::string& path, const uint8_t* data, std::size_t size)
-{
+int write_all(int fd, const std::string& path, const uint8_t* data, std::size_t size) {
     while (size > 0) {
         if (hooked(IoStep::Write, path)) return 0;
         ssize_t n = ::write(fd, data, size);
@@ -99,8 +89,7 @@ int write_all(int fd, const std::string& path, const uint8_t* data, std::size_t 
 
 // A rename is only durable once the directory itself is flushed; some file systems
 // refuse fsync on directories, which costs nothing but that durability.
-void sync_directory(const std::string& path)
-{
+void sync_directory(const std::string& path) {
     int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     flush_fd(fd, directory_of(path));
@@ -115,8 +104,7 @@ constexpr const char* TEMP_START = ".plandex-";
 constexpr std::size_t TEMP_RANDOM = 6;
 constexpr std::size_t TEMP_NAME_KEPT = 200;
 
-std::string base_of(const std::string& path)
-{
+std::string base_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -127,8 +115,7 @@ std::string temp_tail(const std::string& path) { return "-" + base_of(path).subs
 // being written and waits to be put in place: the lock is what tells another editor's
 // clean-up a live temporary file from one whose writer was killed (the kernel drops the
 // lock with the last descriptor of a dead process).
-int lock_temp(const std::string& temp)
-{
+int lock_temp(const std::string& temp) {
     int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     // A file system without locks cannot have its leftovers told apart either: the
@@ -139,8 +126,7 @@ int lock_temp(const std::string& temp)
 }
 
 // 1 when `name` is still the file open as `fd`.
-bool still_named(int fd, const std::string& name)
-{
+bool still_named(int fd, const std::string& name) {
     struct stat a, b;
     return ::fstat(fd, &a) == 0 && ::lstat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
@@ -148,8 +134,7 @@ bool still_named(int fd, const std::string& name)
 
 // Creates an empty temporary file beside `path`; returns its fd for writing, or -1. When
 // `lock_fd` is given it gets a descriptor holding the file's lock (see lock_temp).
-int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nullptr)
-{
+int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nullptr) {
     const std::string tail = temp_tail(path);
     const std::string templ = prefix_of(path) + TEMP_START + std::string(TEMP_RANDOM, 'X') + tail;
     if (hooked(IoStep::Create, path)) return -1;
@@ -163,8 +148,7 @@ int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nu
         temp_name = buf.data();
         if (!lock_fd) return fd;
         *lock_fd = lock_temp(temp_name);
-        if (*lock_fd >= 0 && still_named(*lock_fd, temp_name) && still_named(fd, temp_name))
-            return fd;
+        if (*lock_fd >= 0 && still_named(*lock_fd, temp_name) && still_named(fd, temp_name)) return fd;
         const int error = *lock_fd < 0 ? errno : ENOENT;
         if (*lock_fd >= 0) ::close(*lock_fd);
         *lock_fd = -1;
@@ -183,8 +167,7 @@ int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nu
 // Links `from` under a fresh temporary name beside `path`, without making a file of its
 // own first (a new file costs the file system far more than a name). Returns -1 with errno
 // when no link can be made.
-int link_to_temp(const std::string& from, const std::string& path, std::string& temp_name)
-{
+int link_to_temp(const std::string& from, const std::string& path, std::string& temp_name) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 draw{std::random_device{}()};
     const std::string start = prefix_of(path) + TEMP_START, tail = temp_tail(path);
@@ -199,8 +182,7 @@ int link_to_temp(const std::string& from, const std::string& path, std::string& 
 }
 
 // True for a name of the pattern make_temp uses for `tail`.
-bool is_temp_name(const std::string& name, const std::string& tail)
-{
+bool is_temp_name(const std::string& name, const std::string& tail) {
     const std::size_t start = std::char_traits<char>::length(TEMP_START);
     if (name.size() != start + TEMP_RANDOM + tail.size()) return false;
     if (name.compare(0, start, TEMP_START) != 0) return false;
@@ -212,8 +194,7 @@ bool is_temp_name(const std::string& name, const std::string& tail)
 }
 
 // What a name that is no regular file is, for the reason of its refusal.
-const char* kind_of(mode_t mode)
-{
+const char* kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a directory, not a file";
     if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
@@ -221,15 +202,12 @@ const char* kind_of(mode_t mode)
     return "it is not a regular file";
 }
 
-std::string range_text(uint64_t offset, uint64_t length)
-{
+std::string range_text(uint64_t offset, uint64_t length) {
     return "reading " + std::to_string(length) + " bytes at " + std::to_string(offset);
 }
 
 
-int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<uint8_t>& out,
-               Failure* why)
-{
+int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<uint8_t>& out, Failure* why) {
     InputFile in;
     if (!open_input(path, in, why)) return 0;
     if (whole && in.size > limit)
@@ -241,8 +219,7 @@ int read_start(const std::string& path, uint64_t limit, bool whole, std::vector<
 
 }  // namespace
 
-int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why)
-{
+int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failure* why) {
     if (file.fd < 0) return failed(why, file.path, range_text(offset, length), "the file is not open");
     if (offset > file.size || length > file.size - offset)
         return failed(why, file.path, range_text(offset, length),
@@ -250,13 +227,11 @@ int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failur
     return 1;
 }
 
-InputFile::~InputFile()
-{
+InputFile::~InputFile() {
     if (fd >= 0) ::close(fd);
 }
 
-int open_input(const std::string& path, InputFile& file, Failure* why)
-{
+int open_input(const std::string& path, InputFile& file, Failure* why) {
     if (file.fd >= 0) ::close(file.fd);
     file.fd = -1;
     file.size = 0;
@@ -281,14 +256,12 @@ int open_input(const std::string& path, InputFile& file, Failure* why)
     return 1;
 }
 
-int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Failure* why)
-{
+int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Failure* why) {
     const uint64_t length = out.size();
     if (!range_inside(file, offset, length, why)) return 0;
     std::size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pread(file.fd, out.data() + done, std::size_t(length) - done,
-                            off_t(offset + done));
+        ssize_t n = ::pread(file.fd, out.data() + done, std::size_t(length) - done, off_t(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(why, file.path, range_text(offset, length), errno);
         // The file shrank under us.
@@ -301,8 +274,7 @@ int read_into(const InputFile& file, uint64_t offset, std::span<uint8_t> out, Fa
 }
 
 int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
-               Failure* why)
-{
+               Failure* why) {
     out.clear();
     // Checked before the buffer is made: a damaged length must not allocate gigabytes.
     if (!range_inside(file, offset, length, why)) return 0;
@@ -310,18 +282,15 @@ int read_range(const InputFile& file, uint64_t offset, uint64_t length, std::vec
     return read_into(file, offset, out, why);
 }
 
-int read_file_start(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why)
-{
+int read_file_start(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why) {
     return read_start(path, limit, false, out, why);
 }
 
-int read_whole_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why)
-{
+int read_whole_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& out, Failure* why) {
     return read_start(path, limit, true, out, why);
 }
 
-std::string resolve_links(const std::string& path)
-{
+std::string resolve_links(const std::string& path) {
     std::string current = path;
     // The same bound the kernel puts on nested links.
     for (int depth = 0; depth < 40; ++depth) {
@@ -336,15 +305,13 @@ std::string resolve_links(const std::string& path)
     return current;
 }
 
-int same_file(const std::string& a, const std::string& b)
-{
+int same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (status_of(a, sa) != 0 || status_of(b, sb) != 0) return 0;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int same_file_checked(const std::string& a, const std::string& b, Failure* why)
-{
+int same_file_checked(const std::string& a, const std::string& b, Failure* why) {
     struct stat st[2];
     const std::string* names[2] = {&a, &b};
     bool missing = false;
@@ -361,8 +328,7 @@ int same_file_checked(const std::string& a, const std::string& b, Failure* why)
     return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino;
 }
 
-int remove_stale_temporaries(const std::string& path)
-{
+int remove_stale_temporaries(const std::string& path) {
     const std::string target = resolve_links(path);
     const std::string tail = temp_tail(target);
     const std::string prefix = prefix_of(target);
@@ -396,8 +362,7 @@ int remove_stale_temporaries(const std::string& path)
 namespace {
 
 // Drops the pending file's temporary name (when there is one) and its lock.
-void discard(PendingFile& pending)
-{
+void discard(PendingFile& pending) {
     if (!pending.temp.empty()) unlink_file(pending.temp);
     pending.temp.clear();
     if (pending.lock >= 0) ::close(pending.lock);
@@ -409,8 +374,7 @@ void discard(PendingFile& pending)
 PendingFile::~PendingFile() { discard(*this); }
 
 int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
-                  Failure* why)
-{
+                  Failure* why) {
     discard(pending);
     pending.target = resolve_links(path);
     std::string temp;
@@ -442,8 +406,7 @@ int write_pending(const std::string& path, std::span<const uint8_t> bytes, Pendi
     return 1;
 }
 
-int commit_pending(PendingFile& pending, Failure* why)
-{
+int commit_pending(PendingFile& pending, Failure* why) {
     if (pending.temp.empty())
         return failed(why, pending.target, "putting the new file in place", "nothing was written");
     if (rename_file(pending.temp, pending.target) != 0) {
@@ -458,16 +421,14 @@ int commit_pending(PendingFile& pending, Failure* why)
     return 1;
 }
 
-int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why)
-{
+int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why) {
     PendingFile pending;
     return write_pending(path, bytes, pending, why) && commit_pending(pending, why);
 }
 
 namespace {
 
-int make_backup(const std::string& source, const std::string& backup, bool flush, Failure* why)
-{
+int make_backup(const std::string& source, const std::string& backup, bool flush, Failure* why) {
     std::string from = resolve_links(source);
     std::string to = resolve_links(backup);
     // A second name for the old file costs nothing; where hard links are not to be had,
@@ -497,28 +458,24 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
 
 }  // namespace
 
-int keep_backup(const std::string& source, const std::string& backup, Failure* why)
-{
+int keep_backup(const std::string& source, const std::string& backup, Failure* why) {
     return make_backup(source, backup, true, why);
 }
 
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
-                              const PendingFile& pending, Failure* why)
-{
+                              const PendingFile& pending, Failure* why) {
     // The commit flushes its directory; when the backup lies in the same one, that flush
     // makes both renames durable and a flush of its own would only repeat it.
     const bool shared = directory_of(resolve_links(backup)) == directory_of(pending.target);
     return make_backup(source, backup, !shared, why);
 }
 
-int remove_file(const std::string& path, Failure* why)
-{
+int remove_file(const std::string& path, Failure* why) {
     if (unlink_file(path) != 0) return failed(why, path, "removing", errno);
     return 1;
 }
 
-IoHook set_io_hook(IoHook hook)
-{
+IoHook set_io_hook(IoHook hook) {
     IoHook old = io_hook;
     io_hook = hook;
     return old;

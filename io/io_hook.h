@@ -3,14 +3,14 @@
 #pragma once
 
 enum class IoStep {
-    Status,   // a status query of a name (stat)
-    Create,   // creating a temporary file
-    Write,    // one write call into a file
-    Flush,    // flushing a file or directory to disk
-    Close,    // closing a written file
-    Link,     // a second name for a file
-    Rename,   // putting a file in place under another name
-    Remove,   // removing a name
+    Status,  // a status query of a name (stat)
+    Create,  // creating a temporary file
+    Write,   // one write call into a file
+    Flush,   // flushing a file or directory to disk
+    Close,   // closing a written file
+    Link,    // a second name for a file
+    Rename,  // putting a file in place under another name
+    Remove,  // removing a name
 };
 
 // Called before each step with the name it concerns. Returns 0 to let the step run, or an

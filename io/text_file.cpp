@@ -2,8 +2,7 @@
 
 #include "io/file_io.h"
 
-std::string text_from_bytes(std::span<const uint8_t> bytes)
-{
+std::string text_from_bytes(std::span<const uint8_t> bytes) {
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -13,8 +12,7 @@ std::string text_from_bytes(std::span<const uint8_t> bytes)
     return text;
 }
 
-std::vector<std::string> text_lines(std::string_view text)
-{
+std::vector<std::string> text_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -26,16 +24,14 @@ std::vector<std::string> text_lines(std::string_view text)
     return lines;
 }
 
-int read_text_start(const std::string& path, uint64_t limit, std::string& text, Failure* why)
-{
+int read_text_start(const std::string& path, uint64_t limit, std::string& text, Failure* why) {
     std::vector<uint8_t> bytes;
     if (!read_file_start(path, limit, bytes, why)) return 0;
     text = text_from_bytes(bytes);
     return 1;
 }
 
-int read_text_file(const std::string& path, uint64_t limit, std::string& text, Failure* why)
-{
+int read_text_file(const std::string& path, uint64_t limit, std::string& text, Failure* why) {
     std::vector<uint8_t> bytes;
     if (!read_whole_file(path, limit, bytes, why)) return 0;
     text = text_from_bytes(bytes);

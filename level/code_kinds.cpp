@@ -10,8 +10,7 @@ CodeKinds lookups = {default_wall_kind, default_object_kind, default_info_kind};
 
 }  // namespace
 
-void set_code_kinds(const CodeKinds& kinds)
-{
+void set_code_kinds(const CodeKinds& kinds) {
     lookups.wall_kind = kinds.wall_kind ? kinds.wall_kind : default_wall_kind;
     lookups.object_kind = kinds.object_kind ? kinds.object_kind : default_object_kind;
     lookups.info_kind = kinds.info_kind ? kinds.info_kind : default_info_kind;

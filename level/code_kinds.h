@@ -4,8 +4,8 @@
 #pragma once
 
 struct CodeKinds {
-    int (*wall_kind)(int code);    // expected 0..5 for codes 0..511
-    int (*object_kind)(int code);  // expected 100..108 for codes 0..511
+    int (*wall_kind)(int code);             // expected 0..5 for codes 0..511
+    int (*object_kind)(int code);           // expected 100..108 for codes 0..511
     int (*info_kind)(int value) = nullptr;  // expected 200..212 for values 0..31
 };
 

@@ -5,11 +5,12 @@
 
 namespace {
 
-std::size_t step_begin(const EditHistory& h, std::size_t step) { return step == 0 ? 0 : h.step_end[step - 1]; }
+std::size_t step_begin(const EditHistory& h, std::size_t step) {
+    return step == 0 ? 0 : h.step_end[step - 1];
+}
 
 // Drops the steps that could have been redone and starts an empty one.
-void start_step(EditHistory& h)
-{
+void start_step(EditHistory& h) {
     h.changes.resize(step_begin(h, h.done));
     h.step_end.resize(h.done);
     h.step_end.push_back(h.changes.size());
@@ -19,8 +20,7 @@ void start_step(EditHistory& h)
 
 // Keeps the history within its limit by forgetting the oldest steps; the newest step
 // always stays, however large, so the last change can be taken back.
-void trim(EditHistory& h)
-{
+void trim(EditHistory& h) {
     if (h.changes.size() <= h.change_limit || h.done < 2) return;
     std::size_t drop = 1;
     while (drop + 1 < h.done && h.changes.size() - h.step_end[drop - 1] > h.change_limit) ++drop;
@@ -33,14 +33,12 @@ void trim(EditHistory& h)
 
 }  // namespace
 
-void close_step(EditHistory& h)
-{
+void close_step(EditHistory& h) {
     if (h.open) trim(h);
     h.open = false;
 }
 
-void record_cell(EditHistory& h, int plane, std::size_t index, uint16_t before, uint16_t after)
-{
+void record_cell(EditHistory& h, int plane, std::size_t index, uint16_t before, uint16_t after) {
     if (before == after || plane < 0 || plane >= PLANE_COUNT || index >= PLANE_CELLS) return;
     try {
         if (!h.open) start_step(h);
@@ -52,8 +50,7 @@ void record_cell(EditHistory& h, int plane, std::size_t index, uint16_t before, 
     }
 }
 
-void record_planes(EditHistory& h, const MapPlane* before, const MapPlane* after)
-{
+void record_planes(EditHistory& h, const MapPlane* before, const MapPlane* after) {
     close_step(h);
     for (int p = 0; p < PLANE_COUNT; ++p)
         for (std::size_t i = 0; i < PLANE_CELLS; ++i)
@@ -61,8 +58,7 @@ void record_planes(EditHistory& h, const MapPlane* before, const MapPlane* after
     close_step(h);
 }
 
-int undo_step(EditHistory& h, MapPlane* planes)
-{
+int undo_step(EditHistory& h, MapPlane* planes) {
     close_step(h);
     if (h.done == 0) return 0;
     const std::size_t step = h.done - 1;
@@ -75,8 +71,7 @@ int undo_step(EditHistory& h, MapPlane* planes)
     return 1;
 }
 
-int redo_step(EditHistory& h, MapPlane* planes)
-{
+int redo_step(EditHistory& h, MapPlane* planes) {
     close_step(h);
     if (h.done >= h.step_end.size()) return 0;
     const std::size_t step = h.done;
@@ -92,14 +87,12 @@ int can_undo(const EditHistory& h) { return h.done > 0 ? 1 : 0; }
 int can_redo(const EditHistory& h) { return h.done < h.step_end.size() ? 1 : 0; }
 std::size_t step_count(const EditHistory& h) { return h.step_end.size(); }
 
-void clear_history(EditHistory& h)
-{
+void clear_history(EditHistory& h) {
     const std::size_t limit = h.change_limit;
     h = EditHistory{};
     h.change_limit = limit;
 }
 
-std::size_t history_bytes(const EditHistory& h)
-{
+std::size_t history_bytes(const EditHistory& h) {
     return h.changes.capacity() * sizeof(CellChange) + h.step_end.capacity() * sizeof(std::size_t);
 }

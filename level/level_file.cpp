@@ -17,8 +17,7 @@ std::unique_ptr<LevelFile> level_file;
 
 namespace {
 
-std::unique_ptr<LevelFile> make_image(std::string_view name)
-{
+std::unique_ptr<LevelFile> make_image(std::string_view name) {
     std::unique_ptr<LevelFile> lf(new (std::nothrow) LevelFile);
     if (!lf) return nullptr;
     lf->file_name = std::string(name);
@@ -30,8 +29,7 @@ uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
 }  // namespace
 
-std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
-{
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (!lf) {
         failed(why, level_path(std::string(name)), "opening", ENOMEM);
@@ -63,15 +61,13 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why)
     return lf;
 }
 
-std::unique_ptr<LevelFile> new_level_file(std::string_view name)
-{
+std::unique_ptr<LevelFile> new_level_file(std::string_view name) {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (lf) lf->is_open = 1;
     return lf;
 }
 
-void set_view_links(LevelFile& lf, int* map, int* objects, int* info, int* floor)
-{
+void set_view_links(LevelFile& lf, int* map, int* objects, int* info, int* floor) {
     lf.show_map = map;
     lf.show_objects = objects;
     lf.show_info = info;
@@ -80,21 +76,18 @@ void set_view_links(LevelFile& lf, int* map, int* objects, int* info, int* floor
 
 void set_grid(LevelFile& lf, uint32_t flag) { lf.grid = flag; }
 
-char* level_name(LevelFile& lf, int n)
-{
+char* level_name(LevelFile& lf, int n) {
     if (n < 0 || n >= LEVEL_COUNT) return nullptr;
     return lf.directory[n].name;
 }
 
-CellCodes get_cell(const LevelFile& lf, int x, int y)
-{
+CellCodes get_cell(const LevelFile& lf, int x, int y) {
     if (x < 0 || x >= MAP_SIDE || y < 0 || y >= MAP_SIDE) return {};
     std::size_t i = std::size_t(y) * MAP_SIDE + std::size_t(x);
     return {lf.planes[0].cells[i], lf.planes[1].cells[i], lf.planes[2].cells[i]};
 }
 
-void recount(LevelFile& lf)
-{
+void recount(LevelFile& lf) {
     std::fill(std::begin(lf.map_counts), std::end(lf.map_counts), 0);
     std::fill(std::begin(lf.object_counts), std::end(lf.object_counts), 0);
     std::fill(std::begin(lf.info_counts), std::end(lf.info_counts), 0);
@@ -117,27 +110,24 @@ void recount(LevelFile& lf)
     }
 }
 
-int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts)
-{
+int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts) {
     switch (which) {
-    case 0: counts = lf.map_counts; return 1;
-    case 1: counts = lf.object_counts; return 1;
-    case 2: counts = lf.info_counts; return 1;
-    case 8: counts = lf.map_kind_counts; return 1;
-    case 9: counts = lf.object_kind_counts; return 1;
-    default: return 0;
+        case 0: counts = lf.map_counts; return 1;
+        case 1: counts = lf.object_counts; return 1;
+        case 2: counts = lf.info_counts; return 1;
+        case 8: counts = lf.map_kind_counts; return 1;
+        case 9: counts = lf.object_kind_counts; return 1;
+        default: return 0;
     }
 }
 
-uint32_t any_modified(const LevelFile& lf)
-{
+uint32_t any_modified(const LevelFile& lf) {
     uint32_t any = 0;
     for (const LevelState& s : lf.level_state) any |= s.modified;
     return any;
 }
 
-int mark_modified(LevelFile& lf)
-{
+int mark_modified(LevelFile& lf) {
     if (!lf.loaded || lf.current_level >= uint32_t(LEVEL_COUNT)) return 0;
     lf.level_state[lf.current_level].modified = 1;
     ++lf.change_count;
@@ -145,8 +135,7 @@ int mark_modified(LevelFile& lf)
     return 1;
 }
 
-std::string backup_name(std::string_view name)
-{
+std::string backup_name(std::string_view name) {
     // The dot is looked for in the file's own name, not in a directory typed before it.
     std::size_t slash = name.rfind('/');
     std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
@@ -154,8 +143,7 @@ std::string backup_name(std::string_view name)
     return std::string(name.substr(0, dot)) + ".bak";
 }
 
-int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report)
-{
+int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report) {
     LevelReadReport local;
     LevelReadReport& r = report ? *report : local;
     r = LevelReadReport{};
@@ -172,8 +160,7 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
     }
     for (int p = 0; p < PLANE_COUNT; ++p) {
         std::string reason;
-        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p],
-                        r.cells[p], reason)) {
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], r.cells[p], reason)) {
             r.error = "plane " + std::to_string(p) + ": " + reason;
             r.plane = p;
             return 0;
@@ -187,8 +174,7 @@ namespace {
 // The largest old file a save reads in one go to copy its unchanged levels from.
 constexpr uint64_t WHOLE_READ_LIMIT = 64u << 20;
 
-int save(LevelFile& lf, const std::string& name, Failure* why)
-{
+int save(LevelFile& lf, const std::string& name, Failure* why) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
     const std::string source = level_path(lf.file_name);
@@ -247,14 +233,16 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
                 // that is read plane by plane.
                 if (in.size <= WHOLE_READ_LIMIT && !read_range(in, 0, in.size, old_bytes, why)) return 0;
                 // The new file is about the old one's size: grown once, not copied over and over.
-                out.reserve(std::size_t(std::min<uint64_t>(in.size, WHOLE_READ_LIMIT)) + PLANE_COUNT * sizeof(MapPlane));
+                out.reserve(std::size_t(std::min<uint64_t>(in.size, WHOLE_READ_LIMIT)) +
+                            PLANE_COUNT * sizeof(MapPlane));
             }
             for (int p = 0; p < PLANE_COUNT; ++p) {
                 if (!range_inside(in, h.plane_offset[p], h.plane_length[p], why)) return 0;
                 const uint32_t from = h.plane_offset[p];
                 h.plane_offset[p] = uint32_t(out.size());
                 if (old_bytes.size() == in.size) {
-                    out.insert(out.end(), old_bytes.begin() + from, old_bytes.begin() + from + h.plane_length[p]);
+                    out.insert(out.end(), old_bytes.begin() + from,
+                               old_bytes.begin() + from + h.plane_length[p]);
                 } else {
                     if (!read_range(in, from, h.plane_length[p], bytes, why)) return 0;
                     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -296,8 +284,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why)
 
 }  // namespace
 
-int save_level_file(LevelFile& lf, std::string_view name, Failure* why)
-{
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why) {
     try {
         return save(lf, std::string(name), why);
     } catch (const std::bad_alloc&) {

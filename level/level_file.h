@@ -38,10 +38,10 @@ struct LevelFile {
     // Statistics of the current level (level/level_counts.h).
     uint16_t map_counts[MAP_CODE_COUNTS] = {};
     uint16_t object_counts[OBJECT_CODE_COUNTS] = {};
-    uint16_t info_counts[INFO_VALUE_COUNTS] = {};         // values 0..31 only
-    uint16_t map_kind_counts[MAP_KIND_COUNTS] = {};       // kind 0..5
+    uint16_t info_counts[INFO_VALUE_COUNTS] = {};          // values 0..31 only
+    uint16_t map_kind_counts[MAP_KIND_COUNTS] = {};        // kind 0..5
     uint16_t object_kind_counts[OBJECT_KIND_COUNTS] = {};  // kind 100..108
-    uint16_t info_kind_counts[INFO_KIND_COUNTS] = {};     // kind 200..212, kept by the cell writer
+    uint16_t info_kind_counts[INFO_KIND_COUNTS] = {};      // kind 200..212, kept by the cell writer
     int* show_objects = nullptr;  // menu check states, 1 off, 2 on; owned by the menus
     int* show_map = nullptr;
     int* show_info = nullptr;
@@ -109,8 +109,8 @@ int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr
 std::string backup_name(std::string_view name);
 
 struct LevelReadReport {
-    std::string error;                // why a read failed
-    int plane = -1;                   // the plane that could not be read; -1 the file itself
+    std::string error;                    // why a read failed
+    int plane = -1;                       // the plane that could not be read; -1 the file itself
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 

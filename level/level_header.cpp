@@ -4,8 +4,7 @@
 
 #include "io/byte_order.h"
 
-void encode_level_header(const LevelHeader& h, uint8_t* out)
-{
+void encode_level_header(const LevelHeader& h, uint8_t* out) {
     put_u32(out + 0, h.used);
     put_u32(out + 4, h.crc);
     put_u32(out + 8, h.rlew_tag);
@@ -17,8 +16,7 @@ void encode_level_header(const LevelHeader& h, uint8_t* out)
     for (std::size_t i = 0; i < LEVEL_NAME_SIZE; ++i) out[40 + i] = uint8_t(h.name[i]);
 }
 
-int decode_level_header(std::span<const uint8_t> bytes, LevelHeader& h)
-{
+int decode_level_header(std::span<const uint8_t> bytes, LevelHeader& h) {
     ByteReader r{bytes.first(std::min(bytes.size(), LEVEL_HEADER_SIZE))};
     LevelHeader got;
     got.used = r.u32();

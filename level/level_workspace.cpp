@@ -15,8 +15,7 @@ namespace {
 
 uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
-std::string swap_file_name(uint32_t level)
-{
+std::string swap_file_name(uint32_t level) {
     char name[16];
     std::snprintf(name, sizeof name, "level%03u.sav", unsigned(level % 1000));
     return name;
@@ -24,8 +23,7 @@ std::string swap_file_name(uint32_t level)
 
 // Writes the level being left to its swap file when it has changes. Returns 0 when the
 // changes could not be put anywhere but memory, in which case the level must stay.
-int leave_current(LevelFile& lf, Failure* why)
-{
+int leave_current(LevelFile& lf, Failure* why) {
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, lf.file_name, "leaving the current level", "it has no valid number");
     LevelState& st = lf.level_state[lf.current_level];
@@ -41,15 +39,13 @@ struct ThreePlanes {
     MapPlane planes[PLANE_COUNT];
 };
 
-void take_planes(LevelFile& lf, const ThreePlanes& from)
-{
+void take_planes(LevelFile& lf, const ThreePlanes& from) {
     for (int p = 0; p < PLANE_COUNT; ++p) lf.planes[p] = from.planes[p];
 }
 
 }  // namespace
 
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why)
-{
+int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why) {
     InputFile in;
     std::vector<uint8_t> bytes;
     if (!open_input(path, in, why)) return 0;
@@ -70,8 +66,7 @@ int read_single_level(const std::string& path, LevelHeader& header, MapPlane* ou
     return 1;
 }
 
-int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why)
-{
+int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why) {
     if (name.empty()) return failed(why, "", "writing a level file", "no file name was given");
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, name, "writing a level file", "the current level has no valid number");
@@ -94,8 +89,7 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
     }
 }
 
-int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why)
-{
+int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why) {
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, name, "reading a level file", "the current level has no valid number");
     std::string path = (from_export_dir ? export_path : work_path) + std::string(name);
@@ -114,8 +108,7 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
     return 1;
 }
 
-int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why)
-{
+int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why) {
     const std::string step = "switching to level " + std::to_string(n);
     if (n < 0 || n >= LEVEL_COUNT) return failed(why, lf.file_name, step, "there is no such level");
     LevelHeader& entry = lf.directory[n];

@@ -29,5 +29,4 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
 
 // Reads the header and expanded planes of a single-level file at `path` (3 planes).
 // Returns 0 as read_level_file does.
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out,
-                      Failure* why = nullptr);
+int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why = nullptr);

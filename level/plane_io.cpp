@@ -5,9 +5,8 @@
 #include "io/byte_order.h"
 #include "level/rlew.h"
 
-int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t tag,
-               MapPlane& plane, std::size_t& cells, std::string& error)
-{
+int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t tag, MapPlane& plane,
+               std::size_t& cells, std::string& error) {
     if (uint64_t(offset) + length > file.size) {
         error = "data at " + std::to_string(offset) + " length " + std::to_string(length) +
                 " lies outside the file of " + std::to_string(file.size) + " bytes";
@@ -31,8 +30,7 @@ int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t
     return 1;
 }
 
-uint32_t append_compressed_plane(std::vector<uint8_t>& out, const MapPlane& plane, uint16_t tag)
-{
+uint32_t append_compressed_plane(std::vector<uint8_t>& out, const MapPlane& plane, uint16_t tag) {
     // 64 KB is a lot for the stack of a nested modal loop; one per thread is enough.
     thread_local RlewBuffer buffer;
     std::size_t words = rlew_compress(plane, tag, buffer);

@@ -22,8 +22,7 @@ constexpr uint64_t JOURNAL_LIMIT = 64 * 1024;
 
 std::string journal_path() { return work_path + JOURNAL_NAME; }
 
-int bad(std::string* why, int line, std::string_view what)
-{
+int bad(std::string* why, int line, std::string_view what) {
     if (why) *why = "line " + std::to_string(line) + ": " + std::string(what);
     return 0;
 }
@@ -34,22 +33,19 @@ struct ThreePlanes {
 
 }  // namespace
 
-std::string swap_file_of(int level)
-{
+std::string swap_file_of(int level) {
     char name[16];
     std::snprintf(name, sizeof name, "level%03d.sav", level);
     return name;
 }
 
-std::string journal_text(const RecoveryJournal& journal)
-{
+std::string journal_text(const RecoveryJournal& journal) {
     std::string text = std::string(FIRST_LINE) + "\nfile " + journal.level_file + "\n";
     for (int n : journal.levels) text += "level " + std::to_string(n) + "\n";
     return text;
 }
 
-int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* why)
-{
+int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* why) {
     std::vector<std::string> lines = text_lines(text);
     // A journal copied through DOS keeps its carriage returns.
     for (std::string& line : lines)
@@ -72,7 +68,8 @@ int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* 
             const auto r = std::from_chars(first, last, n);
             if (r.ec != std::errc() || r.ptr != last || n < 0 || n >= LEVEL_COUNT)
                 return bad(why, number, "no level number 0..99");
-            if (std::find(got.levels.begin(), got.levels.end(), n) == got.levels.end()) got.levels.push_back(n);
+            if (std::find(got.levels.begin(), got.levels.end(), n) == got.levels.end())
+                got.levels.push_back(n);
         } else {
             return bad(why, number, "unknown line");
         }
@@ -83,8 +80,7 @@ int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* 
     return 1;
 }
 
-RecoveryJournal journal_of(const LevelFile& lf, bool current_kept)
-{
+RecoveryJournal journal_of(const LevelFile& lf, bool current_kept) {
     RecoveryJournal j;
     j.level_file = lf.file_name;
     for (int n = 0; n < LEVEL_COUNT; ++n) {
@@ -96,14 +92,13 @@ RecoveryJournal journal_of(const LevelFile& lf, bool current_kept)
     return j;
 }
 
-int write_journal(const RecoveryJournal& journal, Failure* why)
-{
+int write_journal(const RecoveryJournal& journal, Failure* why) {
     const std::string text = journal_text(journal);
-    return replace_file(journal_path(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
+    return replace_file(journal_path(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                        why);
 }
 
-int read_journal(RecoveryJournal& journal, Failure* why)
-{
+int read_journal(RecoveryJournal& journal, Failure* why) {
     const std::string path = journal_path();
     InputFile probe;
     Failure opening;
@@ -124,21 +119,18 @@ int read_journal(RecoveryJournal& journal, Failure* why)
     return 1;
 }
 
-int remove_journal()
-{
+int remove_journal() {
     const std::string path = journal_path();
     if (access(path.c_str(), F_OK) != 0) return 1;
     return remove_file(path);
 }
 
-int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf)
-{
+int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf) {
     if (journal.level_file == lf.file_name) return 1;
     return same_file(level_path(journal.level_file), level_path(lf.file_name));
 }
 
-int keep_current_level(LevelFile& lf, Failure* why)
-{
+int keep_current_level(LevelFile& lf, Failure* why) {
     if (lf.current_level >= uint32_t(LEVEL_COUNT) || !lf.loaded) return 1;
     LevelState& st = lf.level_state[lf.current_level];
     if (!st.modified) return 1;
@@ -148,8 +140,7 @@ int keep_current_level(LevelFile& lf, Failure* why)
     return 1;
 }
 
-RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal)
-{
+RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
     RecoveryReport report;
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
     for (int n : journal.levels) {

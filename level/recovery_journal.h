@@ -47,7 +47,7 @@ int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf);
 int keep_current_level(LevelFile& lf, Failure* why = nullptr);
 
 struct RecoveryReport {
-    std::vector<int> recovered;          // the levels brought back
+    std::vector<int> recovered;           // the levels brought back
     std::vector<std::string> unreadable;  // swap files that could not be used
 };
 // Brings back every level of the journal from its swap file as a changed level (modified,

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-std::size_t rlew_expand(std::span<const uint16_t> source, uint16_t tag, MapPlane& plane)
-{
+std::size_t rlew_expand(std::span<const uint16_t> source, uint16_t tag, MapPlane& plane) {
     std::size_t out = 0;
     std::size_t i = 0;
     const std::size_t n = source.size();
@@ -29,8 +28,7 @@ std::size_t rlew_expand(std::span<const uint16_t> source, uint16_t tag, MapPlane
     return out;
 }
 
-std::size_t rlew_compress(const MapPlane& plane, uint16_t tag, RlewBuffer& dest)
-{
+std::size_t rlew_compress(const MapPlane& plane, uint16_t tag, RlewBuffer& dest) {
     std::size_t out = 0;
     std::size_t i = 0;
     while (i < PLANE_CELLS) {

@@ -17,15 +17,13 @@ static_assert(credit_line.size() == 36);
 
 }  // namespace
 
-std::string_view level_file_signature()
-{
+std::string_view level_file_signature() {
     static const std::string text =
         std::string(level_file_banner) + std::string(credit_name) + std::string(credit_line);
     return text;
 }
 
-std::string_view single_level_signature()
-{
+std::string_view single_level_signature() {
     static const std::string text =
         std::string(single_level_banner) + std::string(credit_name) + std::string(credit_line);
     return text;

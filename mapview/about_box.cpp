@@ -30,7 +30,8 @@ void create_about_box() {
     style.back_colour = 155;
     style.border_x = style.border_y = 6;
     about_window = std::make_unique<Window>(
-        style, WindowRect{W / 2 - 20 * cw, H / 2 - (15 * ch) / 2, W / 2 + 20 * cw, H / 2 + (15 * ch) / 2}, nullptr);
+        style, WindowRect{W / 2 - 20 * cw, H / 2 - (15 * ch) / 2, W / 2 + 20 * cw, H / 2 + (15 * ch) / 2},
+        nullptr);
     about_options = main_font_options(0, 17, gfx::ALIGN_CENTER, gfx::ALIGN_TOP);
     gfx::set_context(nullptr);
 }
@@ -49,7 +50,8 @@ int about_lines(AboutLine* lines) {
     std::snprintf(line(10 + 3 * s, 159), sizeof lines->text, "Zoom Min = %d, Max = %d", MIN_CELL_SIZE,
                   MAX_CELL_SIZE);
     if (map_view.cell_size > 0)
-        std::snprintf(line(10 + 4 * s, 159), sizeof lines->text, "Present zoom setting = %d", map_view.cell_size);
+        std::snprintf(line(10 + 4 * s, 159), sizeof lines->text, "Present zoom setting = %d",
+                      map_view.cell_size);
     std::snprintf(line(10 + 6 * s, 159), sizeof lines->text, "Free memory = %lu",
                   static_cast<unsigned long>(gfx::free_memory()));
     std::snprintf(line(10 + 8 * s, 159), sizeof lines->text, "-- Any Key to Exit --");

@@ -14,8 +14,8 @@ void show_about_box(InputState& in);
 
 // The lines the box shows, in order: the texts made now from the view and the system.
 struct AboutLine {
-    int y;        // in the box's pixels
-    int colour;   // ColourTable index
+    int y;       // in the box's pixels
+    int colour;  // ColourTable index
     char text[64];
 };
 // Fills up to 5 lines; returns how many.

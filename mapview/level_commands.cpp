@@ -199,8 +199,7 @@ void name_command() {
     char* name = level_name(*lf, int(lf->current_level));
     if (!name) return;
     const std::string before = name;
-    if (!run_input_dialog(INPUT_ANY, name, LEVEL_NAME_LENGTH, "Enter New Level Name",
-                          "****  Input  ****"))
+    if (!run_input_dialog(INPUT_ANY, name, LEVEL_NAME_LENGTH, "Enter New Level Name", "****  Input  ****"))
         return;
     if (before != name) names_changed = 1;
     if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, name);

@@ -22,16 +22,31 @@ namespace {
 
 // The screen's plain frame windows: a flat 2-pixel frame around an interior of their own.
 constexpr WindowStyle frame_window_style(int text, int interior, int back) {
-    return {.frame_width = 2, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
-            .framed = 1, .save_under = 1, .text_colour = text, .interior_colour = interior,
-            .back_colour = back, .border_x = 4, .border_y = 4};
+    return {.frame_width = 2,
+            .outline_colour = 0,
+            .bevel_colour = 24,
+            .bevel_style = BEVEL_FLAT,
+            .framed = 1,
+            .save_under = 1,
+            .text_colour = text,
+            .interior_colour = interior,
+            .back_colour = back,
+            .border_x = 4,
+            .border_y = 4};
 }
 
 // The "Plandex" caption of the empty pick area: a raised caption in a sunken yellow frame.
-constexpr WindowStyle CAPTION_STYLE{
-    .frame_width = 2, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
-    .framed = 1, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 69,
-    .border_x = 10, .border_y = 10};
+constexpr WindowStyle CAPTION_STYLE{.frame_width = 2,
+                                    .outline_colour = 0,
+                                    .bevel_colour = 24,
+                                    .bevel_style = BEVEL_SUNKEN,
+                                    .framed = 1,
+                                    .save_under = 1,
+                                    .text_colour = 0,
+                                    .interior_colour = 17,
+                                    .back_colour = 69,
+                                    .border_x = 10,
+                                    .border_y = 10};
 
 // A frame window on the screen, shown.
 std::unique_ptr<Window> shown_frame(const ScreenRect& r, const WindowStyle& style) {
@@ -64,7 +79,8 @@ void build_main_screen() {
     main_text_options.bg = ColourTable[17];
     main_text_options.x_align = gfx::ALIGN_CENTER;
     main_text_options.y_align = gfx::ALIGN_CENTER;
-    const MainScreenLayout l = main_screen_layout(gfx::screen_width(), gfx::screen_height(), char_width, char_height);
+    const MainScreenLayout l =
+        main_screen_layout(gfx::screen_width(), gfx::screen_height(), char_width, char_height);
     gfx::set_context(nullptr);
     gfx::clear_context(ColourTable[0]);
 

@@ -27,9 +27,9 @@ constexpr int SHIFT = gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT;
 constexpr int LAST_PROMPTED_INFO_CODE = 49;
 
 // The keys taken with the pointer outside the map, in their order.
-const int shortcut_keys[] = {'0', '*', '+', '=', 'a', 'A', 'F', 'f', 'o', 'O', 'l', 'L', 'm', 'M', 9,
-                             5,   0x13, 0x0E, 0x12, 0x0B, 3, 'c', 'C', 'x', 'X', 0x122, 0x14, 'p', 'P', '-',
-                             0x1A, 0x19, 0xFFFF};
+const int shortcut_keys[] = {'0', '*', '+', '=',   'a',  'A',  'F',  'f',  'o',  'O',  'l',
+                             'L', 'm', 'M', 9,     5,    0x13, 0x0E, 0x12, 0x0B, 3,    'c',
+                             'C', 'x', 'X', 0x122, 0x14, 'p',  'P',  '-',  0x1A, 0x19, 0xFFFF};
 
 // Flood fill work areas: a visited flag per position and a stack used from index 1.
 int visited[MAP_SIDE * MAP_SIDE];
@@ -255,30 +255,30 @@ void close_asking() {
 // The menu commands the editor carries out; 1 when `command` was one of them.
 int run_command(int command) {
     switch (command) {
-    case COMMAND_FILE_CLOSE: close_asking(); return 1;
-    case COMMAND_FILE_SAVE: save_command(0); return 1;
-    case COMMAND_FILE_SAVE_AS: save_command(1); return 1;
-    case COMMAND_IMPORT: import_command(); return 1;
-    case COMMAND_EXPORT: export_command(); return 1;
-    case COMMAND_NAME_LEVEL: name_command(); return 1;
-    case COMMAND_UNDO: undo_command(); return 1;
-    case COMMAND_COPY_LEVEL: copy_command(); return 1;
-    case COMMAND_PASTE_LEVEL: paste_command(); return 1;
-    case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
-    case COMMAND_NEW_LEVEL: new_level_command(); return 1;
-    case COMMAND_DISPLAY_MAP: toggle_display('M'); return 1;
-    case COMMAND_DISPLAY_FLOOR: toggle_display('F'); return 1;
-    case COMMAND_DISPLAY_OBJECTS: toggle_display('O'); return 1;
-    case COMMAND_DISPLAY_INFO: toggle_display('L'); return 1;
-    case COMMAND_EDIT_UNUSED: toggle_edit_unused(); return 1;
-    case COMMAND_GRID: toggle_grid(); return 1;
-    default: return 0;
+        case COMMAND_FILE_CLOSE: close_asking(); return 1;
+        case COMMAND_FILE_SAVE: save_command(0); return 1;
+        case COMMAND_FILE_SAVE_AS: save_command(1); return 1;
+        case COMMAND_IMPORT: import_command(); return 1;
+        case COMMAND_EXPORT: export_command(); return 1;
+        case COMMAND_NAME_LEVEL: name_command(); return 1;
+        case COMMAND_UNDO: undo_command(); return 1;
+        case COMMAND_COPY_LEVEL: copy_command(); return 1;
+        case COMMAND_PASTE_LEVEL: paste_command(); return 1;
+        case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
+        case COMMAND_NEW_LEVEL: new_level_command(); return 1;
+        case COMMAND_DISPLAY_MAP: toggle_display('M'); return 1;
+        case COMMAND_DISPLAY_FLOOR: toggle_display('F'); return 1;
+        case COMMAND_DISPLAY_OBJECTS: toggle_display('O'); return 1;
+        case COMMAND_DISPLAY_INFO: toggle_display('L'); return 1;
+        case COMMAND_EDIT_UNUSED: toggle_edit_unused(); return 1;
+        case COMMAND_GRID: toggle_grid(); return 1;
+        default: return 0;
     }
 }
 
 bool editor_command(int c) {
-    return (c >= COMMAND_FILE_CLOSE && c <= COMMAND_EXPORT) || (c >= COMMAND_UNDO && c <= COMMAND_NEW_LEVEL) ||
-           (c >= COMMAND_DISPLAY_MAP && c <= COMMAND_GRID);
+    return (c >= COMMAND_FILE_CLOSE && c <= COMMAND_EXPORT) ||
+           (c >= COMMAND_UNDO && c <= COMMAND_NEW_LEVEL) || (c >= COMMAND_DISPLAY_MAP && c <= COMMAND_GRID);
 }
 
 }  // namespace
@@ -294,16 +294,16 @@ int is_shortcut_key(int key) {
 int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
     const bool shift = shift_state & SHIFT;
     switch (tool) {
-    case TOOL_EDIT: return shift ? 4 : 3;
-    case TOOL_ZOOM:
-        if (shift) return wad_mode ? 8 : 0;
-        if (shift_state & gfx::SHIFT_CTRL) return 7;
-        if (shift_state & gfx::SHIFT_ALT) return 11;
-        return 6;
-    case TOOL_FILL:
-        if (shift) return 4;
-        return plane == PLANE_WALL ? 5 : 9;
-    default: return 0;
+        case TOOL_EDIT: return shift ? 4 : 3;
+        case TOOL_ZOOM:
+            if (shift) return wad_mode ? 8 : 0;
+            if (shift_state & gfx::SHIFT_CTRL) return 7;
+            if (shift_state & gfx::SHIFT_ALT) return 11;
+            return 6;
+        case TOOL_FILL:
+            if (shift) return 4;
+            return plane == PLANE_WALL ? 5 : 9;
+        default: return 0;
     }
 }
 
@@ -368,43 +368,51 @@ void handle_event(InputState& in) {
 void handle_key(int key) {
     if (!open_file()) return;
     switch (key) {
-    // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so
-    // with unsaved changes it asks as " file Close " does.
-    case gfx::ctrl_key('C'):
-        if (unsaved_changes()) close_asking();
-        else close_command();
-        return;
-    case gfx::ctrl_key('E'): export_command(); return;
-    case gfx::KEY_TAB: import_command(); return;
-    case gfx::ctrl_key('K'): name_command(); return;
-    case gfx::ctrl_key('S'): save_command(0); return;
-    case gfx::ctrl_key('N'): new_level_command(); return;
-    case gfx::ctrl_key('R'): full_redraw(); return;
-    case gfx::ctrl_key('T'): toggle_edit_unused(); return;
-    case 28:
-    case gfx::KEY_CTRL_PAD_PLUS: zoom_scale(1); return;
-    case 31:
-    case gfx::KEY_CTRL_PAD_MINUS: zoom_scale(0); return;
-    case '*': fit_map(); return;
-    case '+':
-    case '=': zoom_step(1); return;
-    case '-': zoom_step(-1); return;
-    case '0':
-        map_view.level_number = 0;
-        select_level(0);
-        full_redraw();
-        return;
-    case 'A': case 'a': toggle_display('A'); return;
-    case 'F': case 'f': toggle_display('F'); return;
-    case 'L': case 'l': toggle_display('L'); return;
-    case 'M': case 'm': toggle_display('M'); return;
-    case 'O': case 'o': toggle_display('O'); return;
-    case 'C': case 'c': copy_command(); return;
-    case 'P': case 'p': paste_command(); return;
-    case 'X': case 'x': exchange_command(); return;
-    case gfx::ctrl_key('Z'): undo_command(); return;
-    case gfx::ctrl_key('Y'): redo_command(); return;
-    default: return;
+        // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so
+        // with unsaved changes it asks as " file Close " does.
+        case gfx::ctrl_key('C'):
+            if (unsaved_changes()) close_asking();
+            else close_command();
+            return;
+        case gfx::ctrl_key('E'): export_command(); return;
+        case gfx::KEY_TAB: import_command(); return;
+        case gfx::ctrl_key('K'): name_command(); return;
+        case gfx::ctrl_key('S'): save_command(0); return;
+        case gfx::ctrl_key('N'): new_level_command(); return;
+        case gfx::ctrl_key('R'): full_redraw(); return;
+        case gfx::ctrl_key('T'): toggle_edit_unused(); return;
+        case 28:
+        case gfx::KEY_CTRL_PAD_PLUS: zoom_scale(1); return;
+        case 31:
+        case gfx::KEY_CTRL_PAD_MINUS: zoom_scale(0); return;
+        case '*': fit_map(); return;
+        case '+':
+        case '=': zoom_step(1); return;
+        case '-': zoom_step(-1); return;
+        case '0':
+            map_view.level_number = 0;
+            select_level(0);
+            full_redraw();
+            return;
+        case 'A':
+        case 'a': toggle_display('A'); return;
+        case 'F':
+        case 'f': toggle_display('F'); return;
+        case 'L':
+        case 'l': toggle_display('L'); return;
+        case 'M':
+        case 'm': toggle_display('M'); return;
+        case 'O':
+        case 'o': toggle_display('O'); return;
+        case 'C':
+        case 'c': copy_command(); return;
+        case 'P':
+        case 'p': paste_command(); return;
+        case 'X':
+        case 'x': exchange_command(); return;
+        case gfx::ctrl_key('Z'): undo_command(); return;
+        case gfx::ctrl_key('Y'): redo_command(); return;
+        default: return;
     }
 }
 
@@ -417,10 +425,10 @@ void handle_map_key(int key) {
     struct Scroll {
         int key, dx, dy, fast;
     };
-    const Scroll scrolls[] = {{gfx::KEY_UP, 0, -1, 0},         {gfx::KEY_DOWN, 0, 1, 0},
-                              {gfx::KEY_LEFT, -1, 0, 0},       {gfx::KEY_RIGHT, 1, 0, 0},
-                              {gfx::KEY_CTRL_LEFT, -1, 0, 1},  {gfx::KEY_CTRL_RIGHT, 1, 0, 1},
-                              {gfx::KEY_CTRL_UP, 0, -1, 1},    {gfx::KEY_CTRL_DOWN, 0, 1, 1}};
+    const Scroll scrolls[] = {{gfx::KEY_UP, 0, -1, 0},        {gfx::KEY_DOWN, 0, 1, 0},
+                              {gfx::KEY_LEFT, -1, 0, 0},      {gfx::KEY_RIGHT, 1, 0, 0},
+                              {gfx::KEY_CTRL_LEFT, -1, 0, 1}, {gfx::KEY_CTRL_RIGHT, 1, 0, 1},
+                              {gfx::KEY_CTRL_UP, 0, -1, 1},   {gfx::KEY_CTRL_DOWN, 0, 1, 1}};
     for (const Scroll& s : scrolls)
         if (gfx::is_cursor_key(key, s.key)) {
             scroll(s.dx, s.dy, s.fast);
@@ -488,19 +496,21 @@ const char* show_cell_picture(int column, int row, int which) {
 InfoPrompt info_prompt(int kind, int value) {
     const int high = (value >> 8) & 0xFF, low = value & 0xFF;
     switch (kind) {
-    case LHVGENERIC: return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter Abritrary USER defined LHV"};
-    case LHVHEIGHT:
-        return {kind, 1, high == 0xB0 ? ((low + 10) % 256) / 2 : 0, 0, 127, "Enter GAD Height in feet (0ft - 127ft)"};
-    case LHVIHEIGHT:
-        return {kind, 1, high == 0xB0 ? low / 2 : 0, 0, 127, "Enter Item Height in feet (0ft - 127ft)"};
-    case LHVMUSIC: return {kind, 1, high == 0xBA ? low : 0, 0, 31, "Enter Level Music # (0 - 31)"};
-    case LHVTIMER:
-        return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter the HEX value of Time in minutes & seconds (mmss)"};
-    case LHVPOINTER:
-        return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter x,y location of Hot Spot or Switch (xxyy)"};
-    case LHVEXIT1: return {kind, 1, high == 0xE2 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
-    case LHVEXIT2: return {kind, 1, high == 0xE4 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
-    default: return {kind, 0, 0, 0, 0, ""};
+        case LHVGENERIC: return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter Abritrary USER defined LHV"};
+        case LHVHEIGHT:
+            return {kind, 1,   high == 0xB0 ? ((low + 10) % 256) / 2 : 0,
+                    0,    127, "Enter GAD Height in feet (0ft - 127ft)"};
+        case LHVIHEIGHT:
+            return {kind, 1, high == 0xB0 ? low / 2 : 0, 0, 127, "Enter Item Height in feet (0ft - 127ft)"};
+        case LHVMUSIC: return {kind, 1, high == 0xBA ? low : 0, 0, 31, "Enter Level Music # (0 - 31)"};
+        case LHVTIMER:
+            return {kind, 2,      value & 0xFFFF,
+                    0,    0xFFFF, "Enter the HEX value of Time in minutes & seconds (mmss)"};
+        case LHVPOINTER:
+            return {kind, 2, value & 0xFFFF, 0, 0xFFFF, "Enter x,y location of Hot Spot or Switch (xxyy)"};
+        case LHVEXIT1: return {kind, 1, high == 0xE2 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
+        case LHVEXIT2: return {kind, 1, high == 0xE4 ? low : 0, 0, 99, "Enter next level number # (0 - 99)"};
+        default: return {kind, 0, 0, 0, 0, ""};
     }
 }
 
@@ -509,17 +519,17 @@ int encode_info_value(int kind, int code, int entered, int* out) {
     if (p.asks && (entered < p.min || entered > p.max)) return 0;
     int v = code;
     switch (kind) {
-    case LHVHEIGHT: v = 0xB000 + ((2 * entered + 0xF6) % 256); break;
-    case LHVIHEIGHT: v = 0xB000 + 2 * entered; break;
-    case LHVMUSIC: v = 0xBA00 + entered; break;
-    case LHVEXIT1: v = 0xE200 + entered; break;
-    case LHVEXIT2: v = 0xE400 + entered; break;
-    case LHVEXIT3: v = 0xE2FF; break;
-    case LHVDARIAN: v = 0xEEEE; break;
-    case LHVGENERIC:
-    case LHVTIMER:
-    case LHVPOINTER: v = entered; break;
-    default: break;
+        case LHVHEIGHT: v = 0xB000 + ((2 * entered + 0xF6) % 256); break;
+        case LHVIHEIGHT: v = 0xB000 + 2 * entered; break;
+        case LHVMUSIC: v = 0xBA00 + entered; break;
+        case LHVEXIT1: v = 0xE200 + entered; break;
+        case LHVEXIT2: v = 0xE400 + entered; break;
+        case LHVEXIT3: v = 0xE2FF; break;
+        case LHVDARIAN: v = 0xEEEE; break;
+        case LHVGENERIC:
+        case LHVTIMER:
+        case LHVPOINTER: v = entered; break;
+        default: break;
     }
     *out = v;
     return 1;

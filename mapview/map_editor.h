@@ -43,10 +43,10 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane);
 // The typed value of an info cell: what the prompt for an info definition's kind starts
 // from when the cell holds `value`.
 struct InfoPrompt {
-    int kind;           // the definition's kind (LHVHEIGHT ...)
-    int asks;           // 0 no prompt, 1 a decimal range, 2 four hexadecimal digits
-    int start;          // the prompt's starting value
-    int min, max;       // the range a decimal prompt accepts
+    int kind;      // the definition's kind (LHVHEIGHT ...)
+    int asks;      // 0 no prompt, 1 a decimal range, 2 four hexadecimal digits
+    int start;     // the prompt's starting value
+    int min, max;  // the range a decimal prompt accepts
     const char* prompt;
 };
 // The prompt for `kind` on a cell holding `value`; asks 0 for kinds without one.

@@ -20,7 +20,9 @@ constexpr int GRID_COLOUR = 12;
 // Pattern fills are anchored to their frame's pixel positions modulo 8. Starting every
 // piece at a multiple of eight cells keeps each cell at the same position modulo 8 as in
 // the whole picture, so the pieces put together are the picture drawn at once.
-int whole_eights(long long cells) { return static_cast<int>(std::clamp<long long>(cells / 8 * 8, 8, MAP_SIDE)); }
+int whole_eights(long long cells) {
+    return static_cast<int>(std::clamp<long long>(cells / 8 * 8, 8, MAP_SIDE));
+}
 
 // One piece: cells (c0, r0) on, `width` x `height` pixels, copied into the band at x.
 bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int size, int reach,
@@ -59,7 +61,8 @@ int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPicture
     // A piece with the closing grid line stays within the kit's largest context; eight
     // cells of 200 pixels always do.
     const int piece_cells = whole_eights((piece - 1) / size);
-    const int band_rows = std::min(piece_cells, whole_eights(static_cast<long long>(o.band_pixels / side) / size));
+    const int band_rows =
+        std::min(piece_cells, whole_eights(static_cast<long long>(o.band_pixels / side) / size));
     const int reach = (cell_spill(size) + size - 1) / size + 1;
 
     int show_map = o.walls ? 2 : 1, show_floor = o.floors ? 2 : 1;

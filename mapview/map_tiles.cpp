@@ -209,10 +209,10 @@ void draw_layer(int layer, int index, int vc, int vr, int size) {
 }
 
 bool draws_pattern(int layer, int index) {
-    const DefinitionEntry* e = layer == LAYER_WALL ? &map_definitions[index / 2]
+    const DefinitionEntry* e = layer == LAYER_WALL     ? &map_definitions[index / 2]
                                : layer == LAYER_OBJECT ? &object_definitions[index]
-                               : layer == LAYER_INFO ? &info_definitions[index]
-                                                     : nullptr;
+                               : layer == LAYER_INFO   ? &info_definitions[index]
+                                                       : nullptr;
     if (!e || (layer == LAYER_WALL && e->kind == MAPDOOR)) return false;
     return is_pattern(e->symbol) || is_pattern(e->symbol2);
 }
@@ -222,8 +222,8 @@ bool record(int layer, int index, int px, int py, gfx::Tile* tile) {
     const int size = cache.size, margin = cache.spill + 2;
     const int origin_x = margin + ((px - margin) & 7), origin_y = margin + ((py - margin) & 7);
     const int area = size + 2 * margin + 8;
-    return gfx::record_tile(area, area, origin_x, origin_y,
-                            [&] { draw_layer(layer, index, 0, 0, size); }, tile) != 0;
+    return gfx::record_tile(
+               area, area, origin_x, origin_y, [&] { draw_layer(layer, index, 0, 0, size); }, tile) != 0;
 }
 
 Slot* slots_of(int layer) {
@@ -260,8 +260,8 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         else s.direct = !record(layer, index, 0, 0, &s.tile);
     }
     const auto inside = [](const gfx::Tile& t) {
-        return t.width <= 0 || (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size &&
-                                t.y + t.height <= cache.size);
+        return t.width <= 0 ||
+               (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size && t.y + t.height <= cache.size);
     };
     if (s.direct) {
         drawn_inside_cells = false;
@@ -337,13 +337,16 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
             } else if (w) {
                 bool bar;
                 if (Single) bar = map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r);
-                else bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
-                           cache.wall_class[wall[i - MAP_SIDE]] == 2;
+                else
+                    bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
+                          cache.wall_class[wall[i - MAP_SIDE]] == 2;
                 draw_slot<Single>(LAYER_WALL, w * 2 + (bar ? 1 : 0), vc, vr, x0, y0, frame_x, frame_y);
             }
-            if (o >= OBJECT_DEFINITION_COUNT) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            if (o >= OBJECT_DEFINITION_COUNT)
+                draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
             else if (o) draw_slot<Single>(LAYER_OBJECT, o, vc, vr, x0, y0, frame_x, frame_y);
-            if (v > LAST_DRAWN_INFO_VALUE) draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
+            if (v > LAST_DRAWN_INFO_VALUE)
+                draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
             else if (v) draw_slot<Single>(LAYER_INFO, v, vc, vr, x0, y0, frame_x, frame_y);
         }
     }
@@ -351,8 +354,7 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
 
 }  // namespace
 
-void draw_cells_from_tiles(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2,
-                           int size) {
+void draw_cells_from_tiles(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
     if (size <= 0 || c1 > c2 || r1 > r2) return;
     prepare(lf, size, true);
     draw_block<false>(lf, fc, fr, c1, r1, c2, r2, size);
@@ -375,9 +377,9 @@ namespace {
 // redrawn alone. Pattern fills are anchored to the screen, so a picture that has one
 // serves only views that put the map at the same place against the 8 x 8 pattern; a few
 // such pictures are kept, as many as fit a memory budget, the one used longest ago going.
-constexpr int PICTURE_MAX_SIZE = 16;           // 2057 x 2057 pixels at most
-constexpr size_t PICTURE_MAX_UPDATES = 64;     // cells redrawn in place before a new picture
-constexpr size_t PICTURE_BUDGET = 8u << 20;    // pixels kept in pictures, one at least
+constexpr int PICTURE_MAX_SIZE = 16;         // 2057 x 2057 pixels at most
+constexpr size_t PICTURE_MAX_UPDATES = 64;   // cells redrawn in place before a new picture
+constexpr size_t PICTURE_BUDGET = 8u << 20;  // pixels kept in pictures, one at least
 
 struct Picture {
     gfx::Context* frame = nullptr;  // the picture's own context, 8 pixels wider and higher
@@ -387,7 +389,7 @@ struct Picture {
     bool walls = false, objects = false, infos = false;
     uint64_t generation = 0, last_use = 0;
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
-    std::vector<uint16_t> planes;   // what the picture shows, plane after plane
+    std::vector<uint16_t> planes;                   // what the picture shows, plane after plane
     ~Picture() {
         gfx::destroy_context(map);
         gfx::destroy_context(frame);
@@ -499,9 +501,9 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
 // that fits it, else a new one, or the one used longest ago when no more fit the budget.
 Picture& picture_for(int size, int phase_x, int phase_y) {
     // Pictures at another cell size serve no view until they are drawn afresh anyway.
-    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
-                                  [&](const auto& p) { return p->size != size; }),
-                   pictures.end());
+    pictures.erase(
+        std::remove_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p->size != size; }),
+        pictures.end());
     Picture* found = nullptr;
     for (auto& p : pictures)
         if (p->phase_x == phase_x && p->phase_y == phase_y) found = p.get();

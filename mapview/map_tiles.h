@@ -7,12 +7,11 @@ struct LevelFile;
 
 // Draws map cell (column, row) of lf at view cell (view_column, view_row) of the current
 // context directly: wall, object and info layer, as the display options say.
-void draw_cell_direct(const LevelFile& lf, int column, int row, int view_column, int view_row,
-                      int size);
+void draw_cell_direct(const LevelFile& lf, int column, int row, int view_column, int view_row, int size);
 // One plane (0 wall, 1 object, 2 info) of a cell, directly, whatever the display options
 // say (a floor's symbols included): the single-code view.
-void draw_plane_direct(const LevelFile& lf, int plane, int column, int row, int view_column,
-                       int view_row, int size);
+void draw_plane_direct(const LevelFile& lf, int plane, int column, int row, int view_column, int view_row,
+                       int size);
 
 // Pixels beyond its own box that drawing a cell of this size may reach (a mark's
 // character can be wider than the cell).
@@ -23,13 +22,12 @@ int cell_spill(int size);
 // cell in the same order. Tiles are made when first needed and thrown away when the cell
 // size, the display options, the colour table, the drawing font or a definition they came
 // from changed.
-void draw_cells_from_tiles(const LevelFile& lf, int first_column, int first_row, int c1, int r1,
-                           int c2, int r2, int size);
+void draw_cells_from_tiles(const LevelFile& lf, int first_column, int first_row, int c1, int r1, int c2,
+                           int r2, int size);
 
 // One cell the same way, for the cell writer: only the tiles it uses are checked against
 // the definitions, so a single cell costs little more than copying its tiles.
-void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_column, int view_row,
-                          int size);
+void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_column, int view_row, int size);
 
 // Draws the whole map view into the current context (background, the grid when
 // grid_colour >= 0, every cell seen from (first_column, first_row)) by copying from a picture
@@ -38,8 +36,7 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_col
 // the tiles and the pattern phase by itself (a few are kept, one per phase seen). Returns
 // 0, having drawn nothing, when it cannot stand for the view (a larger cell size, or a cell
 // whose drawing leaves its box).
-int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size,
-                          int grid_colour);
+int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size, int grid_colour);
 
 // Frees every tile and the map picture.
 void drop_map_tiles();

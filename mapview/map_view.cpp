@@ -227,7 +227,8 @@ void zoom_step(int delta) {
 void zoom_scale(int up) {
     MapView& v = map_view;
     if (up) {
-        if (v.cell_size <= MAX_CELL_SIZE - 1) v.cell_size = std::min(v.cell_size + v.cell_size / 2, MAX_CELL_SIZE);
+        if (v.cell_size <= MAX_CELL_SIZE - 1)
+            v.cell_size = std::min(v.cell_size + v.cell_size / 2, MAX_CELL_SIZE);
     } else if (v.cell_size >= 4) {
         v.cell_size -= v.cell_size / 2;
         if (v.cell_size <= 2) v.cell_size = MIN_CELL_SIZE;

@@ -19,9 +19,17 @@ namespace {
 // The value panels: sunken frames on grey with a 5-pixel margin; the status panels have
 // a 2-pixel frame, the statistics panel a 1-pixel one.
 constexpr WindowStyle panel_style(int frame_width) {
-    return {.frame_width = frame_width, .outline_colour = 0, .bevel_colour = 24,
-            .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .text_colour = 0,
-            .interior_colour = 17, .back_colour = 17, .border_x = 5, .border_y = 5};
+    return {.frame_width = frame_width,
+            .outline_colour = 0,
+            .bevel_colour = 24,
+            .bevel_style = BEVEL_SUNKEN,
+            .framed = 1,
+            .save_under = 1,
+            .text_colour = 0,
+            .interior_colour = 17,
+            .back_colour = 17,
+            .border_x = 5,
+            .border_y = 5};
 }
 
 constexpr int STATUS_ROWS = 3;

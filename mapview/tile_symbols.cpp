@@ -286,7 +286,8 @@ void draw_symbol(int symbol, int column, int row, int color, int color2, int siz
             keyhole(c, A, B);
             const int black = colour(0);
             gfx::line(c.x0 + 1, c.y0 + 2 * c.t, c.x1 - 1, c.y0 + 2 * c.t, black);
-            for (int x : {c.x0 + c.f, c.x0 + c.h, c.x0 + 4 * c.f}) gfx::line(x, c.y0 + c.h, x, c.y1 - 1, black);
+            for (int x : {c.x0 + c.f, c.x0 + c.h, c.x0 + 4 * c.f})
+                gfx::line(x, c.y0 + c.h, x, c.y1 - 1, black);
             break;
         }
         case 29: open_cross(c, A); break;
@@ -295,9 +296,14 @@ void draw_symbol(int symbol, int column, int row, int color, int color2, int siz
             gfx::circle(cx, cy, c.q, A);
             gfx::circle(cx, cy, size / 6, B);
             break;
-        case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
-            arrow(c, (symbol & 0xff) - 32, A);
-            break;
+        case 32:
+        case 33:
+        case 34:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
+        case 39: arrow(c, (symbol & 0xff) - 32, A); break;
         case 40: four_way_arrow(c, A); break;
         case 41:
             arrow(c, 0, A);
@@ -307,10 +313,16 @@ void draw_symbol(int symbol, int column, int row, int color, int color2, int siz
             arrow(c, 2, A);
             arrow(c, 6, A);
             break;
-        case 43: case 44: case 45: case 46: case 47:
-            pattern_square(c.x0 + 1, c.y0 + 1, c.x1 - 1, c.y1 - 1, (symbol & 0xff) - 43, A, B);
-            break;
-        case 48: case 49: case 50: case 51: case 52:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47: pattern_square(c.x0 + 1, c.y0 + 1, c.x1 - 1, c.y1 - 1, (symbol & 0xff) - 43, A, B); break;
+        case 48:
+        case 49:
+        case 50:
+        case 51:
+        case 52:
             pattern_square(c.x0 + c.t, c.y0 + c.t, c.x1 - c.t, c.y1 - c.t, (symbol & 0xff) - 48, A, B);
             break;
         case 64: full_outline(c, A); break;

@@ -124,16 +124,14 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
         int key_1, key_2, y, look;
     };
     // In the order they are made.
-    const Row rows[] = {{BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED},
-                        {BAR_SELECT, "sL^ct", 'L', 'l', l.select_y, RAISED},
-                        {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED},
-                        {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
-                        {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED},
-                        {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
-                        {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},
-                        {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
+    const Row rows[] = {
+        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 'L', 'l', l.select_y, RAISED},
+        {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED}, {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
+        {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED}, {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
+        {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},    {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
     for (const Row& r : rows) {
-        buttons[r.number - 1] = std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
+        buttons[r.number - 1] =
+            std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
         buttons[r.number - 1]->draw(r.look);
         buttons[r.number - 1]->set_enabled(enabled[r.number - 1]);
     }
@@ -149,8 +147,8 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     caption.caption_style = 2;
     caption.hot_key_1 = gfx::KEY_SPACE;
     caption.button_mask = 2;
-    plane_button = std::make_unique<Button>(plane_style, WindowRect{l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2},
-                                            bar, caption);
+    plane_button = std::make_unique<Button>(
+        plane_style, WindowRect{l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2}, bar, caption);
     plane_button->show();
 
     editor_mode = 0x41;

@@ -13,9 +13,7 @@ namespace {
 
 bool valid_row(int row) { return row >= 0 && row < VALUE_ROWS; }
 
-void copy_bounded(char* dst, const char* src) {
-    std::snprintf(dst, VALUE_TEXT_SIZE, "%s", src ? src : "");
-}
+void copy_bounded(char* dst, const char* src) { std::snprintf(dst, VALUE_TEXT_SIZE, "%s", src ? src : ""); }
 
 }  // namespace
 
@@ -91,7 +89,8 @@ void ValueFieldPanel::draw_value(int row) {
         std::snprintf(text, sizeof text, hex ? "0x%04x" : "%5.1d", values[row]);
         gfx::draw_text(text, -1, hex ? number_x_hex : number_x_dec, y, o);
     } else if (value_kind == VALUE_PAIR) {
-        std::snprintf(text, sizeof text, hex ? "(0x%03x, 0x%03x)" : "(%03d, %03d)", values[row], values2[row]);
+        std::snprintf(text, sizeof text, hex ? "(0x%03x, 0x%03x)" : "(%03d, %03d)", values[row],
+                      values2[row]);
         gfx::draw_text(text, -1, hex ? number_x_hex : number_x_dec, y, o);
     } else {
         const int label_cells = int(std::strlen(labels[row])) + 1;

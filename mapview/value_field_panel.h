@@ -15,8 +15,8 @@ class ValueFieldPanel : public Window {
 public:
     // The window `style` over `rect` of parent with the rows in use (at most 10), the hex
     // flag and the value kind; the style's border is the rows' margin. Draws nothing.
-    ValueFieldPanel(const WindowStyle& style, WindowRect rect, gfx::Context* parent, int row_count,
-                    int hex, int value_kind);
+    ValueFieldPanel(const WindowStyle& style, WindowRect rect, gfx::Context* parent, int row_count, int hex,
+                    int value_kind);
     ~ValueFieldPanel() override = default;
 
     void show_panel();  // show the window, then draw_all

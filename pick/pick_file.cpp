@@ -19,7 +19,8 @@ const char* const plane_names[PICK_PLANES] = {"wall", "object", "info"};
 // The lines of a file's text, the carriage return before each line feed dropped.
 class LineReader {
 public:
-    explicit LineReader(std::span<const uint8_t> bytes) : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
+    explicit LineReader(std::span<const uint8_t> bytes)
+        : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
     // The next line without its end; false when the text is used up.
     bool next(std::string_view& line) {
         if (at_ >= text_.size()) return false;
@@ -65,7 +66,8 @@ int read_number(LineReader& r, long& value, std::string& error) {
         return 0;
     }
     long v = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) v = std::min(v * 10 + (line[i] - '0'), NUMBER_CAP);
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        v = std::min(v * 10 + (line[i] - '0'), NUMBER_CAP);
     value = negative ? -v : v;
     return 1;
 }
@@ -83,13 +85,15 @@ std::string format_pick_file(const PickLists& lists) {
     return out;
 }
 
-int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, PickFileBlocks& out, std::string& error) {
+int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, PickFileBlocks& out,
+                    std::string& error) {
     LineReader r(bytes);
     for (int i = 0; i < PICK_PLANES; ++i) {
         long n = 0;
         if (!read_number(r, n, error)) return 0;
         if (n < 0 || n > PICK_LIST_SIZE) {
-            error = "line " + std::to_string(r.number()) + (n < 0 ? " gives a count below 0" : " gives more than 20 ") +
+            error = "line " + std::to_string(r.number()) +
+                    (n < 0 ? " gives a count below 0" : " gives more than 20 ") +
                     (n < 0 ? "" : std::string(plane_names[i]) + " codes");
             return 0;
         }
@@ -99,8 +103,8 @@ int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, Pick
             long p = 0;
             if (!read_number(r, p, error)) return 0;
             if (p < 0 || p >= size) {
-                error = "line " + std::to_string(r.number()) + ": no " + plane_names[i] + " code at position " +
-                        std::to_string(p);
+                error = "line " + std::to_string(r.number()) + ": no " + plane_names[i] +
+                        " code at position " + std::to_string(p);
                 return 0;
             }
             out.position[i][k] = int(p);

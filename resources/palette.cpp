@@ -18,8 +18,8 @@ struct FixedColour {
 
 // Allocated in this order, so the kit hands out the same slots every time.
 constexpr FixedColour fixed_colours[] = {
-    {0, 0, 0, 0},       {48, 255, 0, 0},     {159, 0, 0, 255},   {255, 255, 0, 255},
-    {90, 0, 255, 0},    {69, 255, 255, 0},   {40, 0, 255, 255},  {1, 255, 255, 255},
+    {0, 0, 0, 0},        {48, 255, 0, 0},     {159, 0, 0, 255},   {255, 255, 0, 255},
+    {90, 0, 255, 0},     {69, 255, 255, 0},   {40, 0, 255, 255},  {1, 255, 255, 255},
     {17, 200, 200, 200}, {24, 100, 100, 100}, {195, 200, 100, 0},
 };
 
@@ -30,8 +30,7 @@ void load_palette_from(const char* file_name) {
     // A directory or a pipe in its place is a missing file, not one to wait on.
     std::vector<uint8_t> rgb;
     if (!file_name || !read_file_start(file_name, PALETTE_FILE_SIZE, rgb)) {
-        for (const FixedColour& c : fixed_colours)
-            ColourTable[c.index] = gfx::alloc_colour(c.r, c.g, c.b);
+        for (const FixedColour& c : fixed_colours) ColourTable[c.index] = gfx::alloc_colour(c.r, c.g, c.b);
         return;
     }
     // What a short file does not hold reads as 255, as the end of file did.

@@ -31,8 +31,7 @@ void read_directory() {
 
     wad_directory.clear();
     const int64_t file_size = wad_file_size();
-    if (wad_lump_count <= 0 || wad_directory_offset < 0 || wad_directory_offset > file_size)
-        return;
+    if (wad_lump_count <= 0 || wad_directory_offset < 0 || wad_directory_offset > file_size) return;
     // Only the entries that lie wholly inside the file.
     int64_t room = (file_size - wad_directory_offset) / ENTRY_SIZE;
     int64_t count = wad_lump_count < room ? wad_lump_count : room;

@@ -7,9 +7,9 @@
 
 #include "gfx/context.h"
 
-constexpr int WAD_PICTURE_SIDE = 800;    // pixels a picture can hold in each direction
-constexpr int WAD_BACKGROUND = 155;      // palette index of pixels no picture wrote
-constexpr int PATCH_MAX_COLUMNS = 320;   // columns of a patch that are decoded
+constexpr int WAD_PICTURE_SIDE = 800;   // pixels a picture can hold in each direction
+constexpr int WAD_BACKGROUND = 155;     // palette index of pixels no picture wrote
+constexpr int PATCH_MAX_COLUMNS = 320;  // columns of a patch that are decoded
 
 // A working picture: palette indexes, row after row with a stride of 800.
 struct WadPicture {
@@ -20,9 +20,9 @@ struct WadPicture {
 
 // Fixed when the viewer is set up.
 struct WadViewerGeometry {
-    int view_width = 0, view_height = 0;  // the view area, 4 inside the given rectangle
-    int fit_width = 0, fit_height = 0;    // the largest size a picture is scaled to
-    gfx::Context* view_context = nullptr; // owned; null until the resource file opened
+    int view_width = 0, view_height = 0;   // the view area, 4 inside the given rectangle
+    int fit_width = 0, fit_height = 0;     // the largest size a picture is scaled to
+    gfx::Context* view_context = nullptr;  // owned; null until the resource file opened
 };
 extern WadViewerGeometry wad_viewer;
 

@@ -15,8 +15,7 @@ constexpr NotAFile not_files[] = {NotAFile::Pipe, NotAFile::Directory};
 
 // Makes `path` a named pipe or an empty directory, removing whatever was there. Returns
 // false when it cannot.
-inline bool make_not_a_file(const std::string& path, NotAFile kind)
-{
+inline bool make_not_a_file(const std::string& path, NotAFile kind) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     if (kind == NotAFile::Pipe) return ::mkfifo(path.c_str(), 0600) == 0;

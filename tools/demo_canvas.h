@@ -56,8 +56,7 @@ struct Canvas {
     void ellipse(int cx, int cy, int rx, int ry, int c) {
         for (int y = -ry; y <= ry; ++y)
             for (int x = -rx; x <= rx; ++x)
-                if (int64_t(x) * x * ry * ry + int64_t(y) * y * rx * rx <=
-                    int64_t(rx) * rx * ry * ry)
+                if (int64_t(x) * x * ry * ry + int64_t(y) * y * rx * rx <= int64_t(rx) * rx * ry * ry)
                     set(cx + x, cy + y, c);
     }
     void line(int x1, int y1, int x2, int y2, int c) {
@@ -72,9 +71,7 @@ struct Canvas {
         }
     }
     // Shade family `first` (16 shades, lightest first) at level 0..15, clamped.
-    static int shade(int first, int level) {
-        return first + (level < 0 ? 0 : level > 15 ? 15 : level);
-    }
+    static int shade(int first, int level) { return first + (level < 0 ? 0 : level > 15 ? 15 : level); }
     // Each pixel of the rectangle drawn in family `first` around `level`, varied by noise.
     void speckle(int x1, int y1, int x2, int y2, int first, int level, int spread, Random& rnd) {
         for (int y = y1; y <= y2; ++y)
@@ -125,9 +122,9 @@ inline void Canvas::text(int x, int y, const char* s, int scale, int c) {
         for (int gy = 0; gy < 7; ++gy)
             for (int gx = 0; gx < 5; ++gx) {
                 size_t i = size_t(gy * 5 + gx);
-                if (i < n && rows[i] == '#') rect(x + gx * scale, y + gy * scale,
-                                                  x + gx * scale + scale - 1,
-                                                  y + gy * scale + scale - 1, c);
+                if (i < n && rows[i] == '#')
+                    rect(x + gx * scale, y + gy * scale, x + gx * scale + scale - 1,
+                         y + gy * scale + scale - 1, c);
             }
     }
 }

@@ -12,9 +12,8 @@ struct Rgb {
 
 // Families of 16 shades, lightest first, at these first indexes. The indexes the editor
 // draws with by number fall where their family has the colour the screens need.
-constexpr int GREY = 16, BROWN = 32, RED = 48, GOLD = 64, ORANGE = 80, GREEN = 96,
-              SKY = 112, BLUE = 128, SEA = 144, PURPLE = 160, PINK = 176, TAN = 192,
-              OLIVE = 208, STONE = 224, FIRE = 240;
+constexpr int GREY = 16, BROWN = 32, RED = 48, GOLD = 64, ORANGE = 80, GREEN = 96, SKY = 112, BLUE = 128,
+              SEA = 144, PURPLE = 160, PINK = 176, TAN = 192, OLIVE = 208, STONE = 224, FIRE = 240;
 
 // Indexes the editor itself draws with.
 constexpr int BLACK = 0;        // map background, text

@@ -19,6 +19,8 @@
 
 namespace {
 
+// The codes stay packed in groups, as the definition files list them.
+// clang-format off
 // Wall plane codes (mapdata.kvr).
 enum : uint16_t {
     STONE = 0x01, STONE_BANNER = 0x02, STONE_SHIELD = 0x03, BRICK = 0x04, BRICK_WINDOW = 0x05,
@@ -57,6 +59,7 @@ enum : uint16_t {
     INFO_END = 11, INFO_DARK = 12, INFO_LIGHT = 14, INFO_SOUND = 15, INFO_START = 16,
     INFO_FOG = 17, INFO_TRIGGER = 18,
 };
+// clang-format on
 
 // Directions as the codes order them: north, east, south, west.
 const int dx4[4] = {0, 1, 0, -1}, dy4[4] = {-1, 0, 1, 0};
@@ -118,7 +121,8 @@ public:
         for (int y = y0_ + 1; y < y1_; ++y)
             for (int x = x0_ + 1; x < x1_; ++x) wall(x, y) = AREA_FIRST;
         divide(x0_, y0_, x1_, y1_, 0);
-        for (size_t i = 0; i < rooms_.size(); ++i) paint_room(rooms_[i], uint16_t(AREA_FIRST + i % AREA_COUNT));
+        for (size_t i = 0; i < rooms_.size(); ++i)
+            paint_room(rooms_[i], uint16_t(AREA_FIRST + i % AREA_COUNT));
         carve_outline();
         decorate_walls();
         place_doors();
@@ -218,7 +222,8 @@ private:
                 for (int x = r.x1; x <= r.x2; ++x) wall(x, y) = spec_.theme.outer;
             std::vector<size_t> closed;
             for (size_t d = 0; d < doors_.size(); ++d)
-                if (!doors_[d].removed && touches(doors_[d], r)) doors_[d].removed = true, closed.push_back(d);
+                if (!doors_[d].removed && touches(doors_[d], r))
+                    doors_[d].removed = true, closed.push_back(d);
             if (reachable() == open_cells()) continue;
             for (int y = r.y1; y <= r.y2; ++y)
                 for (int x = r.x1; x <= r.x2; ++x) wall(x, y) = r.floor;
@@ -329,7 +334,8 @@ private:
         }
         furnish_room_light(start);
         if (spec_.locked) {
-            if (gold_door_) put(rooms_[rooms_.size() / 4 + 1 < rooms_.size() ? rooms_.size() / 4 + 1 : 1], KEY_GOLD);
+            if (gold_door_)
+                put(rooms_[rooms_.size() / 4 + 1 < rooms_.size() ? rooms_.size() / 4 + 1 : 1], KEY_GOLD);
             if (silver_door_) put(rooms_[rooms_.size() > 2 ? 2 : 0], KEY_SILVER);
         }
         if (spec_.trap && rooms_.size() > 4) make_trap(rooms_[3]);
@@ -365,8 +371,10 @@ private:
             put(r, FLOOR_LAMP, 0, INFO_LIGHT);
         }
         // Corners: barrels and crates.
-        if (rnd_.chance(60) && object(r.x1, r.y1) == 0 && !next_to_door(r.x1, r.y1)) object(r.x1, r.y1) = BARREL;
-        if (rnd_.chance(40) && object(r.x2, r.y2) == 0 && !next_to_door(r.x2, r.y2)) object(r.x2, r.y2) = CRATE;
+        if (rnd_.chance(60) && object(r.x1, r.y1) == 0 && !next_to_door(r.x1, r.y1))
+            object(r.x1, r.y1) = BARREL;
+        if (rnd_.chance(40) && object(r.x2, r.y2) == 0 && !next_to_door(r.x2, r.y2))
+            object(r.x2, r.y2) = CRATE;
         if (rnd_.chance(30)) put(r, FLAG);
         if (rnd_.chance(20)) put(r, STATUE);
         if (rnd_.chance(15)) put(r, SKELETON);
@@ -388,8 +396,10 @@ private:
             struct Turn {
                 int x, y;
                 uint16_t code;
-            } turns[] = {{ax, ay, uint16_t(PATROL_NORTH + 2)}, {bx, ay, uint16_t(PATROL_NORTH + 4)},
-                         {bx, by, uint16_t(PATROL_NORTH + 6)}, {ax, by, uint16_t(PATROL_NORTH + 0)}};
+            } turns[] = {{ax, ay, uint16_t(PATROL_NORTH + 2)},
+                         {bx, ay, uint16_t(PATROL_NORTH + 4)},
+                         {bx, by, uint16_t(PATROL_NORTH + 6)},
+                         {ax, by, uint16_t(PATROL_NORTH + 0)}};
             bool clear = object(ax + 1, ay) == 0;
             for (const Turn& t : turns) clear = clear && object(t.x, t.y) == 0;
             if (clear) {
@@ -398,8 +408,8 @@ private:
             }
         }
         // Pick-ups.
-        static const uint16_t loot[] = {CLIP, CLIP, AMMO_BOX, MEDKIT, MEAL, CUP, CHEST, PISTOL,
-                                        RIFLE, GRENADES, ROCKETS, LIFE};
+        static const uint16_t loot[] = {CLIP,  CLIP,   AMMO_BOX, MEDKIT,   MEAL,    CUP,
+                                        CHEST, PISTOL, RIFLE,    GRENADES, ROCKETS, LIFE};
         int items = rnd_.below(3);
         for (int i = 0; i < items; ++i) put(r, loot[rnd_.below(int(std::size(loot)) - (index < 4 ? 3 : 0))]);
         bool pool_fits = r.width() >= 5 && r.height() >= 5;
@@ -493,20 +503,90 @@ private:
 };
 
 const LevelSpec levels[] = {
-    {0, "The Gatehouse", 101, 64, 56, {STONE, STONE_BANNER, STONE_SHIELD, DOOR_WOOD, STONE}, 40,
-     false, false, false, false, false},
-    {1, "Barracks", 202, 80, 64, {PLANKS, LOGS, HALF_WOOD, DOOR_WOOD, BRICK}, 60, false, false,
-     true, false, false},
-    {2, "The Flooded Cellars", 303, 88, 72, {MOSSY, MOSSY_LOW, CAVE, PORTCULLIS, CAVE}, 40, true,
-     false, false, true, false},
-    {3, "Armoury", 404, 96, 64, {PLATES, RIBBED, TILED, DOOR_STEEL, RIBBED}, 70, false, false,
-     true, true, false},
-    {4, "The Great Hall", 505, 100, 80, {MARBLE, STONE_BANNER, PANELS, DOOR_WOOD, STONE}, 60,
-     false, true, false, false, false},
-    {5, "Warden's Tower", 606, 72, 72, {BRICK, BRICK_WINDOW, TIMBER, DOOR_STEEL, BRICK}, 80,
-     false, true, true, true, true},
-    {10, "Bonus: Roof Garden", 1010, 56, 44, {TIMBER, GLASS, BOARDED, DOOR_WOOD, GLASS}, 20, true,
-     false, false, false, false},
+    {0,
+     "The Gatehouse",
+     101,
+     64,
+     56,
+     {STONE, STONE_BANNER, STONE_SHIELD, DOOR_WOOD, STONE},
+     40,
+     false,
+     false,
+     false,
+     false,
+     false},
+    {1,
+     "Barracks",
+     202,
+     80,
+     64,
+     {PLANKS, LOGS, HALF_WOOD, DOOR_WOOD, BRICK},
+     60,
+     false,
+     false,
+     true,
+     false,
+     false},
+    {2,
+     "The Flooded Cellars",
+     303,
+     88,
+     72,
+     {MOSSY, MOSSY_LOW, CAVE, PORTCULLIS, CAVE},
+     40,
+     true,
+     false,
+     false,
+     true,
+     false},
+    {3,
+     "Armoury",
+     404,
+     96,
+     64,
+     {PLATES, RIBBED, TILED, DOOR_STEEL, RIBBED},
+     70,
+     false,
+     false,
+     true,
+     true,
+     false},
+    {4,
+     "The Great Hall",
+     505,
+     100,
+     80,
+     {MARBLE, STONE_BANNER, PANELS, DOOR_WOOD, STONE},
+     60,
+     false,
+     true,
+     false,
+     false,
+     false},
+    {5,
+     "Warden's Tower",
+     606,
+     72,
+     72,
+     {BRICK, BRICK_WINDOW, TIMBER, DOOR_STEEL, BRICK},
+     80,
+     false,
+     true,
+     true,
+     true,
+     true},
+    {10,
+     "Bonus: Roof Garden",
+     1010,
+     56,
+     44,
+     {TIMBER, GLASS, BOARDED, DOOR_WOOD, GLASS},
+     20,
+     true,
+     false,
+     false,
+     false,
+     false},
 };
 
 }  // namespace

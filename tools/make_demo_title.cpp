@@ -51,12 +51,19 @@ void map_motif(Canvas& c, int x0, int y0, int columns, int rows, int cell, Rando
             int px = x0 + x * cell, py = y0 + y * cell;
             c.frame(px, py, px + cell, py + cell, GRID);
             switch (at(x, y)) {
-            case 1: c.rect(px + 1, py + 1, px + cell - 1, py + cell - 1, S_stone(x, y)); break;
-            case 2: c.rect(px + cell / 3, py + 1, px + 2 * cell / 3, py + cell - 1, Canvas::shade(BROWN, 4)); break;
-            case 3: c.rect(px + 1, py + cell / 3, px + cell - 1, py + 2 * cell / 3, Canvas::shade(BROWN, 4)); break;
-            default:
-                if (rnd.below(14) == 0) c.disc(px + cell / 2, py + cell / 2, cell / 3, Canvas::shade(OLIVE, 5));
-                else if (rnd.below(20) == 0) c.rect(px + cell / 3, py + cell / 3, px + 2 * cell / 3, py + 2 * cell / 3, Canvas::shade(GOLD, 5));
+                case 1: c.rect(px + 1, py + 1, px + cell - 1, py + cell - 1, S_stone(x, y)); break;
+                case 2:
+                    c.rect(px + cell / 3, py + 1, px + 2 * cell / 3, py + cell - 1, Canvas::shade(BROWN, 4));
+                    break;
+                case 3:
+                    c.rect(px + 1, py + cell / 3, px + cell - 1, py + 2 * cell / 3, Canvas::shade(BROWN, 4));
+                    break;
+                default:
+                    if (rnd.below(14) == 0)
+                        c.disc(px + cell / 2, py + cell / 2, cell / 3, Canvas::shade(OLIVE, 5));
+                    else if (rnd.below(20) == 0)
+                        c.rect(px + cell / 3, py + cell / 3, px + 2 * cell / 3, py + 2 * cell / 3,
+                               Canvas::shade(GOLD, 5));
             }
         }
 }

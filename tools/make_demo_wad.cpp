@@ -198,7 +198,8 @@ const std::vector<std::pair<const char*, std::function<void(Canvas&, Random&)>>>
     {"WOOD3",
      [](Canvas& c, Random& r) {
          planks(c, r, BROWN, 7, 16, false);
-         for (int px = 0; px < 64; px += 32) c.bevel(px + 4, 6, px + 27, 57, S(BROWN, 5), S(BROWN, 2), S(BROWN, 12));
+         for (int px = 0; px < 64; px += 32)
+             c.bevel(px + 4, 6, px + 27, 57, S(BROWN, 5), S(BROWN, 2), S(BROWN, 12));
      }},
     {"METAL1",
      [](Canvas& c, Random& r) {
@@ -223,19 +224,22 @@ const std::vector<std::pair<const char*, std::function<void(Canvas&, Random&)>>>
     {"CAVE",
      [](Canvas& c, Random& r) {
          c.speckle(0, 0, 63, 63, BROWN, 11, 1, r);
-         for (int i = 0; i < 40; ++i) c.disc(r.below(64), r.below(64), 2 + r.below(5), S(BROWN, 8 + r.below(5)));
+         for (int i = 0; i < 40; ++i)
+             c.disc(r.below(64), r.below(64), 2 + r.below(5), S(BROWN, 8 + r.below(5)));
          for (int i = 0; i < 12; ++i) c.disc(r.below(64), r.below(64), 1 + r.below(2), S(BROWN, 14));
      }},
     {"TILEBL",
      [](Canvas& c, Random& r) {
          c.rect(0, 0, 63, 63, S(GREY, 4));
          for (int ty = 0; ty < 64; ty += 8)
-             for (int tx = 0; tx < 64; tx += 8) c.bevel(tx, ty, tx + 6, ty + 6, S(BLUE, 6 + r.below(2)), S(BLUE, 3), S(BLUE, 10));
+             for (int tx = 0; tx < 64; tx += 8)
+                 c.bevel(tx, ty, tx + 6, ty + 6, S(BLUE, 6 + r.below(2)), S(BLUE, 3), S(BLUE, 10));
      }},
     {"MOSSY",
      [](Canvas& c, Random& r) {
          stone(c, r);
-         for (int i = 0; i < 30; ++i) c.disc(r.below(64), r.below(24) + (i % 2) * 40, 1 + r.below(3), S(GREEN, 6 + r.below(5)));
+         for (int i = 0; i < 30; ++i)
+             c.disc(r.below(64), r.below(24) + (i % 2) * 40, 1 + r.below(3), S(GREEN, 6 + r.below(5)));
      }},
     {"HALFW",
      [](Canvas& c, Random& r) {
@@ -251,7 +255,8 @@ const std::vector<std::pair<const char*, std::function<void(Canvas&, Random&)>>>
          c.rect(0, 59, 63, 63, S(BROWN, 12));
          c.rect(0, 0, 4, 63, S(BROWN, 12));
          c.rect(30, 0, 34, 63, S(BROWN, 12));
-         for (int w = 0; w < 4; ++w) c.line(4 + w, 4, 30 + w - 4, 59, S(BROWN, 11)), c.line(59 - w, 4, 34 - w + 4, 59, S(BROWN, 11));
+         for (int w = 0; w < 4; ++w)
+             c.line(4 + w, 4, 30 + w - 4, 59, S(BROWN, 11)), c.line(59 - w, 4, 34 - w + 4, 59, S(BROWN, 11));
      }},
     {"GLASS",
      [](Canvas& c, Random&) {
@@ -317,29 +322,36 @@ const std::vector<std::pair<const char*, std::function<void(Canvas&, Random&)>>>
     {"LAVA",
      [](Canvas& c, Random& r) {
          c.speckle(0, 0, 63, 63, FIRE, 10, 2, r);
-         for (int i = 0; i < 25; ++i) c.disc(r.below(64), r.below(64), 1 + r.below(4), S(FIRE, 2 + r.below(4)));
+         for (int i = 0; i < 25; ++i)
+             c.disc(r.below(64), r.below(64), 1 + r.below(4), S(FIRE, 2 + r.below(4)));
      }},
     {"GRATE",
      [](Canvas& c, Random&) {
          c.rect(0, 0, 63, 63, S(GREY, 14));
-         for (int i = 0; i < 64; i += 8) c.rect(i, 0, i + 2, 63, S(GREY, 6)), c.rect(0, i, 63, i + 2, S(GREY, 7));
+         for (int i = 0; i < 64; i += 8)
+             c.rect(i, 0, i + 2, 63, S(GREY, 6)), c.rect(0, i, 63, i + 2, S(GREY, 7));
      }},
     {"RUBBLE",
      [](Canvas& c, Random& r) {
          c.speckle(0, 0, 63, 63, BROWN, 12, 1, r);
-         for (int i = 0; i < 30; ++i) c.disc(r.below(64), r.below(64), 2 + r.below(4), S(STONE, 5 + r.below(6)));
+         for (int i = 0; i < 30; ++i)
+             c.disc(r.below(64), r.below(64), 2 + r.below(4), S(STONE, 5 + r.below(6)));
      }},
     {"STONES",
      [](Canvas& c, Random& r) {
          c.speckle(0, 0, 63, 63, BLUE, 9, 1, r);
-         for (int i = 0; i < 5; ++i) c.disc(10 + i * 11, 12 + (i % 2) * 36, 7, S(STONE, 6)), c.disc(10 + i * 11, 11 + (i % 2) * 36, 5, S(STONE, 3));
+         for (int i = 0; i < 5; ++i)
+             c.disc(10 + i * 11, 12 + (i % 2) * 36, 7, S(STONE, 6)),
+                 c.disc(10 + i * 11, 11 + (i % 2) * 36, 5, S(STONE, 3));
      }},
     {"CARPET",
      [](Canvas& c, Random&) {
          c.rect(0, 0, 63, 63, S(RED, 5));
          c.frame(3, 3, 60, 60, S(GOLD, 4));
          c.frame(5, 5, 58, 58, S(GOLD, 6));
-         for (int i = 0; i < 20; ++i) c.line(31 - i, 12 + i, 31 + i, 12 + i, S(RED, 3)), c.line(31 - i, 51 - i, 31 + i, 51 - i, S(RED, 3));
+         for (int i = 0; i < 20; ++i)
+             c.line(31 - i, 12 + i, 31 + i, 12 + i, S(RED, 3)),
+                 c.line(31 - i, 51 - i, 31 + i, 51 - i, S(RED, 3));
      }},
     {"TRAPDOOR",
      [](Canvas& c, Random& r) {
@@ -370,7 +382,8 @@ const std::vector<std::tuple<const char*, char, std::function<void(Canvas&, Rand
          for (int p = 0; p < 7; ++p) {
              int l = 6 + r.below(3);
              for (int x = 8 + p * 16; x < 8 + (p + 1) * 16 && x < 120; ++x)
-                 for (int y = 6; y < 128; ++y) c.set(x, y, S(BROWN, (x % 16 == 8 ? l + 4 : l) + (r.below(10) == 0)));
+                 for (int y = 6; y < 128; ++y)
+                     c.set(x, y, S(BROWN, (x % 16 == 8 ? l + 4 : l) + (r.below(10) == 0)));
          }
          c.rect(8, 24, 119, 31, S(GREY, 11));
          c.rect(8, 96, 119, 103, S(GREY, 11));
@@ -429,16 +442,16 @@ const std::vector<std::tuple<const char*, char, std::function<void(Canvas&, Rand
 // A standing figure: legs, body, arms, head; feet at the bottom of a 64-high canvas.
 void figure(Canvas& c, int body, int dark, int skin, int hat, bool big) {
     int w = big ? 2 : 0;
-    c.rect(24 - w, 44, 29, 63, dark);                          // legs
+    c.rect(24 - w, 44, 29, 63, dark);  // legs
     c.rect(34, 44, 39 + w, 63, dark);
-    c.rect(22 - w, 60, 29, 63, BLACK), c.rect(34, 60, 41 + w, 63, BLACK);  // boots
-    c.rect(21 - w, 22, 42 + w, 45, body);                      // body
-    c.rect(21 - w, 40, 42 + w, 42, S(BROWN, 12));              // belt
+    c.rect(22 - w, 60, 29, 63, BLACK), c.rect(34, 60, 41 + w, 63, BLACK);        // boots
+    c.rect(21 - w, 22, 42 + w, 45, body);                                        // body
+    c.rect(21 - w, 40, 42 + w, 42, S(BROWN, 12));                                // belt
     c.rect(16 - w, 23, 20 - w, 42, body), c.rect(43 + w, 23, 47 + w, 42, body);  // arms
     c.rect(16 - w, 41, 20 - w, 44, skin), c.rect(43 + w, 41, 47 + w, 44, skin);  // hands
-    c.disc(31, 14, 7, skin);                                   // head
+    c.disc(31, 14, 7, skin);                                                     // head
     c.set(28, 13, BLACK), c.set(34, 13, BLACK);
-    c.rect(24, 5, 38, 9, hat);                                 // helmet or cap
+    c.rect(24, 5, 38, 9, hat);  // helmet or cap
     c.rect(22, 9, 40, 10, hat);
 }
 
@@ -447,243 +460,243 @@ void gun(Canvas& c, int x, int y, int length) {
     c.rect(x + 2, y + 3, x + 5, y + 7, S(BROWN, 10));
 }
 
-const std::vector<std::tuple<const char*, char, int, int, std::function<void(Canvas&, Random&)>>>
-    sprites = {
-        {"GUARD", '%', 64, 64,
-         [](Canvas& c, Random&) {
-             figure(c, S(OLIVE, 6), S(OLIVE, 10), S(TAN, 4), S(OLIVE, 11), false);
-             gun(c, 36, 34, 24);
-         }},
-        {"OFFICER", '%', 64, 64,
-         [](Canvas& c, Random&) {
-             figure(c, S(BLUE, 7), S(BLUE, 11), S(TAN, 3), S(BLUE, 12), false);
-             c.rect(24, 24, 26, 26, S(GOLD, 3)), c.rect(37, 24, 39, 26, S(GOLD, 3));
-             gun(c, 44, 38, 8);
-         }},
-        {"DOG", '%', 64, 48,
-         [](Canvas& c, Random&) {
-             c.ellipse(30, 28, 18, 8, S(BROWN, 7));
-             c.rect(14, 30, 17, 47, S(BROWN, 9)), c.rect(20, 30, 23, 47, S(BROWN, 9));
-             c.rect(38, 30, 41, 47, S(BROWN, 9)), c.rect(44, 30, 47, 47, S(BROWN, 9));
-             c.ellipse(52, 16, 8, 6, S(BROWN, 6));
-             c.rect(56, 16, 63, 21, S(BROWN, 6));
-             c.set(53, 14, BLACK);
-             c.line(48, 8, 50, 12, S(BROWN, 11)), c.line(49, 8, 51, 12, S(BROWN, 11));
-             c.line(12, 26, 4, 16, S(BROWN, 8)), c.line(12, 27, 5, 16, S(BROWN, 8));
-         }},
-        {"BOSS1", '%', 64, 64,
-         [](Canvas& c, Random&) {
-             figure(c, S(RED, 4), S(GREY, 13), S(TAN, 5), S(GREY, 14), true);
-             c.rect(18, 22, 45, 25, S(GOLD, 5));
-             gun(c, 40, 30, 22);
-             gun(c, 0, 30, 20);
-         }},
-        {"BOSS2", '%', 64, 64,
-         [](Canvas& c, Random&) {
-             for (int y = 20; y < 64; ++y) c.line(31 - (y - 20) / 2 - 8, y, 31 + (y - 20) / 2 + 8, y, S(PURPLE, 6 + (y % 8 == 0)));
-             c.disc(31, 13, 7, S(TAN, 6));
-             for (int i = 0; i < 8; ++i) c.line(31 - 8 + i, 8 - i, 31 + 8 - i, 8 - i, S(PURPLE, 9));
-             c.set(28, 13, S(FIRE, 2)), c.set(34, 13, S(FIRE, 2));
-             c.rect(50, 4, 52, 63, S(BROWN, 9));
-             c.disc(51, 5, 4, S(SEA, 3));
-         }},
-        {"TABLE", '%', 64, 40,
-         [](Canvas& c, Random&) {
-             c.bevel(2, 10, 61, 17, S(BROWN, 6), S(BROWN, 3), S(BROWN, 11));
-             c.rect(6, 18, 10, 39, S(BROWN, 9)), c.rect(53, 18, 57, 39, S(BROWN, 9));
-             c.rect(20, 2, 26, 9, S(GREY, 2)), c.disc(42, 6, 4, S(GOLD, 4));
-         }},
-        {"LAMP", '%', 32, 48,
-         [](Canvas& c, Random&) {
-             c.line(15, 0, 15, 20, S(GREY, 8));
-             for (int i = 0; i < 14; ++i) c.line(15 - i, 20 + i, 15 + i, 20 + i, S(GOLD, 5));
-             c.ellipse(15, 36, 8, 5, S(GOLD, 0));
-         }},
-        {"BARREL", '%', 40, 52,
-         [](Canvas& c, Random&) {
-             for (int y = 0; y < 52; ++y) {
-                 int bulge = 14 + (y < 26 ? y : 51 - y) / 5;
-                 c.line(19 - bulge, y, 19 + bulge, y, S(BROWN, 7));
-                 c.line(19 - bulge, y, 19 - bulge + 3, y, S(BROWN, 11));
+const std::vector<std::tuple<const char*, char, int, int, std::function<void(Canvas&, Random&)>>> sprites = {
+    {"GUARD", '%', 64, 64,
+     [](Canvas& c, Random&) {
+         figure(c, S(OLIVE, 6), S(OLIVE, 10), S(TAN, 4), S(OLIVE, 11), false);
+         gun(c, 36, 34, 24);
+     }},
+    {"OFFICER", '%', 64, 64,
+     [](Canvas& c, Random&) {
+         figure(c, S(BLUE, 7), S(BLUE, 11), S(TAN, 3), S(BLUE, 12), false);
+         c.rect(24, 24, 26, 26, S(GOLD, 3)), c.rect(37, 24, 39, 26, S(GOLD, 3));
+         gun(c, 44, 38, 8);
+     }},
+    {"DOG", '%', 64, 48,
+     [](Canvas& c, Random&) {
+         c.ellipse(30, 28, 18, 8, S(BROWN, 7));
+         c.rect(14, 30, 17, 47, S(BROWN, 9)), c.rect(20, 30, 23, 47, S(BROWN, 9));
+         c.rect(38, 30, 41, 47, S(BROWN, 9)), c.rect(44, 30, 47, 47, S(BROWN, 9));
+         c.ellipse(52, 16, 8, 6, S(BROWN, 6));
+         c.rect(56, 16, 63, 21, S(BROWN, 6));
+         c.set(53, 14, BLACK);
+         c.line(48, 8, 50, 12, S(BROWN, 11)), c.line(49, 8, 51, 12, S(BROWN, 11));
+         c.line(12, 26, 4, 16, S(BROWN, 8)), c.line(12, 27, 5, 16, S(BROWN, 8));
+     }},
+    {"BOSS1", '%', 64, 64,
+     [](Canvas& c, Random&) {
+         figure(c, S(RED, 4), S(GREY, 13), S(TAN, 5), S(GREY, 14), true);
+         c.rect(18, 22, 45, 25, S(GOLD, 5));
+         gun(c, 40, 30, 22);
+         gun(c, 0, 30, 20);
+     }},
+    {"BOSS2", '%', 64, 64,
+     [](Canvas& c, Random&) {
+         for (int y = 20; y < 64; ++y)
+             c.line(31 - (y - 20) / 2 - 8, y, 31 + (y - 20) / 2 + 8, y, S(PURPLE, 6 + (y % 8 == 0)));
+         c.disc(31, 13, 7, S(TAN, 6));
+         for (int i = 0; i < 8; ++i) c.line(31 - 8 + i, 8 - i, 31 + 8 - i, 8 - i, S(PURPLE, 9));
+         c.set(28, 13, S(FIRE, 2)), c.set(34, 13, S(FIRE, 2));
+         c.rect(50, 4, 52, 63, S(BROWN, 9));
+         c.disc(51, 5, 4, S(SEA, 3));
+     }},
+    {"TABLE", '%', 64, 40,
+     [](Canvas& c, Random&) {
+         c.bevel(2, 10, 61, 17, S(BROWN, 6), S(BROWN, 3), S(BROWN, 11));
+         c.rect(6, 18, 10, 39, S(BROWN, 9)), c.rect(53, 18, 57, 39, S(BROWN, 9));
+         c.rect(20, 2, 26, 9, S(GREY, 2)), c.disc(42, 6, 4, S(GOLD, 4));
+     }},
+    {"LAMP", '%', 32, 48,
+     [](Canvas& c, Random&) {
+         c.line(15, 0, 15, 20, S(GREY, 8));
+         for (int i = 0; i < 14; ++i) c.line(15 - i, 20 + i, 15 + i, 20 + i, S(GOLD, 5));
+         c.ellipse(15, 36, 8, 5, S(GOLD, 0));
+     }},
+    {"BARREL", '%', 40, 52,
+     [](Canvas& c, Random&) {
+         for (int y = 0; y < 52; ++y) {
+             int bulge = 14 + (y < 26 ? y : 51 - y) / 5;
+             c.line(19 - bulge, y, 19 + bulge, y, S(BROWN, 7));
+             c.line(19 - bulge, y, 19 - bulge + 3, y, S(BROWN, 11));
+         }
+         c.rect(2, 10, 37, 12, S(GREY, 9)), c.rect(2, 39, 37, 41, S(GREY, 9));
+     }},
+    {"COLUMN", '%', 32, 64,
+     [](Canvas& c, Random&) {
+         c.rect(0, 0, 31, 5, S(STONE, 5)), c.rect(0, 58, 31, 63, S(STONE, 5));
+         for (int x = 4; x < 28; ++x) c.line(x, 6, x, 57, S(STONE, 2 + (x * 9 / 24) % 10));
+     }},
+    {"PLANT", '%', 48, 56,
+     [](Canvas& c, Random& r) {
+         for (int y = 40; y < 56; ++y) c.line(14 + (y - 40) / 4, y, 33 - (y - 40) / 4, y, S(ORANGE, 8));
+         for (int i = 0; i < 14; ++i) c.disc(10 + r.below(28), 6 + r.below(30), 5, S(GREEN, 4 + r.below(6)));
+     }},
+    {"SKELETON", '%', 64, 24,
+     [](Canvas& c, Random&) {
+         c.disc(10, 14, 6, S(TAN, 0)), c.set(8, 13, BLACK), c.set(12, 13, BLACK);
+         c.line(16, 14, 40, 14, S(TAN, 1));
+         for (int i = 0; i < 4; ++i) c.line(20 + 5 * i, 8, 20 + 5 * i, 20, S(TAN, 1));
+         c.line(40, 14, 60, 6, S(TAN, 1)), c.line(40, 14, 60, 22, S(TAN, 1));
+     }},
+    {"WELL", '%', 64, 40,
+     [](Canvas& c, Random& r) {
+         Canvas wall(64, 40);
+         blocks(wall, r, STONE, 7, 12, 8, S(STONE, 13));
+         for (int y = 14; y < 40; ++y)
+             for (int x = 1; x < 63; ++x) c.set(x, y, wall.at(x, y));
+         c.ellipse(31, 14, 30, 11, S(STONE, 4));
+         c.ellipse(31, 14, 23, 7, S(BLUE, 10));
+     }},
+    {"CRATE", '%', 48, 48,
+     [](Canvas& c, Random& r) {
+         planks(c, r, BROWN, 6, 8, true);
+         c.frame(0, 0, 47, 47, S(BROWN, 12)), c.frame(1, 1, 46, 46, S(BROWN, 11));
+         c.line(2, 2, 45, 45, S(BROWN, 11)), c.line(45, 2, 2, 45, S(BROWN, 11));
+     }},
+    {"FLAG", '%', 48, 64,
+     [](Canvas& c, Random&) {
+         c.rect(4, 0, 6, 63, S(GREY, 7));
+         c.rect(7, 4, 44, 30, S(RED, 2));
+         c.disc(25, 17, 7, S(GOLD, 3));
+         c.rect(0, 60, 10, 63, S(GREY, 10));
+     }},
+    {"ARMOUR", '%', 64, 64,
+     [](Canvas& c, Random&) {
+         figure(c, S(GREY, 5), S(GREY, 7), S(GREY, 9), S(GREY, 4), false);
+         c.rect(26, 11, 36, 13, BLACK);
+         c.line(50, 0, 50, 63, S(BROWN, 9));
+         for (int i = 0; i < 6; ++i) c.line(47 + i / 2, i, 53 - i / 2, i, S(GREY, 3));
+     }},
+    {"BED", '%', 64, 32,
+     [](Canvas& c, Random&) {
+         c.rect(0, 4, 4, 31, S(BROWN, 9)), c.rect(59, 12, 63, 31, S(BROWN, 9));
+         c.rect(4, 14, 59, 24, WHITE);
+         c.rect(20, 12, 59, 24, S(RED, 4));
+         c.rect(6, 10, 16, 15, S(GREY, 2));
+     }},
+    {"BOOKS", '%', 64, 64,
+     [](Canvas& c, Random& r) {
+         c.rect(0, 0, 63, 63, S(BROWN, 11));
+         for (int shelf = 0; shelf < 4; ++shelf) {
+             int y = 3 + shelf * 15;
+             for (int x = 3; x < 60;) {
+                 static const int colours[] = {RED, GREEN, BLUE, GOLD, PURPLE};
+                 int w = 3 + r.below(3), h = 9 + r.below(3), f = colours[r.below(5)];
+                 c.rect(x, y + 12 - h, x + w - 1, y + 11, S(f, 4 + r.below(4)));
+                 x += w + 1;
              }
-             c.rect(2, 10, 37, 12, S(GREY, 9)), c.rect(2, 39, 37, 41, S(GREY, 9));
-         }},
-        {"COLUMN", '%', 32, 64,
-         [](Canvas& c, Random&) {
-             c.rect(0, 0, 31, 5, S(STONE, 5)), c.rect(0, 58, 31, 63, S(STONE, 5));
-             for (int x = 4; x < 28; ++x) c.line(x, 6, x, 57, S(STONE, 2 + (x * 9 / 24) % 10));
-         }},
-        {"PLANT", '%', 48, 56,
-         [](Canvas& c, Random& r) {
-             for (int y = 40; y < 56; ++y) c.line(14 + (y - 40) / 4, y, 33 - (y - 40) / 4, y, S(ORANGE, 8));
-             for (int i = 0; i < 14; ++i) c.disc(10 + r.below(28), 6 + r.below(30), 5, S(GREEN, 4 + r.below(6)));
-         }},
-        {"SKELETON", '%', 64, 24,
-         [](Canvas& c, Random&) {
-             c.disc(10, 14, 6, S(TAN, 0)), c.set(8, 13, BLACK), c.set(12, 13, BLACK);
-             c.line(16, 14, 40, 14, S(TAN, 1));
-             for (int i = 0; i < 4; ++i) c.line(20 + 5 * i, 8, 20 + 5 * i, 20, S(TAN, 1));
-             c.line(40, 14, 60, 6, S(TAN, 1)), c.line(40, 14, 60, 22, S(TAN, 1));
-         }},
-        {"WELL", '%', 64, 40,
-         [](Canvas& c, Random& r) {
-             Canvas wall(64, 40);
-             blocks(wall, r, STONE, 7, 12, 8, S(STONE, 13));
-             for (int y = 14; y < 40; ++y)
-                 for (int x = 1; x < 63; ++x) c.set(x, y, wall.at(x, y));
-             c.ellipse(31, 14, 30, 11, S(STONE, 4));
-             c.ellipse(31, 14, 23, 7, S(BLUE, 10));
-         }},
-        {"CRATE", '%', 48, 48,
-         [](Canvas& c, Random& r) {
-             planks(c, r, BROWN, 6, 8, true);
-             c.frame(0, 0, 47, 47, S(BROWN, 12)), c.frame(1, 1, 46, 46, S(BROWN, 11));
-             c.line(2, 2, 45, 45, S(BROWN, 11)), c.line(45, 2, 2, 45, S(BROWN, 11));
-         }},
-        {"FLAG", '%', 48, 64,
-         [](Canvas& c, Random&) {
-             c.rect(4, 0, 6, 63, S(GREY, 7));
-             c.rect(7, 4, 44, 30, S(RED, 2));
-             c.disc(25, 17, 7, S(GOLD, 3));
-             c.rect(0, 60, 10, 63, S(GREY, 10));
-         }},
-        {"ARMOUR", '%', 64, 64,
-         [](Canvas& c, Random&) {
-             figure(c, S(GREY, 5), S(GREY, 7), S(GREY, 9), S(GREY, 4), false);
-             c.rect(26, 11, 36, 13, BLACK);
-             c.line(50, 0, 50, 63, S(BROWN, 9));
-             for (int i = 0; i < 6; ++i) c.line(47 + i / 2, i, 53 - i / 2, i, S(GREY, 3));
-         }},
-        {"BED", '%', 64, 32,
-         [](Canvas& c, Random&) {
-             c.rect(0, 4, 4, 31, S(BROWN, 9)), c.rect(59, 12, 63, 31, S(BROWN, 9));
-             c.rect(4, 14, 59, 24, WHITE);
-             c.rect(20, 12, 59, 24, S(RED, 4));
-             c.rect(6, 10, 16, 15, S(GREY, 2));
-         }},
-        {"BOOKS", '%', 64, 64,
-         [](Canvas& c, Random& r) {
-             c.rect(0, 0, 63, 63, S(BROWN, 11));
-             for (int shelf = 0; shelf < 4; ++shelf) {
-                 int y = 3 + shelf * 15;
-                 for (int x = 3; x < 60;) {
-                     static const int colours[] = {RED, GREEN, BLUE, GOLD, PURPLE};
-                     int w = 3 + r.below(3), h = 9 + r.below(3), f = colours[r.below(5)];
-                     c.rect(x, y + 12 - h, x + w - 1, y + 11, S(f, 4 + r.below(4)));
-                     x += w + 1;
-                 }
-                 c.rect(0, y + 12, 63, y + 13, S(BROWN, 8));
-             }
-         }},
-        {"STATUE", '%', 40, 64,
-         [](Canvas& c, Random&) {
-             c.bevel(2, 50, 37, 63, S(STONE, 6), S(STONE, 3), S(STONE, 11));
-             c.rect(12, 18, 27, 49, S(STONE, 4));
-             c.disc(19, 10, 7, S(STONE, 3));
-             c.rect(6, 20, 11, 36, S(STONE, 5)), c.rect(28, 8, 33, 24, S(STONE, 5));
-         }},
-        {"FENCE", '%', 64, 40,
-         [](Canvas& c, Random&) {
-             for (int x = 2; x < 64; x += 15) {
-                 c.rect(x, 4, x + 5, 39, S(BROWN, 6));
-                 for (int i = 0; i < 4; ++i) c.line(x + i / 2, 4 - i, x + 5 - i / 2, 4 - i, S(BROWN, 6));
-             }
-             c.rect(0, 12, 63, 15, S(BROWN, 8)), c.rect(0, 28, 63, 31, S(BROWN, 8));
-         }},
-        {"LEVERUP", '%', 32, 40,
-         [](Canvas& c, Random&) {
-             c.bevel(4, 30, 27, 39, S(GREY, 8), S(GREY, 4), S(GREY, 13));
-             c.line(15, 30, 22, 6, S(GREY, 5)), c.line(16, 30, 23, 6, S(GREY, 5));
-             c.disc(23, 5, 4, YELLOW);
-         }},
-        {"LEVERDN", '%', 32, 40,
-         [](Canvas& c, Random&) {
-             c.bevel(4, 30, 27, 39, S(GREY, 8), S(GREY, 4), S(GREY, 13));
-             c.line(15, 30, 6, 14, S(GREY, 5)), c.line(16, 30, 7, 14, S(GREY, 5));
-             c.disc(6, 13, 4, SWITCH_LOW);
-         }},
-        // Pick-ups, with the six-word header.
-        {"PISTOL", '&', 32, 20,
-         [](Canvas& c, Random&) {
-             c.rect(2, 2, 29, 7, S(GREY, 10));
-             c.rect(4, 8, 11, 19, S(BROWN, 9));
-             c.rect(12, 8, 15, 12, S(GREY, 12));
-         }},
-        {"RIFLE", '&', 64, 16,
-         [](Canvas& c, Random&) {
-             c.rect(0, 4, 20, 11, S(BROWN, 7));
-             c.rect(20, 4, 63, 8, S(GREY, 11));
-             c.rect(28, 9, 32, 15, S(GREY, 12));
-         }},
-        {"ROCKET", '&', 64, 20,
-         [](Canvas& c, Random&) {
-             c.rect(0, 4, 63, 13, S(OLIVE, 7));
-             c.rect(0, 4, 5, 13, S(OLIVE, 12));
-             c.rect(24, 14, 29, 19, S(GREY, 11));
-             c.disc(58, 8, 3, S(RED, 1));
-         }},
-        {"AMMO", '&', 32, 24,
-         [](Canvas& c, Random&) {
-             c.bevel(0, 6, 31, 23, S(OLIVE, 8), S(OLIVE, 5), S(OLIVE, 12));
-             for (int i = 0; i < 4; ++i) c.rect(4 + i * 7, 0, 7 + i * 7, 8, S(GOLD, 4));
-         }},
-        {"GRENADE", '&', 20, 28,
-         [](Canvas& c, Random&) {
-             c.ellipse(9, 17, 8, 10, S(OLIVE, 8));
-             c.rect(6, 2, 12, 7, S(GREY, 9));
-             c.line(12, 3, 18, 9, S(GREY, 6));
-         }},
-        {"KEYGOLD", '&', 32, 16,
-         [](Canvas& c, Random&) {
-             c.disc(6, 7, 6, S(GOLD, 4)), c.disc(6, 7, 2, CLEAR);
-             c.rect(12, 6, 31, 8, S(GOLD, 4));
-             c.rect(24, 9, 26, 14, S(GOLD, 4)), c.rect(29, 9, 31, 12, S(GOLD, 4));
-         }},
-        {"KEYSILV", '&', 32, 16,
-         [](Canvas& c, Random&) {
-             c.disc(6, 7, 6, S(GREY, 3)), c.disc(6, 7, 2, CLEAR);
-             c.rect(12, 6, 31, 8, S(GREY, 3));
-             c.rect(24, 9, 26, 14, S(GREY, 3)), c.rect(29, 9, 31, 12, S(GREY, 3));
-         }},
-        {"TREASURE", '&', 32, 32,
-         [](Canvas& c, Random&) {
-             c.ellipse(15, 8, 12, 7, S(GOLD, 4));
-             c.rect(13, 14, 18, 24, S(GOLD, 6));
-             c.rect(6, 25, 25, 31, S(GOLD, 5));
-             c.disc(15, 7, 2, S(RED, 1));
-         }},
-        {"CHEST", '&', 40, 32,
-         [](Canvas& c, Random&) {
-             c.bevel(0, 10, 39, 31, S(BROWN, 7), S(BROWN, 4), S(BROWN, 12));
-             c.ellipse(19, 10, 19, 8, S(BROWN, 6));
-             c.rect(0, 10, 39, 11, S(GOLD, 5));
-             c.rect(17, 12, 22, 18, S(GOLD, 3));
-             for (int i = 0; i < 5; ++i) c.disc(8 + i * 6, 4 + (i % 2), 2, S(GOLD, 1));
-         }},
-        {"MEDKIT", '&', 32, 24,
-         [](Canvas& c, Random&) {
-             c.bevel(0, 0, 31, 23, WHITE, WHITE, S(GREY, 6));
-             c.rect(13, 4, 18, 19, S(RED, 0));
-             c.rect(7, 9, 24, 14, S(RED, 0));
-         }},
-        {"FOOD", '&', 40, 20,
-         [](Canvas& c, Random&) {
-             c.ellipse(19, 14, 19, 5, WHITE);
-             c.ellipse(14, 9, 9, 6, S(BROWN, 6));
-             c.disc(28, 10, 4, S(GREEN, 5));
-         }},
-        {"LIFE", '&', 32, 32,
-         [](Canvas& c, Random&) {
-             c.disc(15, 15, 15, S(SEA, 6));
-             c.disc(15, 15, 11, S(SEA, 3));
-             c.disc(11, 11, 4, WHITE);
-         }},
-        {"TIMEBOMB", '&', 32, 28,
-         [](Canvas& c, Random&) {
-             for (int i = 0; i < 3; ++i) c.rect(2 + i * 10, 8, 9 + i * 10, 27, S(RED, 5));
-             c.bevel(6, 0, 25, 9, S(GREY, 12), S(GREY, 8), BLACK);
-             c.text(8, 1, "88", 1, S(RED, 0));
-         }},
+             c.rect(0, y + 12, 63, y + 13, S(BROWN, 8));
+         }
+     }},
+    {"STATUE", '%', 40, 64,
+     [](Canvas& c, Random&) {
+         c.bevel(2, 50, 37, 63, S(STONE, 6), S(STONE, 3), S(STONE, 11));
+         c.rect(12, 18, 27, 49, S(STONE, 4));
+         c.disc(19, 10, 7, S(STONE, 3));
+         c.rect(6, 20, 11, 36, S(STONE, 5)), c.rect(28, 8, 33, 24, S(STONE, 5));
+     }},
+    {"FENCE", '%', 64, 40,
+     [](Canvas& c, Random&) {
+         for (int x = 2; x < 64; x += 15) {
+             c.rect(x, 4, x + 5, 39, S(BROWN, 6));
+             for (int i = 0; i < 4; ++i) c.line(x + i / 2, 4 - i, x + 5 - i / 2, 4 - i, S(BROWN, 6));
+         }
+         c.rect(0, 12, 63, 15, S(BROWN, 8)), c.rect(0, 28, 63, 31, S(BROWN, 8));
+     }},
+    {"LEVERUP", '%', 32, 40,
+     [](Canvas& c, Random&) {
+         c.bevel(4, 30, 27, 39, S(GREY, 8), S(GREY, 4), S(GREY, 13));
+         c.line(15, 30, 22, 6, S(GREY, 5)), c.line(16, 30, 23, 6, S(GREY, 5));
+         c.disc(23, 5, 4, YELLOW);
+     }},
+    {"LEVERDN", '%', 32, 40,
+     [](Canvas& c, Random&) {
+         c.bevel(4, 30, 27, 39, S(GREY, 8), S(GREY, 4), S(GREY, 13));
+         c.line(15, 30, 6, 14, S(GREY, 5)), c.line(16, 30, 7, 14, S(GREY, 5));
+         c.disc(6, 13, 4, SWITCH_LOW);
+     }},
+    // Pick-ups, with the six-word header.
+    {"PISTOL", '&', 32, 20,
+     [](Canvas& c, Random&) {
+         c.rect(2, 2, 29, 7, S(GREY, 10));
+         c.rect(4, 8, 11, 19, S(BROWN, 9));
+         c.rect(12, 8, 15, 12, S(GREY, 12));
+     }},
+    {"RIFLE", '&', 64, 16,
+     [](Canvas& c, Random&) {
+         c.rect(0, 4, 20, 11, S(BROWN, 7));
+         c.rect(20, 4, 63, 8, S(GREY, 11));
+         c.rect(28, 9, 32, 15, S(GREY, 12));
+     }},
+    {"ROCKET", '&', 64, 20,
+     [](Canvas& c, Random&) {
+         c.rect(0, 4, 63, 13, S(OLIVE, 7));
+         c.rect(0, 4, 5, 13, S(OLIVE, 12));
+         c.rect(24, 14, 29, 19, S(GREY, 11));
+         c.disc(58, 8, 3, S(RED, 1));
+     }},
+    {"AMMO", '&', 32, 24,
+     [](Canvas& c, Random&) {
+         c.bevel(0, 6, 31, 23, S(OLIVE, 8), S(OLIVE, 5), S(OLIVE, 12));
+         for (int i = 0; i < 4; ++i) c.rect(4 + i * 7, 0, 7 + i * 7, 8, S(GOLD, 4));
+     }},
+    {"GRENADE", '&', 20, 28,
+     [](Canvas& c, Random&) {
+         c.ellipse(9, 17, 8, 10, S(OLIVE, 8));
+         c.rect(6, 2, 12, 7, S(GREY, 9));
+         c.line(12, 3, 18, 9, S(GREY, 6));
+     }},
+    {"KEYGOLD", '&', 32, 16,
+     [](Canvas& c, Random&) {
+         c.disc(6, 7, 6, S(GOLD, 4)), c.disc(6, 7, 2, CLEAR);
+         c.rect(12, 6, 31, 8, S(GOLD, 4));
+         c.rect(24, 9, 26, 14, S(GOLD, 4)), c.rect(29, 9, 31, 12, S(GOLD, 4));
+     }},
+    {"KEYSILV", '&', 32, 16,
+     [](Canvas& c, Random&) {
+         c.disc(6, 7, 6, S(GREY, 3)), c.disc(6, 7, 2, CLEAR);
+         c.rect(12, 6, 31, 8, S(GREY, 3));
+         c.rect(24, 9, 26, 14, S(GREY, 3)), c.rect(29, 9, 31, 12, S(GREY, 3));
+     }},
+    {"TREASURE", '&', 32, 32,
+     [](Canvas& c, Random&) {
+         c.ellipse(15, 8, 12, 7, S(GOLD, 4));
+         c.rect(13, 14, 18, 24, S(GOLD, 6));
+         c.rect(6, 25, 25, 31, S(GOLD, 5));
+         c.disc(15, 7, 2, S(RED, 1));
+     }},
+    {"CHEST", '&', 40, 32,
+     [](Canvas& c, Random&) {
+         c.bevel(0, 10, 39, 31, S(BROWN, 7), S(BROWN, 4), S(BROWN, 12));
+         c.ellipse(19, 10, 19, 8, S(BROWN, 6));
+         c.rect(0, 10, 39, 11, S(GOLD, 5));
+         c.rect(17, 12, 22, 18, S(GOLD, 3));
+         for (int i = 0; i < 5; ++i) c.disc(8 + i * 6, 4 + (i % 2), 2, S(GOLD, 1));
+     }},
+    {"MEDKIT", '&', 32, 24,
+     [](Canvas& c, Random&) {
+         c.bevel(0, 0, 31, 23, WHITE, WHITE, S(GREY, 6));
+         c.rect(13, 4, 18, 19, S(RED, 0));
+         c.rect(7, 9, 24, 14, S(RED, 0));
+     }},
+    {"FOOD", '&', 40, 20,
+     [](Canvas& c, Random&) {
+         c.ellipse(19, 14, 19, 5, WHITE);
+         c.ellipse(14, 9, 9, 6, S(BROWN, 6));
+         c.disc(28, 10, 4, S(GREEN, 5));
+     }},
+    {"LIFE", '&', 32, 32,
+     [](Canvas& c, Random&) {
+         c.disc(15, 15, 15, S(SEA, 6));
+         c.disc(15, 15, 11, S(SEA, 3));
+         c.disc(11, 11, 4, WHITE);
+     }},
+    {"TIMEBOMB", '&', 32, 28,
+     [](Canvas& c, Random&) {
+         for (int i = 0; i < 3; ++i) c.rect(2 + i * 10, 8, 9 + i * 10, 27, S(RED, 5));
+         c.bevel(6, 0, 25, 9, S(GREY, 12), S(GREY, 8), BLACK);
+         c.text(8, 1, "88", 1, S(RED, 0));
+     }},
 };
 
 // ---- full-screen pictures, 256 x 200 ----------------------------------------------------
@@ -705,10 +718,12 @@ void landscape(Canvas& c, Random& r, bool night) {
     for (int x = 0; x < 256; ++x) {
         h += r.below(5) - 2 + (h < 60 ? 2 : 0) - (h > 110 ? 2 : 0);
         for (int y = h; y < 140; ++y) c.set(x, y, S(STONE, (night ? 10 : 6) + (y - h) / 12));
-        if (h < 76 && !night) for (int y = h; y < h + 4; ++y) c.set(x, y, WHITE);
+        if (h < 76 && !night)
+            for (int y = h; y < h + 4; ++y) c.set(x, y, WHITE);
     }
     for (int y = 130; y < 200; ++y)
-        for (int x = 0; x < 256; ++x) c.set(x, y, S(GREEN, (night ? 12 : 7) + (y - 130) / 24 + (r.below(7) == 0)));
+        for (int x = 0; x < 256; ++x)
+            c.set(x, y, S(GREEN, (night ? 12 : 7) + (y - 130) / 24 + (r.below(7) == 0)));
     // The keep on its hill.
     int base = night ? S(STONE, 11) : S(STONE, 7);
     c.rect(150, 100, 210, 150, base);

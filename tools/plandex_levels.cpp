@@ -31,8 +31,7 @@
 
 namespace {
 
-int usage()
-{
+int usage() {
     std::fprintf(stderr,
                  "usage: plandex-levels list FILE\n"
                  "       plandex-levels check FILE\n"
@@ -46,8 +45,7 @@ int usage()
 }
 
 // Names are raw bytes from the file; keep the terminal safe.
-std::string printable(const char* name)
-{
+std::string printable(const char* name) {
     std::string out;
     for (std::size_t i = 0; i < LEVEL_NAME_SIZE && name[i]; ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
@@ -56,17 +54,15 @@ std::string printable(const char* name)
     return out;
 }
 
-int list(LevelFile& lf)
-{
+int list(LevelFile& lf) {
     int used = 0;
     std::printf("slot  %-24s  %6s %6s %6s\n", "name", "map", "obj", "lhv");
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelHeader& h = lf.directory[n];
         if (!h.used) continue;
         ++used;
-        std::printf("%4d  %-24s  %6u %6u %6u\n", n, printable(h.name).c_str(),
-                    unsigned(h.plane_length[0]), unsigned(h.plane_length[1]),
-                    unsigned(h.plane_length[2]));
+        std::printf("%4d  %-24s  %6u %6u %6u\n", n, printable(h.name).c_str(), unsigned(h.plane_length[0]),
+                    unsigned(h.plane_length[1]), unsigned(h.plane_length[2]));
     }
     std::printf("%d used level%s\n", used, used == 1 ? "" : "s");
     return 0;
@@ -74,13 +70,13 @@ int list(LevelFile& lf)
 
 // The three tables as the editor fills them at start-up, but a file that cannot be read
 // is reported instead of ending the program.
-bool read_definition_files()
-{
+bool read_definition_files() {
     reset_definitions();
     const struct {
         const char* file;
         int plane;
-    } files[] = {{"mapdata.kvr", DEF_PLANE_MAP}, {"objdata.kvr", DEF_PLANE_OBJECT}, {"infodata.kvr", DEF_PLANE_INFO}};
+    } files[] = {
+        {"mapdata.kvr", DEF_PLANE_MAP}, {"objdata.kvr", DEF_PLANE_OBJECT}, {"infodata.kvr", DEF_PLANE_INFO}};
     for (const auto& f : files) {
         Failure why;
         if (!read_definition_file(f.file, f.plane, &why)) {
@@ -100,8 +96,7 @@ public:
     LevelChecker(const LevelFile& lf, int level, const MapPlane* planes)
         : lf_(lf), level_(level), name_(printable(lf.directory[level].name)), planes_(planes) {}
 
-    int run()
-    {
+    int run() {
         for (int r = 0; r < MAP_SIDE; ++r)
             for (int c = 0; c < MAP_SIDE; ++c) check_cell(c, r);
         return findings_;
@@ -110,19 +105,16 @@ public:
 private:
     uint16_t at(int plane, int c, int r) const { return planes_[plane].cells[r * MAP_SIDE + c]; }
 
-    const DefinitionEntry* wall_entry(int c, int r) const
-    {
+    const DefinitionEntry* wall_entry(int c, int r) const {
         if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return nullptr;
         return find_definition(DEF_PLANE_MAP, at(0, c, r));
     }
-    bool is_wall(int c, int r) const
-    {
+    bool is_wall(int c, int r) const {
         const DefinitionEntry* e = wall_entry(c, r);
         return e && e->kind == MAPWALL;
     }
 
-    void report(int c, int r, const char* format, ...) __attribute__((format(printf, 4, 5)))
-    {
+    void report(int c, int r, const char* format, ...) __attribute__((format(printf, 4, 5))) {
         char text[160];
         va_list args;
         va_start(args, format);
@@ -133,20 +125,17 @@ private:
     }
 
     // A wall or object code must have a definition that is in use.
-    void check_code(int c, int r, int plane, const char* what, uint16_t unused_kind)
-    {
+    void check_code(int c, int r, int plane, const char* what, uint16_t unused_kind) {
         const uint16_t code = at(plane, c, r);
         if (code == 0) return;
         const DefinitionEntry* e = find_definition(plane, code);
         if (!e)
             report(c, r, "%s code 0x%04x lies past the %s definitions (0x0000-0x%04x)", what, code, what,
                    definition_count(plane) - 1);
-        else if (e->kind == unused_kind)
-            report(c, r, "%s code 0x%04x has an unused definition", what, code);
+        else if (e->kind == unused_kind) report(c, r, "%s code 0x%04x has an unused definition", what, code);
     }
 
-    void check_cell(int c, int r)
-    {
+    void check_cell(int c, int r) {
         check_code(c, r, 0, "wall", MAPUNUSED);
         check_code(c, r, 1, "object", OBJUNUSED);
 
@@ -159,14 +148,14 @@ private:
         const int high = info >> 8, low = info & 0xff;
         // 0xE2FF is the exit to the end of the episode, not to a level.
         if ((high == 0xE2 || high == 0xE4) && info != 0xE2FF) {
-            if (low >= LEVEL_COUNT)
-                report(c, r, "exit 0x%04x leads to level %d, above 99", info, low);
+            if (low >= LEVEL_COUNT) report(c, r, "exit 0x%04x leads to level %d, above 99", info, low);
             else if (!lf_.directory[low].used)
                 report(c, r, "exit 0x%04x leads to level %d, which the file does not use", info, low);
         }
 
         const DefinitionEntry* object = find_definition(DEF_PLANE_OBJECT, at(1, c, r));
-        const bool pointer = (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
+        const bool pointer =
+            (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
         if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
             report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
     }
@@ -178,8 +167,7 @@ private:
     int findings_ = 0;
 };
 
-int check(LevelFile& lf)
-{
+int check(LevelFile& lf) {
     if (!read_definition_files()) return 1;
     int used = 0, bad = 0, findings = 0;
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
@@ -197,8 +185,8 @@ int check(LevelFile& lf)
         // Readable, but the editor drops or zero-fills cells to make a whole plane.
         for (int p = 0; p < PLANE_COUNT; ++p)
             if (report.cells[p] != PLANE_CELLS)
-                std::printf("level %3d (%s): note: plane %d describes %zu cells, not %zu\n", n,
-                            name.c_str(), p, report.cells[p], PLANE_CELLS);
+                std::printf("level %3d (%s): note: plane %d describes %zu cells, not %zu\n", n, name.c_str(),
+                            p, report.cells[p], PLANE_CELLS);
         findings += LevelChecker(lf, n, planes.get()).run();
     }
     std::printf("%d used level%s, %d cannot be read, %d finding%s\n", used, used == 1 ? "" : "s", bad,
@@ -210,14 +198,13 @@ int check(LevelFile& lf)
 
 struct RenderArgs {
     std::string file;
-    int level = -1;  // -1 with --all
+    int level = -1;   // -1 with --all
     std::string out;  // the picture, or the directory with --all
     MapPictureOptions picture;
 };
 
 // A whole decimal number within lo..hi, nothing else.
-bool parse_number(const char* text, int lo, int hi, int* value)
-{
+bool parse_number(const char* text, int lo, int hi, int* value) {
     if (!*text || std::strlen(text) > 3) return false;
     int v = 0;
     for (const char* p = text; *p; ++p) {
@@ -229,13 +216,13 @@ bool parse_number(const char* text, int lo, int hi, int* value)
     return true;
 }
 
-bool parse_planes(const std::string& list, MapPictureOptions* o)
-{
+bool parse_planes(const std::string& list, MapPictureOptions* o) {
     o->walls = o->floors = o->objects = o->info = false;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
-        const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string word =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (word == "map") o->walls = true;
         else if (word == "floor") o->floors = true;
         else if (word == "obj") o->objects = true;
@@ -246,8 +233,7 @@ bool parse_planes(const std::string& list, MapPictureOptions* o)
     }
 }
 
-bool parse_render(int argc, char** argv, RenderArgs* a)
-{
+bool parse_render(int argc, char** argv, RenderArgs* a) {
     std::vector<std::string> positional;
     bool all = false;
     for (int i = 2; i < argc; ++i) {
@@ -289,8 +275,7 @@ struct PngOutput {
     ~PngOutput() { png_destroy_write_struct(&png, &info); }
 };
 
-void append_bytes(png_structp png, png_bytep data, png_size_t length)
-{
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -299,8 +284,7 @@ void no_flush(png_structp) {}
 
 // libpng reports its errors by a long jump to the last setjmp; each step below sets its
 // own in a frame that holds nothing to destroy, so no C++ frame is ever jumped over.
-bool start_png(png_structp png, png_infop info, int side)
-{
+bool start_png(png_structp png, png_infop info, int side) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -318,15 +302,13 @@ bool start_png(png_structp png, png_infop info, int side)
     return true;
 }
 
-bool write_png_rows(png_structp png, const uint8_t* pixels, int rows, int width)
-{
+bool write_png_rows(png_structp png, const uint8_t* pixels, int rows, int width) {
     if (setjmp(png_jmpbuf(png))) return false;
     for (int y = 0; y < rows; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * width);
     return true;
 }
 
-bool end_png(png_structp png, png_infop info)
-{
+bool end_png(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_write_end(png, info);
     return true;
@@ -334,8 +316,7 @@ bool end_png(png_structp png, png_infop info)
 
 // Draws the level the planes of lf hold into a palette PNG of the kit's colours, written
 // to `path`. Returns 0 with the reason on standard error.
-int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path)
-{
+int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path) {
     // A mistyped command line must not put a picture in the place of the levels.
     if (same_file(path, lf.file_name)) {
         std::fprintf(stderr, "plandex-levels: %s: is the level file itself, not written\n", path.c_str());
@@ -352,8 +333,8 @@ int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& 
     const int side = map_picture_side(o.cell_size);
     bool encoded = start_png(out.png, out.info, side);
     const int drawn = encoded && draw_map_picture(lf, o, [&](const uint8_t* pixels, int rows, int) {
-        return (encoded = write_png_rows(out.png, pixels, rows, side)) ? 1 : 0;
-    });
+                          return (encoded = write_png_rows(out.png, pixels, rows, side)) ? 1 : 0;
+                      });
     if (encoded && !drawn) {
         std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the picture\n", path.c_str());
         return 0;
@@ -371,8 +352,7 @@ int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& 
 }
 
 // Makes level n the one lf's planes hold. Returns 0 with the reason on standard error.
-int load_level(LevelFile& lf, const std::string& file, int n)
-{
+int load_level(LevelFile& lf, const std::string& file, int n) {
     if (!lf.directory[n].used) {
         std::fprintf(stderr, "plandex-levels: %s: level %d is not used\n", file.c_str(), n);
         return 0;
@@ -388,8 +368,7 @@ int load_level(LevelFile& lf, const std::string& file, int n)
     return 1;
 }
 
-int render(LevelFile& lf, const RenderArgs& a)
-{
+int render(LevelFile& lf, const RenderArgs& a) {
     if (!read_definition_files()) return 1;
     load_palette();
     // Marks are characters of the drawing font from size 5 on; without it only their dots show.
@@ -419,8 +398,7 @@ int render(LevelFile& lf, const RenderArgs& a)
                 if (load_level(lf, a.file, n) && write_picture(lf, a.picture, dir + name))
                     std::printf("level %3d (%s): %s%s\n", n, printable(lf.directory[n].name).c_str(),
                                 dir.c_str(), name);
-                else
-                    status = 1;
+                else status = 1;
             }
         }
     }
@@ -430,8 +408,7 @@ int render(LevelFile& lf, const RenderArgs& a)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     RenderArgs render_args;

@@ -14,6 +14,7 @@
 #include "ui/text_buffer.h"
 #include "ui/text_edit.h"
 
+using gfx::is_cursor_key;
 using gfx::KEY_ALT_C;
 using gfx::KEY_ALT_N;
 using gfx::KEY_ALT_O;
@@ -24,13 +25,14 @@ using gfx::KEY_ENTER;
 using gfx::KEY_ESCAPE;
 using gfx::KEY_LEFT;
 using gfx::KEY_RIGHT;
-using gfx::is_cursor_key;
 
 Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const char* title_,
-               const char* message_, int kind_, int has_input_, gfx::Context* parent,
-               const char* detail_)
-    : has_input(has_input_), kind(kind_), text_colour(text_colour_),
-      interior_colour(interior_colour_), back_colour(back_colour_) {
+               const char* message_, int kind_, int has_input_, gfx::Context* parent, const char* detail_)
+    : has_input(has_input_),
+      kind(kind_),
+      text_colour(text_colour_),
+      interior_colour(interior_colour_),
+      back_colour(back_colour_) {
     copy_text(title, sizeof title, title_);
     copy_text(message, sizeof message, message_);
     copy_text(detail, sizeof detail, detail_ ? detail_ : "");
@@ -59,14 +61,20 @@ Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const c
     input_text_options = text_options;
 
     // Framed flat in the given colours, keeping the screen beneath for the way out.
-    const WindowStyle look{
-        .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
-        .framed = 1, .save_under = 1, .text_colour = text_colour, .interior_colour = interior_colour,
-        .back_colour = back_colour, .border_x = 4, .border_y = 4};
-    window = std::make_unique<Window>(look,
-                                      WindowRect{sw / 2 - width / 2, sh / 2 - height / 2,
-                                                 sw / 2 + width / 2, sh / 2 + height / 2},
-                                      parent);
+    const WindowStyle look{.frame_width = 1,
+                           .outline_colour = 0,
+                           .bevel_colour = 24,
+                           .bevel_style = BEVEL_FLAT,
+                           .framed = 1,
+                           .save_under = 1,
+                           .text_colour = text_colour,
+                           .interior_colour = interior_colour,
+                           .back_colour = back_colour,
+                           .border_x = 4,
+                           .border_y = 4};
+    window = std::make_unique<Window>(
+        look, WindowRect{sw / 2 - width / 2, sh / 2 - height / 2, sw / 2 + width / 2, sh / 2 + height / 2},
+        parent);
     context = window->get_context();
 
     const int w = width, c = centre_x;
@@ -202,10 +210,17 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
     int fw = (max_len + 2) * char_width;
     if (fw > width - 4 * char_width) fw = width - 4 * char_width;
     // A sunken black field; a new edit replaces the field of the last one.
-    const WindowStyle field_look{
-        .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
-        .framed = 1, .save_under = 0, .text_colour = 1, .interior_colour = 0,
-        .back_colour = back_colour, .border_x = 3, .border_y = 3};
+    const WindowStyle field_look{.frame_width = 1,
+                                 .outline_colour = 0,
+                                 .bevel_colour = 24,
+                                 .bevel_style = BEVEL_SUNKEN,
+                                 .framed = 1,
+                                 .save_under = 0,
+                                 .text_colour = 1,
+                                 .interior_colour = 0,
+                                 .back_colour = back_colour,
+                                 .border_x = 3,
+                                 .border_y = 3};
     field.reset();
     field = std::make_unique<Window>(
         field_look, WindowRect{centre_x - fw / 2, 5 * char_height, centre_x + fw / 2, 8 * char_height},

@@ -14,9 +14,9 @@ constexpr int DIALOG_TEXT_SIZE = 128;
 constexpr int DIALOG_MAX_INPUT = DIALOG_TEXT_SIZE - 1;
 
 // Dialog kinds: their buttons.
-constexpr int DIALOG_OK = 1;            // "O^k"
-constexpr int DIALOG_OK_CANCEL = 2;     // "O^k" "C^ancel"
-constexpr int DIALOG_YES_NO_CANCEL = 3; // "Y^es" "N^o" "C^ancel"
+constexpr int DIALOG_OK = 1;             // "O^k"
+constexpr int DIALOG_OK_CANCEL = 2;      // "O^k" "C^ancel"
+constexpr int DIALOG_YES_NO_CANCEL = 3;  // "Y^es" "N^o" "C^ancel"
 
 // Button results.
 constexpr int ANSWER_OK = 1;  // "O^k" or "Y^es"
@@ -29,9 +29,8 @@ public:
     // characters at most). A non-empty detail is a second message line, under the first;
     // too wide for the screen it keeps its end, after "...". Lays out the window and the
     // buttons; nothing is drawn.
-    Dialog(int text_colour, int interior_colour, int back_colour, const char* title,
-           const char* message, int kind, int has_input, gfx::Context* parent,
-           const char* detail = nullptr);
+    Dialog(int text_colour, int interior_colour, int back_colour, const char* title, const char* message,
+           int kind, int has_input, gfx::Context* parent, const char* detail = nullptr);
     // Deletes the buttons and the field and hides the window, which puts back the screen
     // saved beneath it.
     ~Dialog();

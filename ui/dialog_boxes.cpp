@@ -15,8 +15,7 @@ constexpr int DIALOG_TEXT = 0, DIALOG_INTERIOR = 17, DIALOG_BACK = 1;
 
 int run_box(const char* title, const char* text, int kind, const char* detail = nullptr) {
     if (!input || !screen_context) return 0;
-    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context,
-                  detail);
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context, detail);
     dialog.show();
     int r = 0;
     while (r <= 0) {
@@ -32,15 +31,11 @@ void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_O
 
 void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
 
-void error_box(const char* text, const char* reason) {
-    run_box("**** ERROR ****", text, DIALOG_OK, reason);
-}
+void error_box(const char* text, const char* reason) { run_box("**** ERROR ****", text, DIALOG_OK, reason); }
 
 int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_OK_CANCEL); }
 
-int ask_yes_no_cancel(const char* text) {
-    return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL);
-}
+int ask_yes_no_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL); }
 
 int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title) {
     if (!input || !screen_context || !text) return 0;
@@ -59,13 +54,11 @@ int input_alpha(char* text, int max_len, const char* prompt) {
 }
 
 int input_alphanumeric(char* text, int max_len, const char* prompt) {
-    return run_input_dialog(INPUT_ALPHANUMERIC, text, max_len, prompt,
-                            "****  Alpha Numeric Input  ****");
+    return run_input_dialog(INPUT_ALPHANUMERIC, text, max_len, prompt, "****  Alpha Numeric Input  ****");
 }
 
 int input_decimal_text(char* text, int max_len, const char* prompt) {
-    return run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt,
-                            "****  Decimal Number Input  ****");
+    return run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt, "****  Decimal Number Input  ****");
 }
 
 int input_hex_text(char* text, int max_len, const char* prompt) {
@@ -76,8 +69,7 @@ int input_decimal(int* value, int max_len, const char* prompt) {
     if (!value) return 0;
     char text[DIALOG_TEXT_SIZE] = {};
     format_decimal(*value, text);
-    if (!run_input_dialog(INPUT_DECIMAL, text, max_len, prompt, "****  Decimal Number Input  ****"))
-        return 0;
+    if (!run_input_dialog(INPUT_DECIMAL, text, max_len, prompt, "****  Decimal Number Input  ****")) return 0;
     *value = parse_decimal(text);
     return 1;
 }
@@ -86,8 +78,7 @@ int input_hex(int* value, int max_len, const char* prompt) {
     if (!value) return 0;
     char text[DIALOG_TEXT_SIZE] = {};
     format_hex(*value, text);
-    if (!run_input_dialog(INPUT_HEX, text, max_len, prompt, "****  HEX Number Input  ****"))
-        return 0;
+    if (!run_input_dialog(INPUT_HEX, text, max_len, prompt, "****  HEX Number Input  ****")) return 0;
     *value = parse_hex(text);
     return 1;
 }
@@ -101,8 +92,7 @@ int input_decimal_range(int* value, int min, int max, const char* prompt) {
     char text[DIALOG_TEXT_SIZE] = {};
     format_decimal(*value, text);
     for (;;) {
-        if (!run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt,
-                              "****  Decimal Range Input  ****"))
+        if (!run_input_dialog(INPUT_DECIMAL_TEXT, text, max_len, prompt, "****  Decimal Range Input  ****"))
             return 0;
         const int v = parse_decimal(text);
         if (v >= min && v <= max) {
@@ -110,8 +100,8 @@ int input_decimal_range(int* value, int min, int max, const char* prompt) {
             return 1;
         }
         char error[DIALOG_TEXT_SIZE];
-        std::snprintf(error, sizeof error, "The entered value %d is not in the range of %d to %d",
-                      v, min, max);
+        std::snprintf(error, sizeof error, "The entered value %d is not in the range of %d to %d", v, min,
+                      max);
         error_box(error);
         format_decimal(min, text);
     }

@@ -3,8 +3,8 @@
 #include "ui/menu_items.h"
 
 constexpr int HELP_NAME_SIZE = 256;
-constexpr int HELP_TITLE_CHARS = 29;     // read of a file's first line (its last is dropped)
-constexpr int HELP_TEXT_SIZE = 65535;    // most of a file's text the viewer shows
+constexpr int HELP_TITLE_CHARS = 29;   // read of a file's first line (its last is dropped)
+constexpr int HELP_TEXT_SIZE = 65535;  // most of a file's text the viewer shows
 
 // The file behind help item i; empty when none was listed there.
 extern char help_names[HELP_ITEM_COUNT][HELP_NAME_SIZE];

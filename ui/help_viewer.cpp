@@ -12,6 +12,7 @@
 namespace {
 
 using gfx::CURSOR_BLOCK;
+using gfx::is_cursor_key;
 using gfx::KEY_ALT_Q;
 using gfx::KEY_CTRL_DOWN;
 using gfx::KEY_CTRL_LEFT;
@@ -25,15 +26,22 @@ using gfx::KEY_PAGE_DOWN;
 using gfx::KEY_PAGE_UP;
 using gfx::KEY_RIGHT;
 using gfx::KEY_UP;
-using gfx::is_cursor_key;
 
 // The viewer's inner windows: flat frames in its window, which alone keeps the screen
 // beneath. The title bar and the text pane are grey on dark grey, the scroll bar the other
 // way round.
 constexpr WindowStyle pane_style(int interior, int back) {
-    return {.frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_FLAT,
-            .framed = 1, .save_under = 0, .text_colour = 0, .interior_colour = interior,
-            .back_colour = back, .border_x = 4, .border_y = 4};
+    return {.frame_width = 1,
+            .outline_colour = 0,
+            .bevel_colour = 24,
+            .bevel_style = BEVEL_FLAT,
+            .framed = 1,
+            .save_under = 0,
+            .text_colour = 0,
+            .interior_colour = interior,
+            .back_colour = back,
+            .border_x = 4,
+            .border_y = 4};
 }
 constexpr WindowStyle PANE_STYLE = pane_style(17, 24);
 constexpr WindowStyle SCROLL_STYLE = pane_style(24, 17);
@@ -47,9 +55,8 @@ int key_action(int key) {
     const struct {
         int code, action;
     } keys[] = {
-        {KEY_PAGE_UP, HELP_PAGE_UP},     {KEY_PAGE_DOWN, HELP_PAGE_DOWN},
-        {KEY_CTRL_UP, HELP_HALF_UP},     {KEY_CTRL_DOWN, HELP_HALF_DOWN},
-        {KEY_LEFT, HELP_LEFT},           {KEY_RIGHT, HELP_RIGHT},
+        {KEY_PAGE_UP, HELP_PAGE_UP},     {KEY_PAGE_DOWN, HELP_PAGE_DOWN}, {KEY_CTRL_UP, HELP_HALF_UP},
+        {KEY_CTRL_DOWN, HELP_HALF_DOWN}, {KEY_LEFT, HELP_LEFT},           {KEY_RIGHT, HELP_RIGHT},
         {KEY_CTRL_LEFT, HELP_LEFT_10},   {KEY_CTRL_RIGHT, HELP_RIGHT_10},
     };
     if (key == KEY_ENTER || key == KEY_ESCAPE) return HELP_CLOSE;
@@ -88,8 +95,7 @@ int take_field(const char** position, char separator, char* out, int out_size) {
     return 1;
 }
 
-HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* text_,
-                       gfx::Context* parent)
+HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* text_, gfx::Context* parent)
     : text_colour(menu_style.text_colour),
       interior_colour(menu_style.interior_colour),
       back_colour(menu_style.back_colour),
@@ -115,17 +121,16 @@ HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* tex
     main_window = std::make_unique<Window>(menu_window_style(4), WindowRect{vx1, vy1, vx2, vy2}, parent);
     main_context = main_window->get_context();
 
-    title_button = std::make_unique<Button>(PANE_STYLE, WindowRect{1, 1, w - 1, 3 * ch}, main_context,
-                                            ButtonCaption{.label = title,
-                                                          .caption_style = BEVEL_SUNKEN,
-                                                          .button_mask = 0});
+    title_button = std::make_unique<Button>(
+        PANE_STYLE, WindowRect{1, 1, w - 1, 3 * ch}, main_context,
+        ButtonCaption{.label = title, .caption_style = BEVEL_SUNKEN, .button_mask = 0});
     title_context = title_button->get_context();
     title_width = w - 2;
     title_height = 3 * ch - 1;
 
     const int scroll_x1 = (w - 1) - 2 * cw - cw / 2;
-    scroll_window = std::make_unique<Window>(SCROLL_STYLE, WindowRect{scroll_x1, 3 * ch + 1, w - 1, h - 1},
-                                             main_context);
+    scroll_window =
+        std::make_unique<Window>(SCROLL_STYLE, WindowRect{scroll_x1, 3 * ch + 1, w - 1, h - 1}, main_context);
     scroll_context = scroll_window->get_context();
     const int sw_ = scroll_window->width, sh_ = scroll_window->height;
     up_button = std::make_unique<PushButton>(sw_ / 2, ch + ch / 2, UP_ARROW, scroll_context, KEY_UP,
@@ -135,8 +140,8 @@ HelpViewer::HelpViewer(int rows, int columns, const char* title, const char* tex
     close_button = std::make_unique<PushButton>(cw + cw / 2, title_height / 2, SMALL_SQUARE, title_context,
                                                 KEY_ALT_Q, KEY_ESCAPE, gfx::EV_LEFT_DOWN);
 
-    text_window = std::make_unique<Window>(PANE_STYLE, WindowRect{3, 3 * ch + 1, scroll_x1 - 1, h - 3},
-                                           main_context);
+    text_window =
+        std::make_unique<Window>(PANE_STYLE, WindowRect{3, 3 * ch + 1, scroll_x1 - 1, h - 3}, main_context);
     text_context = text_window->get_context();
     visible_lines = ch > 0 ? (text_window->y2 - text_window->y1) / ch : 0;
 }

@@ -22,8 +22,18 @@ int take_field(const char** position, char separator, char* out, int out_size);
 
 // Viewer actions.
 enum HelpAction {
-    HELP_NONE = 0, HELP_LINE_UP, HELP_LINE_DOWN, HELP_CLOSE, HELP_PAGE_UP, HELP_PAGE_DOWN,
-    HELP_HALF_UP, HELP_HALF_DOWN, HELP_LEFT, HELP_RIGHT, HELP_LEFT_10, HELP_RIGHT_10,
+    HELP_NONE = 0,
+    HELP_LINE_UP,
+    HELP_LINE_DOWN,
+    HELP_CLOSE,
+    HELP_PAGE_UP,
+    HELP_PAGE_DOWN,
+    HELP_HALF_UP,
+    HELP_HALF_DOWN,
+    HELP_LEFT,
+    HELP_RIGHT,
+    HELP_LEFT_10,
+    HELP_RIGHT_10,
 };
 
 class HelpViewer {

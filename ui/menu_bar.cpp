@@ -28,16 +28,30 @@ namespace {
 constexpr int TITLE_GAP = 4;
 
 // The bar: a sunken frame on yellow, keeping the screen beneath.
-constexpr WindowStyle BAR_STYLE{
-    .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
-    .framed = 1, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 69,
-    .border_x = 4, .border_y = 4};
+constexpr WindowStyle BAR_STYLE{.frame_width = 1,
+                                .outline_colour = 0,
+                                .bevel_colour = 24,
+                                .bevel_style = BEVEL_SUNKEN,
+                                .framed = 1,
+                                .save_under = 1,
+                                .text_colour = 0,
+                                .interior_colour = 17,
+                                .back_colour = 69,
+                                .border_x = 4,
+                                .border_y = 4};
 
 // A title: unframed grey with a sunken caption, opened by a left press or its keys.
-constexpr WindowStyle TITLE_STYLE{
-    .frame_width = 1, .outline_colour = 0, .bevel_colour = 24, .bevel_style = BEVEL_SUNKEN,
-    .framed = 0, .save_under = 1, .text_colour = 0, .interior_colour = 17, .back_colour = 17,
-    .border_x = 0, .border_y = 0};
+constexpr WindowStyle TITLE_STYLE{.frame_width = 1,
+                                  .outline_colour = 0,
+                                  .bevel_colour = 24,
+                                  .bevel_style = BEVEL_SUNKEN,
+                                  .framed = 0,
+                                  .save_under = 1,
+                                  .text_colour = 0,
+                                  .interior_colour = 17,
+                                  .back_colour = 17,
+                                  .border_x = 0,
+                                  .border_y = 0};
 
 std::unique_ptr<Button> make_title(WindowRect r, const char* label, int key_1, int key_2) {
     auto b = std::make_unique<Button>(TITLE_STYLE, r, menu_bar->get_context(),
@@ -125,10 +139,8 @@ int handle_menu(InputState& in) {
         return 0;
     }
     const TitleMenu menus[] = {
-        {file_title, file_items, FILE_ITEM_COUNT, 0},
-        {edit_title, edit_items, EDIT_ITEM_COUNT, 0},
-        {tool_title, tool_items, TOOL_ITEM_COUNT, 1},
-        {pref_title, pref_items, PREF_ITEM_COUNT, 1},
+        {file_title, file_items, FILE_ITEM_COUNT, 0},       {edit_title, edit_items, EDIT_ITEM_COUNT, 0},
+        {tool_title, tool_items, TOOL_ITEM_COUNT, 1},       {pref_title, pref_items, PREF_ITEM_COUNT, 1},
         {window_title, window_items, WINDOW_ITEM_COUNT, 1},
     };
     for (const TitleMenu& m : menus) {

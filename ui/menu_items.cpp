@@ -38,18 +38,26 @@ void fill(MenuItem (&items)[N], const ItemRow (&rows)[N]) {
 }
 
 const ItemRow file_rows[FILE_ITEM_COUNT] = {
-    {" file Open ", COMMAND_FILE_OPEN, 'O', 1, 0, 0},      {" file Close ", COMMAND_FILE_CLOSE, 'C', 1, 0, 0},
-    {" file Save ", COMMAND_FILE_SAVE, 'S', 1, 0, 0},      {" file save As ", COMMAND_FILE_SAVE_AS, 'A', 1, 0, 1},
-    {" Import level ", COMMAND_IMPORT, 'I', 1, 0, 0},   {" Export level ", COMMAND_EXPORT, 'E', 1, 2, 1},
-    {" read Pick file ", COMMAND_READ_PICK_FILE, 'P', 1, 0, 0}, {" save picK file ", COMMAND_SAVE_PICK_FILE, 'K', 1, 0, 1},
+    {" file Open ", COMMAND_FILE_OPEN, 'O', 1, 0, 0},
+    {" file Close ", COMMAND_FILE_CLOSE, 'C', 1, 0, 0},
+    {" file Save ", COMMAND_FILE_SAVE, 'S', 1, 0, 0},
+    {" file save As ", COMMAND_FILE_SAVE_AS, 'A', 1, 0, 1},
+    {" Import level ", COMMAND_IMPORT, 'I', 1, 0, 0},
+    {" Export level ", COMMAND_EXPORT, 'E', 1, 2, 1},
+    {" read Pick file ", COMMAND_READ_PICK_FILE, 'P', 1, 0, 0},
+    {" save picK file ", COMMAND_SAVE_PICK_FILE, 'K', 1, 0, 1},
     {" eXit ", COMMAND_EXIT, 'X', 1, 0, 0},
 };
 
 const ItemRow edit_rows[EDIT_ITEM_COUNT] = {
-    {" Undo ", COMMAND_UNDO, 'U', 0, 0, 0},          {" Copy ", COMMAND_COPY, 'C', 0, 0, 0},
-    {" Paste ", COMMAND_PASTE, 'P', 0, 0, 4},         {" Name level ", COMMAND_NAME_LEVEL, 'N', 1, 0, 4},
-    {" cOpy level ", COMMAND_COPY_LEVEL, 'O', 0, 0, 0},    {" pAste level ", COMMAND_PASTE_LEVEL, 'A', 0, 0, 0},
-    {" eXchange level ", COMMAND_EXCHANGE_LEVEL, 'X', 0, 0, 1}, {" neW level ", COMMAND_NEW_LEVEL, 'W', 0, 0, 0},
+    {" Undo ", COMMAND_UNDO, 'U', 0, 0, 0},
+    {" Copy ", COMMAND_COPY, 'C', 0, 0, 0},
+    {" Paste ", COMMAND_PASTE, 'P', 0, 0, 4},
+    {" Name level ", COMMAND_NAME_LEVEL, 'N', 1, 0, 4},
+    {" cOpy level ", COMMAND_COPY_LEVEL, 'O', 0, 0, 0},
+    {" pAste level ", COMMAND_PASTE_LEVEL, 'A', 0, 0, 0},
+    {" eXchange level ", COMMAND_EXCHANGE_LEVEL, 'X', 0, 0, 1},
+    {" neW level ", COMMAND_NEW_LEVEL, 'W', 0, 0, 0},
 };
 
 const ItemRow tool_rows[TOOL_ITEM_COUNT] = {

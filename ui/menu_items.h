@@ -7,11 +7,11 @@ constexpr int MENU_TEXT_SIZE = 32;
 
 struct MenuItem {
     int32_t command;
-    int32_t check;        // 0 no mark, 1 not ticked, 2 ticked
-    int32_t enabled;      // 1 choosable
-    int32_t highlighted;  // 1 while it is the open menu's highlighted item
+    int32_t check;                 // 0 no mark, 1 not ticked, 2 ticked
+    int32_t enabled;               // 1 choosable
+    int32_t highlighted;           // 1 while it is the open menu's highlighted item
     int32_t key_upper, key_lower;  // 0 = none
-    int32_t separator;    // line under the item: 0 none, 1 one, 3 two adjacent, 4 two apart
+    int32_t separator;             // line under the item: 0 none, 1 one, 3 two adjacent, 4 two apart
     char text[MENU_TEXT_SIZE];
 };
 

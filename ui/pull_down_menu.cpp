@@ -43,8 +43,8 @@ WindowStyle menu_window_style(int border) {
             .border_y = border};
 }
 
-PullDownMenu::PullDownMenu(int anchor_x1_, int anchor_y_, int anchor_x2_, int placement_,
-                           int check_column_, int count_, MenuItem* items_, gfx::Context* parent_)
+PullDownMenu::PullDownMenu(int anchor_x1_, int anchor_y_, int anchor_x2_, int placement_, int check_column_,
+                           int count_, MenuItem* items_, gfx::Context* parent_)
     : count(count_ < 0 ? 0 : count_),
       item_height(char_height + 10),
       text_x(8),
@@ -274,8 +274,7 @@ int PullDownMenu::run(InputState& in) {
                 if (key == KEY_ESCAPE) {
                     result = MENU_NO_CHOICE;
                     done = true;
-                } else if (key == KEY_ENTER && highlight != MENU_NO_HIGHLIGHT &&
-                           items[highlight].enabled) {
+                } else if (key == KEY_ENTER && highlight != MENU_NO_HIGHLIGHT && items[highlight].enabled) {
                     result = items[highlight].command;
                     done = true;
                 } else if (gfx::is_cursor_key(key, KEY_DOWN)) {

@@ -20,8 +20,8 @@ class PullDownMenu {
 public:
     // anchor_*: the title's screen rectangle (left, bottom, right). The menu keeps `items`
     // (count entries) without owning them. Lays out only; nothing is drawn.
-    PullDownMenu(int anchor_x1, int anchor_y, int anchor_x2, int placement, int check_column,
-                 int count, MenuItem* items, gfx::Context* parent);
+    PullDownMenu(int anchor_x1, int anchor_y, int anchor_x2, int placement, int check_column, int count,
+                 MenuItem* items, gfx::Context* parent);
     // Deletes its window; redraws nothing.
     ~PullDownMenu();
     PullDownMenu(const PullDownMenu&) = delete;
@@ -34,7 +34,7 @@ public:
     void open();
     void close();
     void draw_item(int i);
-    void redraw(int i);  // MENU_NO_HIGHLIGHT (255): frame and every item
+    void redraw(int i);                  // MENU_NO_HIGHLIGHT (255): frame and every item
     void move_highlight(int direction);  // 0 up, 1 down, wrapping
     // Chooses x1..y2 for a menu of h x w; 1 when a placement fits the screen, else 0 with
     // the last rectangle tried.

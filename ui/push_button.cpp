@@ -12,16 +12,27 @@
 namespace {
 
 // Every push button: a raised 3-pixel frame in a white outline, grey inside.
-constexpr WindowStyle PUSH_BUTTON_STYLE{
-    .frame_width = 3, .outline_colour = 1, .bevel_colour = 24, .bevel_style = BEVEL_RAISED,
-    .framed = 1, .save_under = 0, .text_colour = 0, .interior_colour = 17, .back_colour = 17,
-    .border_x = 1, .border_y = 1};
+constexpr WindowStyle PUSH_BUTTON_STYLE{.frame_width = 3,
+                                        .outline_colour = 1,
+                                        .bevel_colour = 24,
+                                        .bevel_style = BEVEL_RAISED,
+                                        .framed = 1,
+                                        .save_under = 0,
+                                        .text_colour = 0,
+                                        .interior_colour = 17,
+                                        .back_colour = 17,
+                                        .border_x = 1,
+                                        .border_y = 1};
 
 }  // namespace
 
-PushButton::PushButton(int centre_x, int centre_y, const char* label_, gfx::Context* parent_,
-                       int hot_key_1_, int hot_key_2_, int button_mask_)
-    : x1(centre_x), y1(centre_y), parent(parent_), hot_key_1(hot_key_1_), hot_key_2(hot_key_2_),
+PushButton::PushButton(int centre_x, int centre_y, const char* label_, gfx::Context* parent_, int hot_key_1_,
+                       int hot_key_2_, int button_mask_)
+    : x1(centre_x),
+      y1(centre_y),
+      parent(parent_),
+      hot_key_1(hot_key_1_),
+      hot_key_2(hot_key_2_),
       button_mask(button_mask_) {
     copy_text(label, PUSH_LABEL_MAX + 1, label_);
 }

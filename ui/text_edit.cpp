@@ -58,9 +58,7 @@ int parse_decimal(const char* text) {
 
 void format_decimal(int value, char* text) { std::snprintf(text, 12, "%d", value); }
 
-void format_hex(int value, char* text) {
-    std::snprintf(text, 12, "%x", static_cast<unsigned>(value));
-}
+void format_hex(int value, char* text) { std::snprintf(text, 12, "%x", static_cast<unsigned>(value)); }
 
 void insert_char(int key, char* text, int position) {
     const int len = static_cast<int>(std::strlen(text));

@@ -7,9 +7,7 @@
 #include "gfx/event.h"
 #include "resources/colour_table.h"
 
-int table_colour(int index) {
-    return index >= 0 && index < COLOUR_TABLE_SIZE ? ColourTable[index] : 0;
-}
+int table_colour(int index) { return index >= 0 && index < COLOUR_TABLE_SIZE ? ColourTable[index] : 0; }
 
 gfx::TextOptions main_font_options(int text_index, int back_index, int x_align, int y_align) {
     gfx::TextOptions o;
@@ -43,10 +41,16 @@ Window::Window(const WindowStyle& s, WindowRect r, gfx::Context* parent)
       text_colour(s.text_colour),
       interior_colour(s.interior_colour),
       back_colour(s.back_colour),
-      x1(r.x1), y1(r.y1), x2(r.x2), y2(r.y2),
-      width(r.x2 - r.x1), height(r.y2 - r.y1),
-      border_x(s.border_x), border_y(s.border_y),
-      centre_x((r.x2 - r.x1) / 2), centre_y((r.y2 - r.y1) / 2),
+      x1(r.x1),
+      y1(r.y1),
+      x2(r.x2),
+      y2(r.y2),
+      width(r.x2 - r.x1),
+      height(r.y2 - r.y1),
+      border_x(s.border_x),
+      border_y(s.border_y),
+      centre_x((r.x2 - r.x1) / 2),
+      centre_y((r.y2 - r.y1) / 2),
       frame_width(s.frame_width),
       outline_colour(s.outline_colour),
       bevel_colour(s.bevel_colour),
@@ -137,8 +141,7 @@ void Window::draw_frame() {
     select_full();
     gfx::hide_cursor();
     if (framed) {
-        gfx::framed_box(border_x, border_y, width - border_x, height - border_y, frame_width,
-                        frame_colours);
+        gfx::framed_box(border_x, border_y, width - border_x, height - border_y, frame_width, frame_colours);
     } else {
         gfx::filled_box(0, 0, width, height, table_colour(back_colour));
     }

@@ -78,10 +78,9 @@ struct Shape {
 
 // Index = cursor number; 0 is the kit's own arrow.
 const Shape shapes[CURSOR_COUNT] = {
-    {nullptr, 0, 0},       {arrow, 1, 1},      {thin_cross, 6, 7},
-    {pencil, 2, 14},       {arrow, 1, 1},      {paint_pot, 13, 13},
-    {magnifier, 5, 4},     {magnifier_plus, 5, 4}, {case_shape, 8, 11},
-    {disc, 7, 7},          {boxed_diagonals, 7, 7}, {cross_hairs, 7, 7},
+    {nullptr, 0, 0},     {arrow, 1, 1},       {thin_cross, 6, 7},      {pencil, 2, 14},
+    {arrow, 1, 1},       {paint_pot, 13, 13}, {magnifier, 5, 4},       {magnifier_plus, 5, 4},
+    {case_shape, 8, 11}, {disc, 7, 7},        {boxed_diagonals, 7, 7}, {cross_hairs, 7, 7},
 };
 
 std::unique_ptr<gfx::Cursor> built[CURSOR_COUNT];
@@ -95,9 +94,7 @@ int colour_number(char c) {
 
 }  // namespace
 
-const char* const* cursor_pixels(int n) {
-    return n >= 1 && n < CURSOR_COUNT ? shapes[n].pixels : nullptr;
-}
+const char* const* cursor_pixels(int n) { return n >= 1 && n < CURSOR_COUNT ? shapes[n].pixels : nullptr; }
 
 bool cursor_hot_spot(int n, int* x, int* y) {
     if (n < 1 || n >= CURSOR_COUNT) return false;
@@ -113,7 +110,8 @@ void build_cursors(const int32_t* colour_table) {
     for (int n = 1; n < CURSOR_COUNT; ++n) {
         uint8_t pixels[16 * 16];
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = static_cast<uint8_t>(colour_number(shapes[n].pixels[y][x]));
+            for (int x = 0; x < 16; ++x)
+                pixels[y * 16 + x] = static_cast<uint8_t>(colour_number(shapes[n].pixels[y][x]));
         built[n].reset(gfx::build_cursor(pixels, 16, 16, 16, shapes[n].hot_x, shapes[n].hot_y, colours, 12));
     }
     current = 0;

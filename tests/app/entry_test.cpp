@@ -20,8 +20,8 @@ TEST(CommandLine, NamesTheLevelFileOrAsksForHelpVersionOrIsBad) {
     const struct {
         std::vector<std::string> args;
         CommandAction action;
-        const char* file;  // for Run
-        const char* error; // for Bad
+        const char* file;   // for Run
+        const char* error;  // for Bad
     } cases[] = {
         {{}, CommandAction::Run, "velkrin.rtl", ""},
         {{"maps.rtl"}, CommandAction::Run, "maps.rtl", ""},
@@ -53,9 +53,9 @@ TEST(CommandLine, NamesTheLevelFileOrAsksForHelpVersionOrIsBad) {
 
 TEST(CommandLine, HelpNamesTheEnvironmentTheFilesAndTheExitStatuses) {
     const std::string help = help_text();
-    for (const char* word : {"PLANDEX_DISPLAY=sdl|headless", "PLANDEX_EVENTS", "PLANDEX_SCALE",
-                             "mapdata.kvr", "pc6x8.fnt", "plandex.ini", "velkrin.wad", "*.hhh",
-                             "Exit status: 0 after a quit, 1 after a fatal error"})
+    for (const char* word :
+         {"PLANDEX_DISPLAY=sdl|headless", "PLANDEX_EVENTS", "PLANDEX_SCALE", "mapdata.kvr", "pc6x8.fnt",
+          "plandex.ini", "velkrin.wad", "*.hhh", "Exit status: 0 after a quit, 1 after a fatal error"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(version_text(), "Plandex Version 1.0a\n");
 }

@@ -149,9 +149,11 @@ TEST_F(Prefs, WriteThenReadReproducesEverySetting) {
     enter();
     ASSERT_EQ(write_preferences(), 1);
     const std::string written = read_file("plandex.ini");
-    EXPECT_NE(written.find("\nshow_floor=true\nstats=true\nshow_large_hex=true\nedit_unused=true\ngrid=false\n"),
-              std::string::npos);
-    EXPECT_TRUE(written.ends_with("\nswap_drive=tmp/\ngame_path=my/game/\nfloor_file_path=/tmp/out/")) << written;
+    EXPECT_NE(
+        written.find("\nshow_floor=true\nstats=true\nshow_large_hex=true\nedit_unused=true\ngrid=false\n"),
+        std::string::npos);
+    EXPECT_TRUE(written.ends_with("\nswap_drive=tmp/\ngame_path=my/game/\nfloor_file_path=/tmp/out/"))
+        << written;
 
     build_menu_items();
     set_default_preferences();
@@ -173,8 +175,8 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     struct Case {
         const char* what;
         std::string text;
-        int grid_check;          // 0: not looked at
-        std::string game;        // game_path after ("./" unchanged)
+        int grid_check;    // 0: not looked at
+        std::string game;  // game_path after ("./" unchanged)
         std::string swap;
     };
     const Case cases[] = {
@@ -216,8 +218,9 @@ TEST_F(Prefs, LinesAreReadAsTheFormatSaysAndBadOnesCutOrSkipped) {
     }
     // The booleans and their checks, the statistics flag, the export directory.
     build_menu_items();
-    apply_preference_text("show_objects=false\nshow_floor=true\nshow_large_hex=true\nedit_unused=true\n"
-                          "stats=true\nfloor_file_path=levels/");
+    apply_preference_text(
+        "show_objects=false\nshow_floor=true\nshow_large_hex=true\nedit_unused=true\n"
+        "stats=true\nfloor_file_path=levels/");
     EXPECT_EQ(check(COMMAND_DISPLAY_OBJECTS), 1);
     EXPECT_EQ(check(COMMAND_DISPLAY_FLOOR), 2);
     EXPECT_EQ(check(COMMAND_DISPLAY_INFO), 2);
@@ -267,13 +270,15 @@ TEST_F(Prefs, GamePathPromptStoresADirectoryWithOneSeparator) {
         game_path = "./";
         answer(typed);
         enter();
-        EXPECT_EQ(dialogs([] { EXPECT_EQ(ask_game_path(), 1); }), GAME_PROMPT + MESSAGE + "Game path accepted\n")
+        EXPECT_EQ(dialogs([] { EXPECT_EQ(ask_game_path(), 1); }),
+                  GAME_PROMPT + MESSAGE + "Game path accepted\n")
             << typed;
         std::string want = typed;
         if (want.back() == '\\' || want.back() == '/') want.pop_back();
         EXPECT_EQ(game_path, want + "/") << typed;
     }
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir_)) << "the directory is left as it was";
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir_))
+        << "the directory is left as it was";
 }
 
 TEST_F(Prefs, GamePathPromptAsksAgainFromTheTextLessItsSeparator) {
@@ -346,7 +351,8 @@ TEST_F(Prefs, PrefMenuCommands) {
     in().set_command(COMMAND_GAME_PATH);
     answer("games");
     enter();
-    EXPECT_EQ(dialogs([this] { handle_preference_command(in()); }), GAME_PROMPT + MESSAGE + "Game path accepted\n");
+    EXPECT_EQ(dialogs([this] { handle_preference_command(in()); }),
+              GAME_PROMPT + MESSAGE + "Game path accepted\n");
     EXPECT_EQ(game_path, "games/");
     in().set_command(COMMAND_TEMP_PATH);
     escape();

@@ -150,16 +150,16 @@ TEST_F(DemoData, EveryPictureNamedExistsAndDecodes) {
             ASSERT_EQ(read_wad(entry->offset, bytes.data(), bytes.size()), bytes.size());
             std::string why;
             switch (kind) {
-            case '#': EXPECT_EQ(bytes.size(), 4096u); break;
-            case '$':
-            case '@':
-                EXPECT_EQ(bytes.size(), 9u + 16384u);
-                EXPECT_EQ(bytes[0] | bytes[1] << 8, 128);
-                EXPECT_EQ(bytes[2] | bytes[3] << 8, 128);
-                break;
-            case '*': EXPECT_EQ(bytes.size(), 2u * 256 * 200); break;
-            case '%': EXPECT_TRUE(patch_decodes(bytes, 5, &why)) << why; break;
-            case '&': EXPECT_TRUE(patch_decodes(bytes, 6, &why)) << why; break;
+                case '#': EXPECT_EQ(bytes.size(), 4096u); break;
+                case '$':
+                case '@':
+                    EXPECT_EQ(bytes.size(), 9u + 16384u);
+                    EXPECT_EQ(bytes[0] | bytes[1] << 8, 128);
+                    EXPECT_EQ(bytes[2] | bytes[3] << 8, 128);
+                    break;
+                case '*': EXPECT_EQ(bytes.size(), 2u * 256 * 200); break;
+                case '%': EXPECT_TRUE(patch_decodes(bytes, 5, &why)) << why; break;
+                case '&': EXPECT_TRUE(patch_decodes(bytes, 6, &why)) << why; break;
             }
             // And the viewer makes a picture of it.
             ASSERT_EQ(decode_wad_picture(kind, bytes, *picture), 1);
@@ -192,16 +192,16 @@ TEST_F(DemoData, PaletteKeepsTheEditorsColours) {
         EXPECT_EQ(rgb(grey).r, rgb(grey).g);
         EXPECT_EQ(rgb(grey).g, rgb(grey).b);
     }
-    EXPECT_GT(sum(17), sum(24) + 150);   // light and dark grey bevels
-    EXPECT_GT(sum(12), 60);              // grid lines show on black...
-    EXPECT_LT(sum(12), 240);             // ...without shouting
-    EXPECT_GT(rgb(48).r, 200);           // red
+    EXPECT_GT(sum(17), sum(24) + 150);  // light and dark grey bevels
+    EXPECT_GT(sum(12), 60);             // grid lines show on black...
+    EXPECT_LT(sum(12), 240);            // ...without shouting
+    EXPECT_GT(rgb(48).r, 200);          // red
     EXPECT_LT(rgb(48).g + rgb(48).b, 100);
     EXPECT_GT(rgb(69).r + rgb(69).g, 440);  // yellow
     EXPECT_LT(rgb(69).b, 80);
-    EXPECT_GT(rgb(87).r, 200);           // the boxed cross stands out on black
-    EXPECT_GT(sum(155), 250);            // picked lines on black
-    EXPECT_GT(rgb(159).b, 150);          // blue
+    EXPECT_GT(rgb(87).r, 200);   // the boxed cross stands out on black
+    EXPECT_GT(sum(155), 250);    // picked lines on black
+    EXPECT_GT(rgb(159).b, 150);  // blue
     EXPECT_LT(rgb(159).r, 100);
 }
 
@@ -292,8 +292,8 @@ TEST_F(DemoData, ToolsRemakeTheBinaryFiles) {
                  {"make_demo_levels", "velkrin.rtl"}};
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.file);
-        std::string command = std::string(PLANDEX_DEMO_TOOLS) + "/" + t.program + " " + dir + "/" +
-                              t.file + " > /dev/null";
+        std::string command =
+            std::string(PLANDEX_DEMO_TOOLS) + "/" + t.program + " " + dir + "/" + t.file + " > /dev/null";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         std::vector<uint8_t> made = read_all(dir + "/" + t.file);

@@ -22,11 +22,9 @@ void read_text(const std::string& text, int plane) {
 const DefinitionEntry& entry(int plane, int code) { return *find_definition(plane, code); }
 
 bool same_entry(const DefinitionEntry& a, const DefinitionEntry& b) {
-    return a.symbol == b.symbol && a.color == b.color && a.symbol2 == b.symbol2 &&
-           a.color2 == b.color2 && a.mark == b.mark && a.mark_color == b.mark_color &&
-           a.kind == b.kind && a.modifier == b.modifier &&
-           std::memcmp(a.name, b.name, sizeof a.name) == 0 &&
-           std::strcmp(a.description, b.description) == 0;
+    return a.symbol == b.symbol && a.color == b.color && a.symbol2 == b.symbol2 && a.color2 == b.color2 &&
+           a.mark == b.mark && a.mark_color == b.mark_color && a.kind == b.kind && a.modifier == b.modifier &&
+           std::memcmp(a.name, b.name, sizeof a.name) == 0 && std::strcmp(a.description, b.description) == 0;
 }
 
 bool table_is_default(int plane) {
@@ -71,8 +69,7 @@ TEST_F(DefFile, DefaultsOfEachPlane) {
 }
 
 TEST_F(DefFile, FullLineFillsEveryField) {
-    read_text("1a 2B 0x45 c 3f 99 41 30 BRICKA# MAPWALL MOD_HEIGHT   Red brick wall, mossy\n",
-              DEF_PLANE_MAP);
+    read_text("1a 2B 0x45 c 3f 99 41 30 BRICKA# MAPWALL MOD_HEIGHT   Red brick wall, mossy\n", DEF_PLANE_MAP);
     const DefinitionEntry& e = entry(DEF_PLANE_MAP, 0x1a);
     EXPECT_EQ(e.symbol, 0x2b);
     EXPECT_EQ(e.color, 0x45);
@@ -106,12 +103,11 @@ TEST_F(DefFile, LineSelection) {
         {"after blank lines", "\n\n   \n" + wall + "\n", 5, true, false},
         {"carriage return line feed", wall + "\r\n", 5, true, false},
         {"last line without line break", wall, 5, false, true},
-        {"unterminated line after a good one",
-         "6 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n" + wall, 5, false, false},
+        {"unterminated line after a good one", "6 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n" + wall, 5, false,
+         false},
         {"NUL first", std::string(1, '\0') + wall + "\n", 5, false, true},
         {"code of the table size", "200 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n", 0, false, true},
-        {"low 16 bits of the code", "10005 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n", 5, true,
-         false},
+        {"low 16 bits of the code", "10005 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n", 5, true, false},
         {"code not a number", "zz 2 0 0 0 0 0 0 W MAPWALL MOD_UNUSED wall\n", 0, false, true},
         {"huge code saturates off the table", "FFFFFFFFFFFFFFFFFFFFFFFF 2 0\n", 0, false, true},
     };
@@ -119,8 +115,7 @@ TEST_F(DefFile, LineSelection) {
         SCOPED_TRACE(c.name);
         reset_definitions();
         read_text(c.text, DEF_PLANE_MAP);
-        EXPECT_EQ(!same_entry(entry(DEF_PLANE_MAP, c.code), default_definition(DEF_PLANE_MAP)),
-                  c.filled);
+        EXPECT_EQ(!same_entry(entry(DEF_PLANE_MAP, c.code), default_definition(DEF_PLANE_MAP)), c.filled);
         if (c.rest_clean) {
             EXPECT_TRUE(table_is_default(DEF_PLANE_MAP));
         }
@@ -140,16 +135,15 @@ TEST_F(DefFile, HexConversion) {
         const char* token;
         int symbol;
     } cases[] = {
-        {"1a", 0x1a},  {"1A", 0x1a},   {"0x1a", 0x1a}, {"0X1A", 0x1a},   {"+f", 0x0f},
-        {"-1", 0xff},  {"12zz", 0x12}, {"0x", 0},      {"0xg", 0},       {"123", 0x23},
-        {"\t7", 7},    {"FFFFFFFFFFFFFFFFFFFFFFFFFFFF", 0xff},           {"100000000", 0xff},
-        {"zz", 1},  // no digits: the default symbol stays
+        {"1a", 0x1a},        {"1A", 0x1a},  {"0x1a", 0x1a}, {"0X1A", 0x1a},
+        {"+f", 0x0f},        {"-1", 0xff},  {"12zz", 0x12}, {"0x", 0},
+        {"0xg", 0},          {"123", 0x23}, {"\t7", 7},     {"FFFFFFFFFFFFFFFFFFFFFFFFFFFF", 0xff},
+        {"100000000", 0xff}, {"zz", 1},  // no digits: the default symbol stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
         reset_definitions();
-        read_text(std::string("4 ") + c.token + " 0 0 0 0 0 0 W MAPWALL MOD_UNUSED x\n",
-                  DEF_PLANE_MAP);
+        read_text(std::string("4 ") + c.token + " 0 0 0 0 0 0 W MAPWALL MOD_UNUSED x\n", DEF_PLANE_MAP);
         EXPECT_EQ(entry(DEF_PLANE_MAP, 4).symbol, c.symbol);
     }
 }
@@ -215,13 +209,12 @@ TEST_F(DefFile, EveryKeywordOfEveryPlane) {
         {DEF_PLANE_MAP, 0, {"MAPUNUSED", "MAPUNKNOWN", "MAPWALL", "MAPDOOR", "MAPFLOOR", "MAPTILE"}},
         {DEF_PLANE_OBJECT,
          100,
-         {"OBJUNUSED", "OBJUNKNOWN", "OBJINFODAT", "OBJSTATIC", "OBJWEAPON", "OBJTRAPDOOR",
-          "OBJGUARD1", "OBJGUARDB", "OBJGUARD4"}},
+         {"OBJUNUSED", "OBJUNKNOWN", "OBJINFODAT", "OBJSTATIC", "OBJWEAPON", "OBJTRAPDOOR", "OBJGUARD1",
+          "OBJGUARDB", "OBJGUARD4"}},
         {DEF_PLANE_INFO,
          200,
-         {"LHVUNUSED", "LHVUNKNOWN", "LHVINFODAT", "LHVHEIGHT", "LHVTIMER", "LHVPOINTER",
-          "LHVGENERIC", "LHVMUSIC", "LHVIHEIGHT", "LHVEXIT1", "LHVEXIT2", "LHVEXIT3",
-          "LHVDARIAN"}},
+         {"LHVUNUSED", "LHVUNKNOWN", "LHVINFODAT", "LHVHEIGHT", "LHVTIMER", "LHVPOINTER", "LHVGENERIC",
+          "LHVMUSIC", "LHVIHEIGHT", "LHVEXIT1", "LHVEXIT2", "LHVEXIT3", "LHVDARIAN"}},
     };
     const char* modifiers[] = {"MOD_UNUSED", "MOD_POINTER", "MOD_TIMER", "MOD_HEIGHT", "MOD_EXIT"};
     for (const Plane& p : planes) {
@@ -265,8 +258,7 @@ TEST_F(DefFile, UnknownKeywords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind_word) + " " + c.modifier_word);
         reset_definitions();
-        read_text(std::string("3 1 0 0 0 0 0 0 N ") + c.kind_word + " " + c.modifier_word + " d\n",
-                  c.plane);
+        read_text(std::string("3 1 0 0 0 0 0 0 N ") + c.kind_word + " " + c.modifier_word + " d\n", c.plane);
         EXPECT_EQ(entry(c.plane, 3).kind, c.kind);
         EXPECT_EQ(entry(c.plane, 3).modifier, c.modifier);
     }
@@ -288,10 +280,11 @@ TEST_F(DefFile, TooFewTokensKeepDefaults) {
 }
 
 TEST_F(DefFile, LaterLineWinsWholly) {
-    read_text("8 2d 45 c 3f 0 41 30 BRICK# MAPWALL MOD_HEIGHT first\n"
-              "8 2 0 0 0 0 0 0 DOOR$ MAPDOOR MOD_UNUSED second\n"
-              "9 2d 45\n",
-              DEF_PLANE_MAP);
+    read_text(
+        "8 2d 45 c 3f 0 41 30 BRICK# MAPWALL MOD_HEIGHT first\n"
+        "8 2 0 0 0 0 0 0 DOOR$ MAPDOOR MOD_UNUSED second\n"
+        "9 2d 45\n",
+        DEF_PLANE_MAP);
     const DefinitionEntry& e = entry(DEF_PLANE_MAP, 8);
     EXPECT_EQ(e.symbol, 2);
     EXPECT_EQ(e.mark, 0);
@@ -314,9 +307,10 @@ TEST_F(DefFile, CommentsOnlyLeaveDefaults) {
 }
 
 TEST_F(DefFile, InfoTableEnds) {
-    read_text("31 1 0 0 0 0 0 0 N LHVHEIGHT MOD_HEIGHT last\n"
-              "32 1 0 0 0 0 0 0 N LHVHEIGHT MOD_HEIGHT past\n",
-              DEF_PLANE_INFO);
+    read_text(
+        "31 1 0 0 0 0 0 0 N LHVHEIGHT MOD_HEIGHT last\n"
+        "32 1 0 0 0 0 0 0 N LHVHEIGHT MOD_HEIGHT past\n",
+        DEF_PLANE_INFO);
     EXPECT_EQ(entry(DEF_PLANE_INFO, 49).kind, LHVHEIGHT);
     EXPECT_STREQ(entry(DEF_PLANE_INFO, 49).description, "last");
     EXPECT_EQ(find_definition(DEF_PLANE_INFO, 50), nullptr);
@@ -394,8 +388,9 @@ protected:
 };
 
 TEST_F(DefFiles, ReadsTheThreeFilesAndInstallsKinds) {
-    write("mapdata.kvr", "2 1 10 0 10 0 0 0 WALL# MAPWALL MOD_UNUSED wall\n"
-                         "3 1 10 0 10 0 0 0 DOOR# MAPDOOR MOD_UNUSED door\n");
+    write("mapdata.kvr",
+          "2 1 10 0 10 0 0 0 WALL# MAPWALL MOD_UNUSED wall\n"
+          "3 1 10 0 10 0 0 0 DOOR# MAPDOOR MOD_UNUSED door\n");
     write("objdata.kvr", "4 3 45 0 45 0 0 0 GUARD% OBJGUARD1 MOD_UNUSED guard\n");
     write("infodata.kvr", "5 d 45 0 45 0 0 0 HT? LHVHEIGHT MOD_HEIGHT height\n");
     write("mapdata.xyz", "2 1 10 0 10 0 0 0 OTHER# MAPTILE MOD_UNUSED other\n");

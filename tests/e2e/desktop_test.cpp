@@ -81,8 +81,9 @@ TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
     const e2e::Run r = ws.run("", {"--verbose"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "") << "no screen was shown";
-    EXPECT_EQ(r.err, "plandex: unknown option \"--verbose\"\n"
-                     "Usage: plandex [LEVEL_FILE]  (plandex --help tells more)\n");
+    EXPECT_EQ(r.err,
+              "plandex: unknown option \"--verbose\"\n"
+              "Usage: plandex [LEVEL_FILE]  (plandex --help tells more)\n");
     // After "--" a name starting with "-" is a file name: the open fails on it as a file.
     const e2e::Run named = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {"--", "-odd.rtl"});
     EXPECT_EQ(named.status, 0) << named.err;
@@ -121,8 +122,8 @@ struct LevelFolder {
 
 // Opens `name`, saves it with Ctrl+S (its "File ... Saved" box answered) and quits.
 e2e::Run open_and_save(const Workspace& ws, const std::string& name) {
-    return ws.run(start_keys('1') + "idle 2\nshot opened.pgm\nkey 19\nidle 1\nkey 13\nclose\nkey 13\n", {name},
-                  {"PLANDEX_TRACE_DIALOGS=1"});
+    return ws.run(start_keys('1') + "idle 2\nshot opened.pgm\nkey 19\nidle 1\nkey 13\nclose\nkey 13\n",
+                  {name}, {"PLANDEX_TRACE_DIALOGS=1"});
 }
 
 TEST(LevelFilePath, ARelativeNameWithADirectoryIsOpenedAndSavedBesideItself) {
@@ -188,15 +189,19 @@ TEST(LevelFilePath, AFailedOpenSaysWhyOnStandardError) {
         const char* reason;
     } cases[] = {
         {"nosuch.rtl", "Error Opening nosuch.rtl: nosuch.rtl: opening: No such file or directory\n"},
-        {"levels/nosuch.rtl", "Error Opening levels/nosuch.rtl: levels/nosuch.rtl: opening: No such file or directory\n"},
+        {"levels/nosuch.rtl",
+         "Error Opening levels/nosuch.rtl: levels/nosuch.rtl: opening: No such file or directory\n"},
         {"folder.rtl", "Error Opening folder.rtl: folder.rtl: opening: it is a directory, not a file\n"},
-        {"short.rtl", "Error Opening short.rtl: short.rtl: reading the header and directory: the file holds only 4 of their 6408 bytes\n"},
+        {"short.rtl",
+         "Error Opening short.rtl: short.rtl: reading the header and directory: the file holds only 4 of "
+         "their 6408 bytes\n"},
     };
     for (const auto& c : cases) {
         const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {c.name},
                                   {"PLANDEX_TRACE_DIALOGS=1"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + "\n")) << r.err;
+        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + "\n"))
+            << r.err;
         EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
     }
 }
@@ -205,8 +210,8 @@ TEST(CloseRequest, DuringTheTitlePictureItEndsThePictureAndAsksToQuit) {
     Workspace ws;
     // Had the close waited for the picture's key, Enter would have taken the picture away
     // and the question would come only after the script ran out.
-    const e2e::Run r = ws.run("key 32\nkey 49\nshot title.pgm\nclose\nidle 3\nkey 13\n", {},
-                              {"PLANDEX_TRACE_DIALOGS=1"});
+    const e2e::Run r =
+        ws.run("key 32\nkey 49\nshot title.pgm\nclose\nidle 3\nkey 13\n", {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contains(r.err, "Do you really want to Quit?")) << r.err;
 }
@@ -228,8 +233,9 @@ TEST(CloseRequest, DuringTheSaveQuestionItCancelsAndAsksAgain) {
     // A level renamed (Ctrl+K), then the window closed: "Save Changes?" comes first. A
     // second close during that question answers Cancel, nothing is saved, and the close
     // goes on as " eXit ", which asks again; N^o (Alt+N) then leads to the quit.
-    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 11\ntype x\nkey 13\nidle 1\nclose\nidle 2\n"
-                                                "close\nidle 2\nkey 0x131\nidle 1\nkey 13\n",
+    const e2e::Run r = ws.run(start_keys('1') +
+                                  "idle 2\nkey 11\ntype x\nkey 13\nidle 1\nclose\nidle 2\n"
+                                  "close\nidle 2\nkey 0x131\nidle 1\nkey 13\n",
                               {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
     const size_t first = r.err.find("Save Changes?");
@@ -244,14 +250,16 @@ TEST(Wheel, OverTheMapAndThePickListItIsTheirOneStepKeys) {
     const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
     const ScreenRect areas[] = {layout.map_area, layout.pick_area};
     for (const ScreenRect& a : areas) {
-        const std::string at = "move " + std::to_string((a.x1 + a.x2) / 2) + " " + std::to_string((a.y1 + a.y2) / 2) + "\n";
+        const std::string at =
+            "move " + std::to_string((a.x1 + a.x2) / 2) + " " + std::to_string((a.y1 + a.y2) / 2) + "\n";
         const std::string start = start_keys('1') + "idle 2\n" + at + "shot before.pgm\n";
         const std::string end = "idle 2\nshot after.pgm\nclose\nkey 13\n";
         Workspace by_wheel, by_keys;
         ASSERT_EQ(by_wheel.run(start + "wheel -3\nwheel 1\n" + end).status, 0);
         ASSERT_EQ(by_keys.run(start + "key 592\nkey 592\nkey 592\nkey 584\n" + end).status, 0);
         EXPECT_EQ(by_wheel.shot("after.pgm").pixels, by_keys.shot("after.pgm").pixels) << a.x1;
-        EXPECT_NE(by_wheel.shot("after.pgm").pixels, by_wheel.shot("before.pgm").pixels) << "it moved " << a.x1;
+        EXPECT_NE(by_wheel.shot("after.pgm").pixels, by_wheel.shot("before.pgm").pixels)
+            << "it moved " << a.x1;
     }
 }
 

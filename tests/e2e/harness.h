@@ -10,10 +10,10 @@ namespace e2e {
 constexpr int RUN_TIMEOUT_SECONDS = 60;
 
 struct Run {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
+    int status = -1;         // exit status, or -1 when the program did not exit normally
     bool timed_out = false;  // killed after RUN_TIMEOUT_SECONDS
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;         // standard output
+    std::string err;         // standard error
 };
 
 struct Image {

@@ -33,8 +33,8 @@ protected:
         fs::create_directories(root_);
         prefix_ = root_ / "prefix";
         const std::string command = std::string("'") + CMAKE_COMMAND + "' --install '" + PLANDEX_BUILD_DIR +
-                                    "' --prefix '" + prefix_.string() + "' >'" + (root_ / "install.log").string() +
-                                    "' 2>&1";
+                                    "' --prefix '" + prefix_.string() + "' >'" +
+                                    (root_ / "install.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << read_file(root_ / "install.log");
     }
     void TearDown() override {
@@ -44,8 +44,9 @@ protected:
     e2e::Run run(const fs::path& dir, const std::string& script, const std::vector<std::string>& args = {}) {
         fs::create_directories(dir);
         std::ofstream(root_ / "script.events") << script;
-        return e2e::run_in((prefix_ / "bin/plandex").string(), dir.string(), (root_ / "script.events").string(),
-                           args, {"XDG_DATA_HOME=" + (root_ / "xdg").string(), "HOME=" + (root_ / "home").string()});
+        return e2e::run_in(
+            (prefix_ / "bin/plandex").string(), dir.string(), (root_ / "script.events").string(), args,
+            {"XDG_DATA_HOME=" + (root_ / "xdg").string(), "HOME=" + (root_ / "home").string()});
     }
     fs::path root_, prefix_;
 };
@@ -93,7 +94,8 @@ TEST_F(Installed, StartedInAnEmptyFolderItMakesItsWorkingFolderOnceAndStartsTher
     e2e::Workspace plain;
     ASSERT_EQ(plain.run(e2e::start_keys('1') + "idle 2\nshot main.pgm\nclose\nkey 13\n").status, 0);
     std::ifstream a(shot, std::ios::binary), b(plain.path("main.pgm"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
 
     // The user's own changes in the working folder are theirs: a second start keeps them
     // and says nothing more.

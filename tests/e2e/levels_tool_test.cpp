@@ -182,7 +182,8 @@ TEST(LevelsTool, RenderAllWritesEveryUsedLevel) {
     EXPECT_EQ(written, (std::set<std::string>{"level000.png", "level001.png", "level002.png", "level003.png",
                                               "level004.png", "level005.png", "level010.png"}));
     EXPECT_NE(r.out.find("level   0 (The Gatehouse): pictures/level000.png\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level  10 (Bonus: Roof Garden): pictures/level010.png\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level  10 (Bonus: Roof Garden): pictures/level010.png\n"), std::string::npos)
+        << r.out;
     // Level 1's picture is level 1, not another.
     ASSERT_EQ(run_tool(ws, {"render", "velkrin.rtl", "1", "one.png", "--cell", "4"}).status, 0);
     EXPECT_EQ(read_all(ws.path("one.png")), read_all(ws.path("pictures/level001.png")));
@@ -255,12 +256,14 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
         std::string says;
     } cases[] = {
         {{"render", "velkrin.rtl", "50", "old.png"}, "plandex-levels: velkrin.rtl: level 50 is not used\n"},
-        {{"render", "missing.rtl", "0", "old.png"}, "plandex-levels: missing.rtl: opening: No such file or directory\n"},
+        {{"render", "missing.rtl", "0", "old.png"},
+         "plandex-levels: missing.rtl: opening: No such file or directory\n"},
         {{"render", "velkrin.rtl", "0", "no/such/dir/p.png"}, "plandex-levels: no/such/dir/p.png: "},
         {{"render", "velkrin.rtl", "--all", "old.png"}, "plandex-levels: old.png: not a directory\n"},
         {{"render", "velkrin.rtl", "0", "./velkrin.rtl"},
          "plandex-levels: ./velkrin.rtl: is the level file itself, not written\n"},
-        {{"render", "velkrin.rtl", "--all", "nowhere"}, "plandex-levels: nowhere: No such file or directory\n"},
+        {{"render", "velkrin.rtl", "--all", "nowhere"},
+         "plandex-levels: nowhere: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const e2e::Run r = run_tool(ws, c.args);

@@ -40,7 +40,8 @@ struct Cell {
 
 // The middle of a cell on the screen, as script text.
 std::string at(Cell c) {
-    return std::to_string(map_area().x1 + c.column * SIZE + 1) + " " + std::to_string(map_area().y1 + c.row * SIZE + 1);
+    return std::to_string(map_area().x1 + c.column * SIZE + 1) + " " +
+           std::to_string(map_area().y1 + c.row * SIZE + 1);
 }
 std::string click(const char* button, Cell c) { return std::string("click ") + button + " " + at(c) + "\n"; }
 // A stroke with the left button: pressed on the first cell, one move per cell, let go on
@@ -88,7 +89,8 @@ std::string differences(const Planes& want, const Planes& got) {
     std::string s;
     int n = 0;
     for (int plane = 0; plane < 3; ++plane) {
-        if (want[plane].size() != PLANE_CELLS || got[plane].size() != PLANE_CELLS) return "a plane is missing";
+        if (want[plane].size() != PLANE_CELLS || got[plane].size() != PLANE_CELLS)
+            return "a plane is missing";
         for (size_t i = 0; i < PLANE_CELLS; ++i)
             if (want[plane][i] != got[plane][i] && ++n <= 8)
                 s += " " + std::to_string(plane) + ":" + std::to_string(i % MAP_SIDE) + "," +
@@ -125,7 +127,8 @@ std::string cells_text(const std::vector<Cell>& cells) {
 void expect_changes(const std::vector<Cell>& got, const std::vector<Cell>& must, const std::vector<Cell>& may,
                     const std::string& what) {
     const auto has = [](const std::vector<Cell>& v, Cell c) {
-        return std::any_of(v.begin(), v.end(), [&](Cell o) { return o.column == c.column && o.row == c.row; });
+        return std::any_of(v.begin(), v.end(),
+                           [&](Cell o) { return o.column == c.column && o.row == c.row; });
     };
     std::vector<Cell> missing, extra;
     for (const Cell& c : must)
@@ -137,9 +140,11 @@ void expect_changes(const std::vector<Cell>& got, const std::vector<Cell>& must,
 }
 
 void expect_cells(const std::vector<Cell>& got, std::vector<Cell> want, const std::string& what) {
-    std::sort(want.begin(), want.end(), [](Cell a, Cell b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    std::sort(want.begin(), want.end(),
+              [](Cell a, Cell b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     bool same = got.size() == want.size();
-    for (size_t i = 0; same && i < got.size(); ++i) same = got[i].column == want[i].column && got[i].row == want[i].row;
+    for (size_t i = 0; same && i < got.size(); ++i)
+        same = got[i].column == want[i].column && got[i].row == want[i].row;
     EXPECT_TRUE(same) << what << ": changed" << cells_text(got) << ", expected" << cells_text(want);
 }
 
@@ -193,7 +198,9 @@ protected:
     }
     // The first line of the pick window's list and the selection panel's lines (0 the
     // right button's code, 1 the left's): the description in 21 cells, white on black.
-    bool list_line(const Image& img, int n, const char* description) { return line(img, pick_area().y1, n, description); }
+    bool list_line(const Image& img, int n, const char* description) {
+        return line(img, pick_area().y1, n, description);
+    }
     bool selection_line(const Image& img, int n, const char* description) {
         return line(img, pick_area().y2 - 6 * CH + 8, n, description);
     }
@@ -227,8 +234,8 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
     const std::vector<Cell> later(cells.begin() + 7, cells.begin() + 11);  // a third press, four cells
 
     const std::string script = start_keys('1') + edit_tool + shot("before.pgm") + click("left", first) +
-                               shot("click.pgm") + stroke(drag) + shot("drag.pgm") + away + save_as("paint.rtl") +
-                               stroke(later) + shot("later.pgm") + away + undo +
+                               shot("click.pgm") + stroke(drag) + shot("drag.pgm") + away +
+                               save_as("paint.rtl") + stroke(later) + shot("later.pgm") + away + undo +
                                shot("undo.pgm") + save_as("undo.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -246,8 +253,9 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
     EXPECT_EQ(differences(want, level_zero(ws_, "undo.rtl")), "");
 
     // The shots, cell by cell.
-    const Image before = ws_.shot("before.pgm"), clicked = ws_.shot("click.pgm"), dragged = ws_.shot("drag.pgm"),
-                after_later = ws_.shot("later.pgm"), undone = ws_.shot("undo.pgm");
+    const Image before = ws_.shot("before.pgm"), clicked = ws_.shot("click.pgm"),
+                dragged = ws_.shot("drag.pgm"), after_later = ws_.shot("later.pgm"),
+                undone = ws_.shot("undo.pgm");
     expect_cells(changed_cells(before, clicked), {first}, "the click");
     expect_cells(changed_cells(clicked, dragged), drag, "the stroke");
     expect_cells(changed_cells(dragged, after_later), later, "the third press and its stroke");
@@ -267,18 +275,20 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
     for (int i = 0; i < int(PLANE_CELLS) && source.column < 0; ++i) {
         const Cell c{i % MAP_SIDE, i / MAP_SIDE};
         const int code = cell(original_, 0, c);
-        if (code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPWALL && code != left_ && code != right_)
+        if (code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPWALL && code != left_ &&
+            code != right_)
             source = c;
     }
     ASSERT_GE(source.column, 0);
     const int picked = cell(original_, 0, source);
 
-    const std::string script = start_keys('1') + edit_tool + shot("before.pgm") + click("right", right_cell) +
-                               shot("right.pgm") + "shift 0x02\n" + click("left", source) + "shift 0\n" + away +
-                               shot("picked.pgm") + click("left", painted) + shot("painted.pgm") + away +
-                               save_as("right.rtl") + click("left", cells[2]) + away +
-                               // The window's close button: the save question first (No), then the quit question.
-                               "close\nkey 305\nkey 13\n";
+    const std::string script =
+        start_keys('1') + edit_tool + shot("before.pgm") + click("right", right_cell) + shot("right.pgm") +
+        "shift 0x02\n" + click("left", source) + "shift 0\n" + away + shot("picked.pgm") +
+        click("left", painted) + shot("painted.pgm") + away + save_as("right.rtl") + click("left", cells[2]) +
+        away +
+        // The window's close button: the save question first (No), then the quit question.
+        "close\nkey 305\nkey 13\n";
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     const size_t asked = r.err.find("Save Changes?"), quit_asked = r.err.find("Do you really want to Quit?");
@@ -291,8 +301,8 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
     cell(want, 0, painted) = uint16_t(picked);
     EXPECT_EQ(differences(want, level_zero(ws_, "right.rtl")), "") << "the last click was not saved: No";
 
-    const Image before = ws_.shot("before.pgm"), after_right = ws_.shot("right.pgm"), after_pick = ws_.shot("picked.pgm"),
-                after_paint = ws_.shot("painted.pgm");
+    const Image before = ws_.shot("before.pgm"), after_right = ws_.shot("right.pgm"),
+                after_pick = ws_.shot("picked.pgm"), after_paint = ws_.shot("painted.pgm");
     expect_cells(changed_cells(before, after_right), {right_cell}, "the right click");
     expect_cells(changed_cells(after_right, after_pick), {}, "Shift with a click");
     expect_cells(changed_cells(after_pick, after_paint), {painted}, "the click with the picked code");
@@ -324,7 +334,8 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
         area.push_back(c);
         if (open(c)) open_area.push_back(c);
         cell(want, 0, c) = uint16_t(left_);
-        const Cell next[] = {{c.column, c.row - 1}, {c.column - 1, c.row}, {c.column, c.row + 1}, {c.column + 1, c.row}};
+        const Cell next[] = {
+            {c.column, c.row - 1}, {c.column - 1, c.row}, {c.column, c.row + 1}, {c.column + 1, c.row}};
         for (const Cell& n : next) {
             if (n.column < 0 || n.row < 0 || n.column >= MAP_SIDE || n.row >= MAP_SIDE) continue;
             if (seen[n.row * MAP_SIDE + n.column] || cell(original_, 0, n) != old_code) continue;
@@ -341,19 +352,20 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
     }
     ASSERT_GE(other.column, 0);
 
-    const std::string script = start_keys('1') + fill_tool + shot("before.pgm") + click("left", start) +
-                               shot("fill.pgm") + next_plane + click("left", start) + away + shot("object.pgm") +
-                               next_plane + click("left", start) + away + shot("info.pgm") + next_plane + away +
-                               save_as("fill.rtl") + click("right", other) + shot("second.pgm") + away + undo +
-                               shot("undo.pgm") + save_as("undo.rtl") + quit;
+    const std::string script =
+        start_keys('1') + fill_tool + shot("before.pgm") + click("left", start) + shot("fill.pgm") +
+        next_plane + click("left", start) + away + shot("object.pgm") + next_plane + click("left", start) +
+        away + shot("info.pgm") + next_plane + away + save_as("fill.rtl") + click("right", other) +
+        shot("second.pgm") + away + undo + shot("undo.pgm") + save_as("undo.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
 
     EXPECT_EQ(differences(want, level_zero(ws_, "fill.rtl")), "") << "the object and info planes unchanged";
     EXPECT_EQ(differences(want, level_zero(ws_, "undo.rtl")), "");
 
-    const Image before = ws_.shot("before.pgm"), filled = ws_.shot("fill.pgm"), object = ws_.shot("object.pgm"),
-                info = ws_.shot("info.pgm"), second = ws_.shot("second.pgm"), undone = ws_.shot("undo.pgm");
+    const Image before = ws_.shot("before.pgm"), filled = ws_.shot("fill.pgm"),
+                object = ws_.shot("object.pgm"), info = ws_.shot("info.pgm"), second = ws_.shot("second.pgm"),
+                undone = ws_.shot("undo.pgm");
     expect_changes(changed_cells(before, filled), open_area, area, "the fill");
     expect_cells(changed_cells(filled, object), {}, "fill on the object plane");
     expect_cells(changed_cells(filled, info), {}, "fill on the info plane");
@@ -362,7 +374,8 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
     expect_cells(changed_cells(filled, fresh("fill.rtl")), {}, "fill.rtl opened afresh");
     // The pick window follows the plane: the object plane's list, then the info plane's.
     int first_object = 0;
-    while (first_object < OBJECT_DEFINITION_COUNT && object_definitions[first_object].kind == OBJUNUSED) ++first_object;
+    while (first_object < OBJECT_DEFINITION_COUNT && object_definitions[first_object].kind == OBJUNUSED)
+        ++first_object;
     ASSERT_LT(first_object, OBJECT_DEFINITION_COUNT);
     EXPECT_TRUE(list_line(before, 0, map_definitions[walls_[0]].description));
     EXPECT_TRUE(list_line(object, 0, object_definitions[first_object].description))
@@ -380,16 +393,18 @@ TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
     // The save of "velkrin.rtl" goes to "velkrin1.rtl": a directory there cannot be replaced.
     ASSERT_TRUE(ws_.replace_with_directory("velkrin1.rtl"));
     const std::string yes_then_fail = "key 13\nkey 13\nkey 13\n";  // Yes, the name as offered, the error box
-    const std::string script = start_keys('1') + edit_tool + shot("before.pgm") + click("left", c) + away + "close\n" + yes_then_fail +
-                               shot("after_quit.pgm") + "key 289\ntype c\nidle 1\n" + yes_then_fail +
-                               shot("after_close.pgm") + "close\nkey 305\nkey 13\n";
+    const std::string script = start_keys('1') + edit_tool + shot("before.pgm") + click("left", c) + away +
+                               "close\n" + yes_then_fail + shot("after_quit.pgm") +
+                               "key 289\ntype c\nidle 1\n" + yes_then_fail + shot("after_close.pgm") +
+                               "close\nkey 305\nkey 13\n";
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     // The dialogs in their order: each failed save ends its command, and only the last
     // close, answered No, reaches the quit question.
-    const std::vector<std::string> order = {"Save Changes?", "Save As File Name", "ERROR Saving File velkrin1.rtl",
-                                            "Save Changes?", "Save As File Name", "ERROR Saving File velkrin1.rtl",
-                                            "Save Changes?", "Do you really want to Quit?"};
+    const std::vector<std::string> order = {
+        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
+        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
+        "Save Changes?", "Do you really want to Quit?"};
     size_t at = 0;
     for (const std::string& text : order) {
         const size_t found = r.err.find(text, at);
@@ -406,7 +421,8 @@ TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
 
 // Window menu, " About Plandex ": right after the open the zoom setting is 3.
 TEST_F(MapEditing, AboutBoxRightAfterTheOpenReportsZoomThree) {
-    const e2e::Run r = run(start_keys('1') + away + "key 273\ntype a\nidle 2\nshot about.pgm\nkey 32\nidle 2\n" + quit);
+    const e2e::Run r =
+        run(start_keys('1') + away + "key 273\ntype a\nidle 2\nshot about.pgm\nkey 32\nidle 2\n" + quit);
     ASSERT_EQ(r.status, 0) << r.err;
     const Image img = ws_.shot("about.pgm");
     ASSERT_EQ(img.width, SW);

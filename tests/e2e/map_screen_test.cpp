@@ -56,8 +56,8 @@ void write_level(const Workspace& ws, const std::string& name, const std::functi
 }
 
 // The pixels text would have when drawn at (x, y) of the shot with the mode's font.
-void expect_text(const e2e::Image& img, const Workspace& ws, const Mode& m, int x, int y, const std::string& text,
-                 int fg, int bg, const std::string& what) {
+void expect_text(const e2e::Image& img, const Workspace& ws, const Mode& m, int x, int y,
+                 const std::string& text, int fg, int bg, const std::string& what) {
     std::unique_ptr<gfx::Font> font(gfx::load_font(ws.path(m.font)));
     ASSERT_TRUE(font);
     const int w = int(text.size()) * font->width, h = font->height;
@@ -195,7 +195,8 @@ TEST(MainScreen, LevelNameCutToItsCellsAndNumber) {
     Workspace ws;
     load_colours(ws);
     const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters
-    write_level(ws, "test.rtl", [&](LevelFile& lf) { std::snprintf(level_name(lf, 0), 25, "%s", name.c_str()); });
+    write_level(ws, "test.rtl",
+                [&](LevelFile& lf) { std::snprintf(level_name(lf, 0), 25, "%s", name.c_str()); });
     const e2e::Run r = ws.run(start_keys('1') + "shot s.pgm\nclose\nkey 13\n", {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image img = ws.shot("s.pgm");
@@ -217,8 +218,10 @@ TEST(MainScreen, CodesInHexadecimalAndDecimal) {
         lf.planes[0].cells[23 * 128 + 17] = 7;
         lf.planes[1].cells[23 * 128 + 17] = 65535;
     });
-    const e2e::Run r = ws.run(start_keys('1') + "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\nkey 13\n",
-                              {"test.rtl"});
+    const e2e::Run r = ws.run(
+        start_keys('1') +
+            "shot hex.pgm\nkey 104\nidle 1\nshot dec.pgm\nkey 72\nidle 1\nshot hex2.pgm\nclose\nkey 13\n",
+        {"test.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     // The code panel is 13 cw wide: hexadecimal from 13 cw - 6 cw - 5, decimal from 13 cw - 5 cw - 5.
     const int panel = 35 * 6 + 16, hex_x = panel + 78 - 36 - 5, dec_x = panel + 78 - 30 - 5;
@@ -308,7 +311,8 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     Workspace ws;
     load_colours(ws);
-    const e2e::Run r = ws.run(start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\nkey 13\n", {"nosuch.rtl"});
+    const e2e::Run r = ws.run(
+        start_keys('1') + "shot box.pgm\nkey 13\nidle 2\nshot after.pgm\nclose\nkey 13\n", {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     const e2e::Image box = ws.shot("box.pgm"), after = ws.shot("after.pgm");
     // The error box names the file.
@@ -316,7 +320,8 @@ TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     ASSERT_TRUE(font);
     const std::string message = "Error Opening nosuch.rtl";
     const e2e::Box b = e2e::dialog_box("**** ERROR ****", message, false, 640, 480, 6, 8);
-    EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, "**** ERROR ****", C(0), C(17)));
+    EXPECT_TRUE(
+        e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, "**** ERROR ****", C(0), C(17)));
     EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 3 * 8 + 3, message, C(0), C(17)));
     const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
     int differ = 0, drawn = 0;

@@ -33,7 +33,8 @@ TEST(DemoPictures, EveryNamedPictureIsShown) {
     ASSERT_EQ(read_definition_file((data + "objdata.kvr").c_str(), DEF_PLANE_OBJECT), 1);
     ASSERT_EQ(read_definition_file((data + "infodata.kvr").c_str(), DEF_PLANE_INFO), 1);
     const ScreenRect p = main_screen_layout(640, 480, 6, 8).picture_box;
-    ASSERT_EQ(open_wad_viewer((data + "velkrin.wad").c_str(), p.x1 + 2, p.y1 + 2, p.x2 - 2, p.y2 - 2, nullptr), 1);
+    ASSERT_EQ(
+        open_wad_viewer((data + "velkrin.wad").c_str(), p.x1 + 2, p.y1 + 2, p.x2 - 2, p.y2 - 2, nullptr), 1);
 
     std::set<char> kinds;
     int pictures = 0, undefined = 0;

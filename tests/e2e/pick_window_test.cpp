@@ -72,8 +72,8 @@ protected:
         return s;
     }
     // The 21-cell text of line n of a panel whose top is y1.
-    bool line_shows(const Image& img, const gfx::Font& f, const Mode& m, int x1, int y1, int n, const std::string& s,
-                    int colour) {
+    bool line_shows(const Image& img, const gfx::Font& f, const Mode& m, int x1, int y1, int n,
+                    const std::string& s, int colour) {
         return e2e::text_at(img, f, x1 + 5 * m.cw, y1 + (2 * n + 1) * m.ch, s, ct_[colour], ct_[0]);
     }
     // The left side of the selection frame on line n.
@@ -81,7 +81,8 @@ protected:
         return img.at(x1 + 6, y1 + (2 * n + 1) * m.ch + m.ch / 2);
     }
     // Line n's figure cell against the code's figure drawn by the symbol routines.
-    void expect_figure(const Image& img, const Mode& m, int x1, int y1, int n, int code, const std::string& what) {
+    void expect_figure(const Image& img, const Mode& m, int x1, int y1, int n, int code,
+                       const std::string& what) {
         gfx::reset_colours();
         load_palette_from(ws_.path("palette.def").c_str());
         std::unique_ptr<gfx::Font> draw_font(gfx::load_font(ws_.path("draw.fnt")));
@@ -104,7 +105,8 @@ protected:
         if (d.mark) draw_mark(1, 1, ch, d.mark, d.mark_color);
         int wrong = 0;
         for (int j = 0; j < ch; ++j)
-            for (int i = 0; i < ch; ++i) wrong += gfx::pixel(ch + i, ch + j) != img.at(x1 + ch + i, cy + ch + j);
+            for (int i = 0; i < ch; ++i)
+                wrong += gfx::pixel(ch + i, ch + j) != img.at(x1 + ch + i, cy + ch + j);
         gfx::set_context(nullptr);
         gfx::destroy_context(c);
         gfx::destroy_context(frame);
@@ -133,11 +135,12 @@ TEST_F(PickRun, PanelsLinesSelectionsPickingAndCountsAtEachResolution) {
         const PickGeometry g(m);
         const auto line_y = [&](int n) { return g.list.y1 + 2 * n * m.ch + m.ch; };
         const int x = g.list.x1 + 60;
-        const std::string script = start_keys(m.key) + "idle 2\nshot start.pgm\n" +
-                                   "move " + std::to_string(x) + " " + std::to_string(line_y(3)) + "\nkey 320\n" +
-                                   "click right " + std::to_string(x) + " " + std::to_string(line_y(5)) + "\n" +
-                                   "click left " + std::to_string(x) + " " + std::to_string(line_y(0)) + "\n" +
-                                   "idle 2\nshot picked.pgm\nkey 287\nidle 2\nshot counts.pgm\nclose\nkey 13\n";
+        const std::string script =
+            start_keys(m.key) + "idle 2\nshot start.pgm\n" + "move " + std::to_string(x) + " " +
+            std::to_string(line_y(3)) + "\nkey 320\n" + "click right " + std::to_string(x) + " " +
+            std::to_string(line_y(5)) + "\n" + "click left " + std::to_string(x) + " " +
+            std::to_string(line_y(0)) + "\n" +
+            "idle 2\nshot picked.pgm\nkey 287\nidle 2\nshot counts.pgm\nclose\nkey 13\n";
         const e2e::Run r = ws.run(script);
         ASSERT_EQ(r.status, 0) << mode << r.err;
         std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws, m.font);
@@ -164,10 +167,12 @@ TEST_F(PickRun, PanelsLinesSelectionsPickingAndCountsAtEachResolution) {
         // Every line of the first page: the figure at (ch, (2n + 1) ch), the description at
         // (5 cw, (2n + 1) ch); the second and third codes selected, yellow and red.
         for (int n = 0; n <= g.rows; ++n) {
-            EXPECT_TRUE(line_shows(start, *font, m, g.list.x1, g.list.y1, n, text_of(n), 1)) << mode << " line " << n;
+            EXPECT_TRUE(line_shows(start, *font, m, g.list.x1, g.list.y1, n, text_of(n), 1))
+                << mode << " line " << n;
             expect_figure(start, m, g.list.x1, g.list.y1, n, walls_[n], mode);
             const int want = n == 1 ? ct_[69] : n == 2 ? ct_[48] : ct_[0];
-            EXPECT_EQ(frame_colour(start, m, g.list.x1, g.list.y1, n), want) << mode << " frame on line " << n;
+            EXPECT_EQ(frame_colour(start, m, g.list.x1, g.list.y1, n), want)
+                << mode << " frame on line " << n;
         }
         EXPECT_EQ(frame_colour(start, m, g.selection.x1, g.selection.y1, 0), ct_[48]) << mode;
         EXPECT_EQ(frame_colour(start, m, g.selection.x1, g.selection.y1, 1), ct_[69]) << mode;
@@ -182,7 +187,8 @@ TEST_F(PickRun, PanelsLinesSelectionsPickingAndCountsAtEachResolution) {
         EXPECT_TRUE(line_shows(picked, *font, m, g.list.x1, g.list.y1, 4, text_of(4), 1)) << mode;
         for (int n = 0; n <= 5; ++n) {
             const int want = n == 0 ? ct_[69] : n == 5 ? ct_[48] : ct_[0];
-            EXPECT_EQ(frame_colour(picked, m, g.list.x1, g.list.y1, n), want) << mode << " frame on line " << n;
+            EXPECT_EQ(frame_colour(picked, m, g.list.x1, g.list.y1, n), want)
+                << mode << " frame on line " << n;
         }
         EXPECT_TRUE(line_shows(picked, *font, m, g.selection.x1, g.selection.y1, 0, text_of(5), 1)) << mode;
         EXPECT_TRUE(line_shows(picked, *font, m, g.selection.x1, g.selection.y1, 1, text_of(0), 1)) << mode;
@@ -226,7 +232,8 @@ protected:
         const e2e::Box b = e2e::dialog_box(title, message, false, SW, SH, CW, CH);
         EXPECT_TRUE(e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + CH + 3, title, ct_[0], ct_[17]))
             << shot << ": " << title;
-        EXPECT_TRUE(e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3, message, ct_[0], ct_[17]))
+        EXPECT_TRUE(
+            e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3, message, ct_[0], ct_[17]))
             << shot << ": " << message;
     }
 
@@ -239,16 +246,18 @@ protected:
 // name prompt starts with the last name; Backspace first empties it.
 TEST_F(PickFileRun, SaveAndReadThroughTheFileMenu) {
     const int x = 473 + 60, line3 = 27 + 3 * 16 + 8;
-    const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nmove " + std::to_string(x) + " " + std::to_string(line3) +
-                               "\nkey 320\nmove 200 200\n"
-                               "key 289\ntype k\nidle 1\nshot prompt.pgm\nkey 13\nidle 1\nshot saved.pgm\nkey 13\n"
-                               "key 289\ntype k\nkey 8\ntype two.pic\nkey 13\nkey 13\n"
-                               "key 289\ntype p\nkey 13\nidle 2\nshot read.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        ws_.run(start_keys('1') + "idle 2\nmove " + std::to_string(x) + " " + std::to_string(line3) +
+                "\nkey 320\nmove 200 200\n"
+                "key 289\ntype k\nidle 1\nshot prompt.pgm\nkey 13\nidle 1\nshot saved.pgm\nkey 13\n"
+                "key 289\ntype k\nkey 8\ntype two.pic\nkey 13\nkey 13\n"
+                "key 289\ntype p\nkey 13\nidle 2\nshot read.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image prompt = ws_.shot("prompt.pgm");
-    const e2e::Box b = e2e::dialog_box("****  Text Input  ****", "Enter PICK file name", true, SW, SH, CW, CH);
-    EXPECT_TRUE(e2e::text_centred(prompt, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3, "Enter PICK file name",
-                                  ct_[0], ct_[17]));
+    const e2e::Box b =
+        e2e::dialog_box("****  Text Input  ****", "Enter PICK file name", true, SW, SH, CW, CH);
+    EXPECT_TRUE(e2e::text_centred(prompt, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3,
+                                  "Enter PICK file name", ct_[0], ct_[17]));
     expect_box("saved.pgm", "**** Message ****", "File Saved");
     EXPECT_EQ(read("pick.pic"), "1\r\n3\r\n0\r\n0\r\n");
     EXPECT_EQ(read("two.pic"), read("pick.pic"));
@@ -269,13 +278,16 @@ TEST_F(PickFileRun, SaveAndReadThroughTheFileMenu) {
 TEST_F(PickFileRun, ADamagedFileAndAFailedSaveAreReported) {
     ws_.write("pick.pic", "2\r\n3\r\n");
     std::filesystem::create_directory(ws_.path("dir.pic"));
-    const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nshot before.pgm\n"
-                               "key 289\ntype p\nkey 13\nidle 1\nshot damaged.pgm\nkey 13\nidle 2\nshot after.pgm\n"
-                               "key 289\ntype k\nkey 8\ntype dir.pic\nkey 13\nidle 1\nshot failed.pgm\nkey 13\n"
-                               "key 289\ntype p\nkey 8\ntype nosuch.pic\nkey 13\nidle 1\nshot missing.pgm\nkey 13\n"
-                               "idle 2\nclose\nkey 13\n");
+    const e2e::Run r =
+        ws_.run(start_keys('1') +
+                "idle 2\nshot before.pgm\n"
+                "key 289\ntype p\nkey 13\nidle 1\nshot damaged.pgm\nkey 13\nidle 2\nshot after.pgm\n"
+                "key 289\ntype k\nkey 8\ntype dir.pic\nkey 13\nidle 1\nshot failed.pgm\nkey 13\n"
+                "key 289\ntype p\nkey 8\ntype nosuch.pic\nkey 13\nidle 1\nshot missing.pgm\nkey 13\n"
+                "idle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    expect_box("damaged.pgm", "**** ERROR ****", "Pick file pick.pic: it ends after line 2, codes are missing");
+    expect_box("damaged.pgm", "**** ERROR ****",
+               "Pick file pick.pic: it ends after line 2, codes are missing");
     // Nothing changed: the full list is still shown as at start.
     EXPECT_TRUE(e2e::same_area(ws_.shot("before.pgm"), ws_.shot("after.pgm"), 473, 27, 639, 479));
     expect_box("failed.pgm", "**** Message ****", "Error opening file!");

@@ -34,21 +34,23 @@ protected:
 };
 
 TEST_F(PrefRun, SettingsSurviveARestart) {
-    ws_.write("plandex.ini",
-              "; written by hand\r\n"
-              "show_objects=false\r\nshow_floor=true\r\nstats=true\r\nshow_large_hex=true\r\n"
-              "edit_unused=true\r\ngrid=True\r\nswap_drive=d:\\\r\ngame_path=./\r\nfloor_file_path=lvl\\\r\n");
+    ws_.write(
+        "plandex.ini",
+        "; written by hand\r\n"
+        "show_objects=false\r\nshow_floor=true\r\nstats=true\r\nshow_large_hex=true\r\n"
+        "edit_unused=true\r\ngrid=True\r\nswap_drive=d:\\\r\ngame_path=./\r\nfloor_file_path=lvl\\\r\n");
     std::filesystem::create_directory(ws_.path("lvl"));
     const e2e::Run r = run(pref('s') + "key 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("No plandex.ini file found"), std::string::npos);
     EXPECT_NE(r.err.find("dialog **** Message **** | File Saved\n"), std::string::npos) << r.err;
     const std::string written = read_file(ws_.path("plandex.ini"));
-    EXPECT_TRUE(written.ends_with("\nshow_objects=false\nshow_floor=true\nstats=true\nshow_large_hex=true\n"
-                                  "edit_unused=true\ngrid=false\nhexvals=false\nmapitems_with_onlyobject=true\n"
-                                  "item_hex_code=false\ncount_all=false\nrubber_band=true\n"
-                                  "zap_thru_pushwall=false\ndef_file_extension=kvr\nswap_drive=d:\\\n"
-                                  "game_path=./\nfloor_file_path=lvl/"))
+    EXPECT_TRUE(
+        written.ends_with("\nshow_objects=false\nshow_floor=true\nstats=true\nshow_large_hex=true\n"
+                          "edit_unused=true\ngrid=false\nhexvals=false\nmapitems_with_onlyobject=true\n"
+                          "item_hex_code=false\ncount_all=false\nrubber_band=true\n"
+                          "zap_thru_pushwall=false\ndef_file_extension=kvr\nswap_drive=d:\\\n"
+                          "game_path=./\nfloor_file_path=lvl/"))
         << written;
     EXPECT_TRUE(written.starts_with(";_________________________________________\n;\n"));
 }
@@ -57,7 +59,8 @@ TEST_F(PrefRun, AMissingFileIsReportedOnTheConsoleAndInTheMenuBox) {
     const e2e::Run r = run(pref('r') + "key 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("No plandex.ini file found\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("dialog **** Message **** | No plandex.ini file found\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog **** Message **** | No plandex.ini file found\n"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(ws_.exists("plandex.ini"));
 }
 
@@ -73,8 +76,10 @@ TEST_F(PrefRun, ReadFromTheMenuSaysSo) {
 TEST_F(PrefRun, PathPromptsOnlyWithNoFileOpen) {
     std::filesystem::create_directory(ws_.path("game dir"));
     // No file open: the game path prompt misses once, then takes the directory.
-    const e2e::Run r = run("key 13\nidle 2\n" + pref('g') + "type nosuch\nkey 13\nkey 13\n"
-                           "type game dir\\\nkey 13\nkey 13\nidle 2\n" + pref('s') + "key 13\n",
+    const e2e::Run r = run("key 13\nidle 2\n" + pref('g') +
+                               "type nosuch\nkey 13\nkey 13\n"
+                               "type game dir\\\nkey 13\nkey 13\nidle 2\n" +
+                               pref('s') + "key 13\n",
                            {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("dialog **** ERROR **** | nosuch  Not Found! Please try again!\n"

@@ -23,11 +23,11 @@ const std::vector<std::string> trace = {"PLANDEX_TRACE_DIALOGS=1"};
 // Cells of the 640 x 480 map at cell size 3: cell (10, 10) of level 0 and (12, 12) of
 // level 1 get the Edit tool's left code.
 const char* const edit_two_levels =
-    "key 101\n"          // the Edit tool
+    "key 101\n"           // the Edit tool
     "click left 80 62\n"  // level 0, cell (10, 10)
-    "key 585\n"          // PgUp over the map: level 1 (level 0 goes to its swap file)
+    "key 585\n"           // PgUp over the map: level 1 (level 0 goes to its swap file)
     "click left 86 68\n"  // level 1, cell (12, 12)
-    "idle 2500\n";       // the idle save of level 1; then the script ends
+    "idle 2500\n";        // the idle save of level 1; then the script ends
 
 struct Levels {
     MapPlane planes[LEVEL_COUNT][PLANE_COUNT];
@@ -88,9 +88,9 @@ TEST_F(Recovery, YesBringsBothLevelsBackAndTheSaveKeepsThem) {
     cut_off_after_two_edits(ws);
     EXPECT_EQ(slurp(ws.path("test.rtl")), original) << "nothing was saved";
     const e2e::Run r = ws.run(start_keys('1') +
-                                  "key 13\n"   // Yes, recover
-                                  "key 19\n"   // Ctrl+S
-                                  "key 13\n"   // "File test.rtl Saved"
+                                  "key 13\n"  // Yes, recover
+                                  "key 19\n"  // Ctrl+S
+                                  "key 13\n"  // "File test.rtl Saved"
                                   "close\nkey 13\n",
                               {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -126,7 +126,8 @@ TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
                               {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing came back, so nothing asks to be saved";
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos)
+        << "nothing came back, so nothing asks to be saved";
     EXPECT_EQ(slurp(ws.path("test.rtl")), original);
     EXPECT_FALSE(ws.exists("test.bak"));
     EXPECT_FALSE(ws.exists("plandex.jnl"));
@@ -143,7 +144,8 @@ TEST_F(Recovery, CancelLeavesTheJournalForAnotherTime) {
     EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(ws.path("test.rtl")), original);
     EXPECT_EQ(slurp(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
-    const e2e::Run again = ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    const e2e::Run again =
+        ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.err.find("Recover Unsaved Changes?"), std::string::npos) << again.err;
     auto after = read_levels(ws, "test.rtl");
@@ -167,8 +169,9 @@ TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
     ws.write("level000.sav", "short");
     r = ws.run(start_keys('1') + "key 13\nkey 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?\ndialog **** ERROR **** | Error Recovering level000.sav\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("Recover Unsaved Changes?\ndialog **** ERROR **** | Error Recovering level000.sav\n"),
+        std::string::npos)
         << r.err;
     auto after = read_levels(ws, "test.rtl");
     EXPECT_EQ(differences(*before, *after, 0), 0);

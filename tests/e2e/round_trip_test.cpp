@@ -128,7 +128,8 @@ protected:
     // The centre of map cell (column, row) at the start's cell size of 3, 640 x 480.
     static std::string cell_xy(int column, int row) {
         const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
-        return std::to_string(l.map_area.x1 + 3 * column + 1) + " " + std::to_string(l.map_area.y1 + 3 * row + 1);
+        return std::to_string(l.map_area.x1 + 3 * column + 1) + " " +
+               std::to_string(l.map_area.y1 + 3 * row + 1);
     }
 
     Workspace ws_;
@@ -341,7 +342,8 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     ASSERT_EQ(img.width, 640);
     const int cx = b.x1 + b.centre_x;
     EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 8 + 3, "**** ERROR ****", ct[0], ct[17]));
-    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 3 * 8 + 3, "ERROR Saving File taken", ct[0], ct[17]));
+    EXPECT_TRUE(
+        e2e::text_centred(img, *font, cx, b.y1 + 3 * 8 + 3, "ERROR Saving File taken", ct[0], ct[17]));
     EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 4 * 8 + 3, reason, ct[0], ct[17]));
     EXPECT_EQ(img.at(b.x1, b.y1 + 10), ct[0]) << "outline on the left";
     EXPECT_EQ(img.at(b.x2, b.y1 + 10), ct[0]) << "outline on the right";

@@ -29,8 +29,9 @@ TEST(SaveLimit, AFileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
     small.rlim_cur = 8192;  // less than the level file, more than the traces
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     // Alt+F, " file Save ": the game's own file is saved as "velkrin1.rtl".
-    const e2e::Run r = ws.run(e2e::start_keys('1') + "idle 2\nkey 289\ntype s\nidle 2\nkey 13\nidle 2\nclose\nkey 13\n",
-                              {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    const e2e::Run r =
+        ws.run(e2e::start_keys('1') + "idle 2\nkey 289\ntype s\nidle 2\nkey 13\nidle 2\nclose\nkey 13\n", {},
+               {"PLANDEX_TRACE_DIALOGS=1"});
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 

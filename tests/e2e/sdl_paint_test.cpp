@@ -73,13 +73,16 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     const auto cell_x = [&](int c) { return m.x1 + c * SIZE + 1; };
     const int cell_y = m.y1 + row * SIZE + 1;
     std::string stroke = "press left " + std::to_string(cell_x(first)) + " " + std::to_string(cell_y) + "\n";
-    for (int i = 1; i < LENGTH; ++i) stroke += "move " + std::to_string(cell_x(first + i)) + " " + std::to_string(cell_y) + "\n";
-    stroke += "release left " + std::to_string(cell_x(first + LENGTH - 1)) + " " + std::to_string(cell_y) + "\n";
-    const e2e::Run ref = ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nkey 101\nidle 2\nshot edit.png\n" + stroke +
-                                "idle 2\nshot painted.png\nclose\nkey 305\nkey 13\n");
+    for (int i = 1; i < LENGTH; ++i)
+        stroke += "move " + std::to_string(cell_x(first + i)) + " " + std::to_string(cell_y) + "\n";
+    stroke +=
+        "release left " + std::to_string(cell_x(first + LENGTH - 1)) + " " + std::to_string(cell_y) + "\n";
+    const e2e::Run ref = ws.run(
+        "key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nkey 101\nidle 2\nshot edit.png\n" +
+        stroke + "idle 2\nshot painted.png\nclose\nkey 305\nkey 13\n");
     ASSERT_EQ(ref.status, 0) << ref.err;
-    const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png")), edit = read_png(ws.path("edit.png")),
-                  painted = read_png(ws.path("painted.png"));
+    const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png")),
+                  edit = read_png(ws.path("edit.png")), painted = read_png(ws.path("painted.png"));
     ASSERT_EQ(painted.width, 640);
     // The stroke's cells, and only they, look different once painted.
     const auto cell_differs = [&](int c, int r) {
@@ -112,19 +115,26 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
     press_keys(w, "1");
     ASSERT_TRUE(wait_until(
-        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; }, 30000))
+        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; },
+        30000))
         << shell("xdotool getwindowgeometry " + id);
     std::string why;
-    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why); }, 30000))
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why);
+        },
+        30000))
         << "the title picture does not show: " << why;
     press_keys(w, "space");
     ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, main, layout.map_area, &why); }, 30000))
-        << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
+        << "the main screen does not show: " << why << "\nstderr:\n"
+        << p.err();
 
     // Over the picture box, then "e": the Edit tool, its button pressed on the tool bar.
     const ScreenRect box = layout.picture_box;
     const auto move = [&](int sx, int sy) {
-        shell("xdotool mousemove --window " + id + " " + std::to_string(sx * scale) + " " + std::to_string(sy * scale));
+        shell("xdotool mousemove --window " + id + " " + std::to_string(sx * scale) + " " +
+              std::to_string(sy * scale));
     };
     move((box.x1 + box.x2) / 2 - 2, (box.y1 + box.y2) / 2 - 2);
     move((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
@@ -136,7 +146,8 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     // Each cell is awaited before the next move: the kit merges motion that queues up
     // behind a busy editor into one step, which a hand moving that fast would skip anyway.
     const auto painted_shows = [&](int c) {
-        const ScreenRect r{m.x1 + c * SIZE, m.y1 + row * SIZE, m.x1 + c * SIZE + SIZE - 1, m.y1 + row * SIZE + SIZE - 1};
+        const ScreenRect r{m.x1 + c * SIZE, m.y1 + row * SIZE, m.x1 + c * SIZE + SIZE - 1,
+                           m.y1 + row * SIZE + SIZE - 1};
         return wait_until([&] { return window_shows(x, w, scale, painted, r, &why); }, 30000);
     };
     move(cell_x(first), cell_y);
@@ -155,9 +166,11 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
 
     // The close button asks "Save Changes?" first (No), then whether to quit (Yes).
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000)) << p.err();
+    ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000))
+        << p.err();
     press_keys(w, "alt+n");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+    ASSERT_TRUE(
+        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
         << p.err();
     press_keys(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();

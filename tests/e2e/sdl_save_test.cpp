@@ -51,9 +51,12 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
 
     // The same steps on the headless display give the pictures to wait for and the file
     // the save must write.
-    const e2e::Run ref = ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\n"
-                                "key 101\nclick left " + at + "\nidle 2\nshot edited.png\n"
-                                "key 289\nshot menu.png\nkey 27\nidle 2\nkey 19\nkey 13\nclose\nkey 13\n");
+    const e2e::Run ref = ws.run(
+        "key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\n"
+        "key 101\nclick left " +
+        at +
+        "\nidle 2\nshot edited.png\n"
+        "key 289\nshot menu.png\nkey 27\nidle 2\nkey 19\nkey 13\nclose\nkey 13\n");
     ASSERT_EQ(ref.status, 0) << ref.err;
     ASSERT_TRUE(ws.exists("velkrin1.rtl")) << ref.err;
     const std::string reference = e2e::read_file(ws.path("velkrin1.rtl"));
@@ -99,7 +102,8 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
 
     // The Edit tool, and a click on the cell.
     e2e::press_keys(w, "e");
-    e2e::shell("xdotool mousemove --window " + id + " " + std::to_string(cx - 3) + " " + std::to_string(cy - 3));
+    e2e::shell("xdotool mousemove --window " + id + " " + std::to_string(cx - 3) + " " +
+               std::to_string(cy - 3));
     e2e::shell("xdotool mousemove --window " + id + " " + at);
     e2e::shell("xdotool click 1");
     ASSERT_TRUE(shows(edited)) << "the click did not paint the cell: " << why;
@@ -113,7 +117,9 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     // Ctrl+S: the game's own file is saved as velkrin1.rtl, and says so.
     e2e::press_keys(w, "ctrl+s");
     ASSERT_TRUE(wait_until(
-        [&] { return p.err().find("dialog **** Message **** | File velkrin1.rtl Saved\n") != std::string::npos; },
+        [&] {
+            return p.err().find("dialog **** Message **** | File velkrin1.rtl Saved\n") != std::string::npos;
+        },
         30000))
         << p.err();
     e2e::press_keys(w, "Return");
@@ -122,7 +128,10 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     // Closing the window asks to quit, nothing being unsaved.
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(wait_until(
-        [&] { return p.err().find("dialog *** Question *** | Do you really want to Quit?\n") != std::string::npos; },
+        [&] {
+            return p.err().find("dialog *** Question *** | Do you really want to Quit?\n") !=
+                   std::string::npos;
+        },
         30000))
         << p.err();
     e2e::press_keys(w, "Return");

@@ -87,18 +87,17 @@ public:
         if (std::getenv("PLANDEX_SMOKE_CHILD")) std::exit(kit_program());
     }
 };
-::testing::Environment* const kit_program_environment =
-    ::testing::AddGlobalTestEnvironment(new KitProgram);
+::testing::Environment* const kit_program_environment = ::testing::AddGlobalTestEnvironment(new KitProgram);
 
 // ---- helpers ----
 
 using e2e::ends_soon;
 using e2e::Program;
 using e2e::read_file;
+using e2e::read_png;
+using e2e::RgbShot;
 using e2e::shell;
 using e2e::wait_until;
-using e2e::RgbShot;
-using e2e::read_png;
 using e2e::window_shows;
 using e2e::Xlib;
 
@@ -163,7 +162,8 @@ TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     shell("xdotool mousemove --window " + std::to_string(w) + " 20 20");
     press(w, "F2");
     ASSERT_TRUE(wait_until([&] { return !traced_keys(p.err()).empty(); }, 30000))
-        << "no key reached the program; stderr:\n" << p.err();
+        << "no key reached the program; stderr:\n"
+        << p.err();
     EXPECT_EQ(traced_keys(p.err()), std::vector<int>{316});
     // The mode screen waits for its key now; closing the window in text mode ends the program.
     ASSERT_TRUE(x.close_window(w));
@@ -194,8 +194,8 @@ bool shows_cursor(const Xlib::CursorImage& cur, int n, int cell, std::string* wh
             const uint32_t v = cur.argb[static_cast<size_t>(y) * cur.width + x];
             const bool opaque = (v >> 24) != 0;
             if (opaque != (c != '.')) {
-                std::snprintf(text, sizeof text, "pixel (%d, %d) is %s, its map says '%c'", x,
-                              y, opaque ? "opaque" : "clear", c);
+                std::snprintf(text, sizeof text, "pixel (%d, %d) is %s, its map says '%c'", x, y,
+                              opaque ? "opaque" : "clear", c);
                 *why = text;
                 return false;
             }
@@ -203,8 +203,8 @@ bool shows_cursor(const Xlib::CursorImage& cur, int n, int cell, std::string* wh
             uint32_t& seen = colour_of[static_cast<unsigned char>(c)];
             if (seen == 0) seen = v;
             if (seen != v) {
-                std::snprintf(text, sizeof text, "pixel (%d, %d) of '%c' is %08x, not %08x", x,
-                              y, c, v, seen);
+                std::snprintf(text, sizeof text, "pixel (%d, %d) of '%c' is %08x, not %08x", x, y, c, v,
+                              seen);
                 *why = text;
                 return false;
             }
@@ -235,9 +235,9 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     Xlib x(display);
     ASSERT_TRUE(x.ok());
     constexpr int scale = 2;
-    Program p(ws.dir(), {PLANDEX_BIN},
-              settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1",
-                        "PLANDEX_SCALE=" + std::to_string(scale)}));
+    Program p(
+        ws.dir(), {PLANDEX_BIN},
+        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_SCALE=" + std::to_string(scale)}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
@@ -245,8 +245,7 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
 
     // Each screen is awaited before its key, so that no key meets a screen before it reads.
     press(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000))
-        << p.out();
+    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
     press(w, "1");
     std::string why;
     const ScreenRect whole{0, 0, 639, 479};
@@ -261,7 +260,8 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
                    window_shows(x, w, scale, main, layout.menu_bar, &why);
         },
         30000))
-        << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
+        << "the main screen does not show: " << why << "\nstderr:\n"
+        << p.err();
     EXPECT_EQ(traced_keys(p.err()), (std::vector<int>{' ', '1', ' '}));
 
     // Onto the picture box, which picks no cursor of its own, so that a key's cursor stays.
@@ -269,17 +269,14 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     // that it moves.
     const ScreenRect box = layout.picture_box;
     const int px = (box.x1 + box.x2) / 2 * scale, py = (box.y1 + box.y2) / 2 * scale;
-    shell("xdotool mousemove --window " + id + " " + std::to_string(px - 4) + " " +
-          std::to_string(py - 4));
-    shell("xdotool mousemove --window " + id + " " + std::to_string(px) + " " +
-          std::to_string(py));
+    shell("xdotool mousemove --window " + id + " " + std::to_string(px - 4) + " " + std::to_string(py - 4));
+    shell("xdotool mousemove --window " + id + " " + std::to_string(px) + " " + std::to_string(py));
 
     // The magnifying glass of the start (the pointer starts in the middle of the screen,
     // away from the menu bar's arrow), then the cross hairs and the boxed diagonals.
     Xlib::CursorImage cur;
     const auto cursor_is = [&](int n) {
-        return wait_until([&] { return x.cursor(&cur) && shows_cursor(cur, n, scale, &why); },
-                          20000);
+        return wait_until([&] { return x.cursor(&cur) && shows_cursor(cur, n, scale, &why); }, 20000);
     };
     EXPECT_TRUE(cursor_is(6)) << "the start did not show the magnifying glass: " << why;
     press(w, "F2");
@@ -322,17 +319,17 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     shell("xdotool mousemove --window " + id + " 201 101");
     // Each press gives one event: no character follows a key that gave its own code
     // (Alt+F, or the keypad's 8 with Num Lock on, whose text SDL sends as well).
-    press(w, "F2 F3 alt+f alt+s ctrl+s Up KP_Up ctrl+Left ctrl+KP_Left ctrl+KP_Add a shift+a "
-             "Return Escape shift+Tab Num_Lock KP_Up KP_Add Num_Lock KP_Up");
-    const std::vector<int> want = {316, 317, 289, 0x11f, 19, 584, 328, 627, 371, 400,
-                                   'a', 'A', 13, 27, 0x10f, '8', '+', 328};
+    press(w,
+          "F2 F3 alt+f alt+s ctrl+s Up KP_Up ctrl+Left ctrl+KP_Left ctrl+KP_Add a shift+a "
+          "Return Escape shift+Tab Num_Lock KP_Up KP_Add Num_Lock KP_Up");
+    const std::vector<int> want = {316, 317, 289, 0x11f, 19, 584,   328, 627, 371,
+                                   400, 'a', 'A', 13,    27, 0x10f, '8', '+', 328};
     wait_until([&] { return traced_keys(p.err()).size() >= want.size(); }, 30000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // any stray second event
     EXPECT_EQ(traced_keys(p.err()), want) << p.err();
 
     shell("xdotool click 1");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 4 ") != std::string::npos; }, 30000))
-        << p.err();
+    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 4 ") != std::string::npos; }, 30000)) << p.err();
     const std::string err = p.err();
     EXPECT_NE(err.find("mouse 1 100 50 0\n"), std::string::npos) << err;
     EXPECT_NE(err.find("mouse 2 100 50 1\n"), std::string::npos) << err;
@@ -342,8 +339,7 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     const size_t keys_before = traced_keys(p.err()).size();
     shell("xdotool click 4");
     shell("xdotool click 5");
-    ASSERT_TRUE(wait_until([&] { return traced_keys(p.err()).size() >= keys_before + 2; }, 30000))
-        << p.err();
+    ASSERT_TRUE(wait_until([&] { return traced_keys(p.err()).size() >= keys_before + 2; }, 30000)) << p.err();
     const std::vector<int> all_keys = traced_keys(p.err());
     const std::vector<int> wheel_keys(all_keys.begin() + keys_before, all_keys.end());
     EXPECT_EQ(wheel_keys, (std::vector<int>{584, 592}));
@@ -352,8 +348,7 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     press(w, "l");
     ASSERT_TRUE(wait_until([&] { return p.err().find("limits\n") != std::string::npos; }, 20000));
     shell("xdotool mousemove --window " + id + " 1000 800");
-    EXPECT_TRUE(wait_until(
-        [&] { return p.err().find("mouse 1 200 200 0\n") != std::string::npos; }, 20000))
+    EXPECT_TRUE(wait_until([&] { return p.err().find("mouse 1 200 200 0\n") != std::string::npos; }, 20000))
         << p.err();
 
     ASSERT_TRUE(x.close_window(w));
@@ -395,8 +390,7 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     press(w, "c");
     ASSERT_TRUE(wait_until([&] { return p.err().find("cursor\n") != std::string::npos; }, 20000));
     Xlib::CursorImage cur;
-    EXPECT_TRUE(wait_until([&] { return x.cursor(&cur) && cur.width == 6 && cur.height == 4; },
-                           20000))
+    EXPECT_TRUE(wait_until([&] { return x.cursor(&cur) && cur.width == 6 && cur.height == 4; }, 20000))
         << cur.width << " x " << cur.height;
     if (cur.width == 6 && cur.height == 4) {
         EXPECT_EQ(cur.hot_x, 3);
@@ -420,8 +414,7 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
 
     // The pointer maps through the border: window (330, 280) is screen (50, 40).
     shell("xdotool mousemove --window " + id + " 330 280");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 1 50 40 0\n") != std::string::npos; },
-                           20000))
+    ASSERT_TRUE(wait_until([&] { return p.err().find("mouse 1 50 40 0\n") != std::string::npos; }, 20000))
         << p.err();
 
     // A rubber band from (10, 10) to the pointer: its top edge crosses screen (30, 10), which
@@ -433,8 +426,7 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     press(w, "p");
     ASSERT_TRUE(wait_until([&] { return p.err().find("frame ") != std::string::npos; }, 20000));
     int frame = -1, background = -2;
-    std::sscanf(p.err().c_str() + p.err().find("frame "), "frame %d background %d", &frame,
-                &background);
+    std::sscanf(p.err().c_str() + p.err().find("frame "), "frame %d background %d", &frame, &background);
     EXPECT_EQ(frame, background) << "the rubber band was drawn into the frame";
     // Hidden, the cursor takes its rubber band with it, and the pointer shows nothing.
     press(w, "h");
@@ -459,8 +451,8 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     std::vector<int> runs;
     int run = 0, sign = 0;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const auto v = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
-                                            static_cast<uint8_t>(raw[i + 1]) << 8);
+        const auto v =
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
         const int now = v > 0 ? 1 : v < 0 ? -1 : 0;
         if (now == sign) {
             ++run;
@@ -497,8 +489,8 @@ TEST_F(SdlSmoke, ScaleNeverExceedsTheDesktopAndASmallWindowIsNeverShrunkByAFract
     // the frame shows at scale 1 from its corner: window (90, 40) is screen (90, 40), blue,
     // where a picture shrunk to fit would show the yellow box.
     shell("xdotool windowsize " + id + " 320 240");
-    EXPECT_TRUE(wait_until([&] { return x.pixel(w, 90, 40) == BLUE && x.pixel(w, 110, 60) == YELLOW; },
-                           20000))
+    EXPECT_TRUE(
+        wait_until([&] { return x.pixel(w, 90, 40) == BLUE && x.pixel(w, 110, 60) == YELLOW; }, 20000))
         << std::hex << x.pixel(w, 90, 40) << " " << x.pixel(w, 110, 60);
 
     ASSERT_TRUE(x.close_window(w));
@@ -546,7 +538,8 @@ TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     EXPECT_TRUE(title_becomes("Plandex - velkrin1.rtl")) << title();
 
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+    ASSERT_TRUE(
+        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
         << p.err();
     press(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
@@ -569,7 +562,8 @@ TEST_F(SdlSmoke, AFatalReportStaysInTheWindowUntilAKeyOrTheClose) {
         press(w, "1");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         press(w, "space");
-        ASSERT_TRUE(wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
+        ASSERT_TRUE(
+            wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
             << p.out();
         // The report is in the window, which waits for the person reading it.
         EXPECT_TRUE(wait_until(

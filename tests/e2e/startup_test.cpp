@@ -33,7 +33,10 @@ bool make_missing(const Workspace& ws, const std::string& name, Missing how) {
 }
 
 TEST(Startup, EachModeKeyGivesItsScreenSize) {
-    const struct { char key; int w, h; } modes[] = {{'1', 640, 480}, {'2', 800, 600}, {'3', 1024, 768}};
+    const struct {
+        char key;
+        int w, h;
+    } modes[] = {{'1', 640, 480}, {'2', 800, 600}, {'3', 1024, 768}};
     for (const auto& m : modes) {
         Workspace ws;
         const e2e::Run r = ws.run(start_keys(m.key) + "idle 3\nshot s.pgm\nclose\nkey 13\n");
@@ -190,10 +193,12 @@ TEST(FatalErrors, MissingFontsAreNamed) {
         char mode;
         const char* report;
     } fonts[] = {
-        {"pc8x14.fnt", '3', "Error on line number  -->> 138\n"
-                            "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"},
-        {"draw.fnt", '1', "Error on line number  -->> 149\n"
-                          "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"},
+        {"pc8x14.fnt", '3',
+         "Error on line number  -->> 138\n"
+         "Error Message: Can't Find FONT file -->>  pc8x14.fnt\n\n"},
+        {"draw.fnt", '1',
+         "Error on line number  -->> 149\n"
+         "Error Message: Error Loading Draw Window FONT file -->>  draw.fnt\n"},
     };
     for (const auto& f : fonts)
         for (Missing how : missing_ways) {

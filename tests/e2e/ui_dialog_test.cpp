@@ -48,7 +48,8 @@ protected:
         const Image img = shot(shot_name), before = shot("before.pgm");
         EXPECT_TRUE(e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + CH + 3, title, ct_[0], ct_[17]))
             << shot_name << ": title " << title;
-        EXPECT_TRUE(e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3, message, ct_[0], ct_[17]))
+        EXPECT_TRUE(
+            e2e::text_centred(img, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3, message, ct_[0], ct_[17]))
             << shot_name << ": message " << message;
         EXPECT_EQ(img.at(b.x1, b.y1 + 10), ct_[0]) << shot_name << ": outline on the left";
         EXPECT_EQ(img.at(b.x2, b.y1 + 10), ct_[0]) << shot_name << ": outline on the right";
@@ -92,20 +93,20 @@ const char* const ERROR_TITLE = "**** ERROR ****";
 const char* const RANGE_PROMPT = "Please Enter GAD Height between -1 and 2001 feet.";
 
 TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
-    const e2e::Run r = run(
-        "key 116\n"
-        "shot d1.pgm\nkey 13\n"             // accepts "This is a test!"
-        "shot m1.pgm\nkey 27\nshot m1esc.pgm\nkey 13\n"  // Escape does nothing in a message box
-        "shot d2.pgm\ntype 5\nshot d2b.pgm\nkey 13\n"
-        "shot m2.pgm\nkey 13\n"
-        "shot d3.pgm\ntype ABCD\nkey 13\n"
-        "shot m3.pgm\nkey 13\n"
-        "shot d4.pgm\ntype x\nshot d4b.pgm\nkey 27\n"  // cancelled: no message, and on
-        "shot d5.pgm\ntype 2002\nkey 13\n"
-        "shot e5.pgm\nkey 13\n"
-        "shot d5b.pgm\nkey 13\n"
-        "shot m5.pgm\nkey 13\n"
-        "idle 2\nshot after.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 116\n"
+            "shot d1.pgm\nkey 13\n"                          // accepts "This is a test!"
+            "shot m1.pgm\nkey 27\nshot m1esc.pgm\nkey 13\n"  // Escape does nothing in a message box
+            "shot d2.pgm\ntype 5\nshot d2b.pgm\nkey 13\n"
+            "shot m2.pgm\nkey 13\n"
+            "shot d3.pgm\ntype ABCD\nkey 13\n"
+            "shot m3.pgm\nkey 13\n"
+            "shot d4.pgm\ntype x\nshot d4b.pgm\nkey 27\n"  // cancelled: no message, and on
+            "shot d5.pgm\ntype 2002\nkey 13\n"
+            "shot e5.pgm\nkey 13\n"
+            "shot d5b.pgm\nkey 13\n"
+            "shot m5.pgm\nkey 13\n"
+            "idle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
 
     expect_box("d1.pgm", box(INPUT_TITLE, "Enter Anything you want!", true), INPUT_TITLE,
@@ -146,8 +147,9 @@ TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
 }
 
 TEST_F(DialogRun, MessageBoxIs236WideWithA24PixelOk) {
-    const e2e::Run r = run("key 116\nkey 13\nshot m1.pgm\nkey 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\n"
-                           "idle 2\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 116\nkey 13\nshot m1.pgm\nkey 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\n"
+            "idle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box b = box(MESSAGE_TITLE, "This is a test!", false);
     ASSERT_EQ(b.width, (30 + 8) * CW + 8);
@@ -170,8 +172,9 @@ TEST_F(DialogRun, MessageBoxIs236WideWithA24PixelOk) {
 }
 
 TEST_F(DialogRun, BackspaceFirstEmptiesTheText) {
-    const e2e::Run r = run("key 116\nkey 8\nshot d1.pgm\nkey 13\nshot m1.pgm\n"
-                           "key 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 116\nkey 8\nshot d1.pgm\nkey 13\nshot m1.pgm\n"
+            "key 13\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box input = box(INPUT_TITLE, "Enter Anything you want!", true);
     expect_field("d1.pgm", input, 20, "", true);
@@ -185,8 +188,9 @@ TEST_F(DialogRun, BackspaceFirstEmptiesTheText) {
 TEST_F(DialogRun, HexFieldAtItsLengthTakesNothingAfterLeft) {
     // The test's hexadecimal text has 4 characters at most: Left then 5 inserts nothing.
     // The capital T starts the dialog test as well.
-    const e2e::Run r = run("key 84\nkey 13\nkey 13\nkey 331\ntype 5\nshot d2.pgm\nkey 13\nshot m2.pgm\n"
-                           "key 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 84\nkey 13\nkey 13\nkey 331\ntype 5\nshot d2.pgm\nkey 13\nshot m2.pgm\n"
+            "key 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Box hex = box(HEX_TITLE, "Please enter HEX value for location.", true);
     const Image img = shot("d2.pgm");
@@ -201,10 +205,11 @@ TEST_F(DialogRun, OkPressedAndReleasedOutsideDoesNotClose) {
     const int cx = m.x1 + m.centre_x, cy = m.y1 + (m.rows - 1) * CH;
     const std::string press = "press left " + std::to_string(cx) + " " + std::to_string(cy) + "\n";
     const std::string away = "release left " + std::to_string(cx + 60) + " " + std::to_string(cy) + "\n";
-    const e2e::Run r = run("key 116\nkey 13\n" + press + "shot held.pgm\n" + away +
-                           "idle 1\nshot released.pgm\n" + press +
-                           "release left " + std::to_string(cx + 12) + " " + std::to_string(cy) + "\n"
-                           "shot d2.pgm\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 116\nkey 13\n" + press + "shot held.pgm\n" + away + "idle 1\nshot released.pgm\n" + press +
+            "release left " + std::to_string(cx + 12) + " " + std::to_string(cy) +
+            "\n"
+            "shot d2.pgm\nkey 27\nkey 13\nkey 27\nkey 27\nkey 27\nidle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // Held: the caption frame sinks (its left side, border 1 + 3 in, turns the bevel colour).
     EXPECT_EQ(shot("held.pgm").at(cx - 12 + 3, cy), ct_[24]);

@@ -72,8 +72,9 @@ TEST_F(MenuRun, ExitInTheFileMenuEndsTheProgram) {
 }
 
 TEST_F(MenuRun, RefusedKeyInTheEditMenuSounds) {
-    const e2e::Run r = run("key 274\nshot open.pgm\ntype x\nshot refused.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\nkey 13\n",
-                           {"PLANDEX_TRACE_TONE=1"});
+    const e2e::Run r = run(
+        "key 274\nshot open.pgm\ntype x\nshot refused.pgm\nkey 27\nidle 2\nshot after.pgm\nclose\nkey 13\n",
+        {"PLANDEX_TRACE_TONE=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("tone 2000\ntone off\n"), std::string::npos) << r.err;
     const Image img = shot("open.pgm");
@@ -88,9 +89,10 @@ TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
     // it: its prompt opens, and Escape cancels it. The main loop must not take the key that
     // closed the menu for its own "t", the dialog test (which would still be open when the
     // script closes the window, and the run would be cut off).
-    const e2e::Run r = ws_.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nshot before.pgm\n"
-                               "key 281\nshot open.pgm\ntype t\nidle 2\nkey 27\nidle 2\n"
-                               "shot after.pgm\nclose\nkey 13\n",
+    const e2e::Run r = ws_.run(start_keys('1') +
+                                   "idle 2\nkey 13\nidle 2\nshot before.pgm\n"
+                                   "key 281\nshot open.pgm\ntype t\nidle 2\nkey 27\nidle 2\n"
+                                   "shot after.pgm\nclose\nkey 13\n",
                                {"nosuch.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("dialog ****  Text Input  **** | Enter temp file path\n"), std::string::npos)
@@ -102,15 +104,17 @@ TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
 }
 
 TEST_F(MenuRun, ClickOutsideAnOpenMenuClosesIt) {
-    const e2e::Run r = run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(item_shows(shot("open.pgm"), FILE_X1, 8, " eXit ", ct_[0], ct_[17]));
     EXPECT_TRUE(same_as_before("after.pgm"));
 }
 
 TEST_F(MenuRun, DownAndUpWithNothingHighlighted) {
-    const e2e::Run r = run("key 289\nkey 336\nshot down.pgm\nkey 27\nkey 289\nkey 328\nshot up.pgm\nkey 27\n"
-                           "idle 2\nshot after.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 289\nkey 336\nshot down.pgm\nkey 27\nkey 289\nkey 328\nshot up.pgm\nkey 27\n"
+            "idle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // The highlighted item: colours swapped over a bar of colour 0.
     EXPECT_TRUE(file_open_item_shows(shot("down.pgm"), ct_[0]));
@@ -142,7 +146,8 @@ TEST_F(MenuRun, NoHelpFound) {
     const int w = 16 * CW + 14 + 10, x1 = HELP_X2 - w;
     const Image img = shot("help.pgm");
     EXPECT_TRUE(item_shows(img, x1, 0, "   No HELP found! ", ct_[24], ct_[17]));
-    EXPECT_EQ(img.at(x1 + 20, TITLE_BOTTOM + ITEM_HEIGHT + 2), shot("before.pgm").at(x1 + 20, TITLE_BOTTOM + ITEM_HEIGHT + 2))
+    EXPECT_EQ(img.at(x1 + 20, TITLE_BOTTOM + ITEM_HEIGHT + 2),
+              shot("before.pgm").at(x1 + 20, TITLE_BOTTOM + ITEM_HEIGHT + 2))
         << "one item only";
     EXPECT_TRUE(same_as_before("after.pgm"));
 }
@@ -164,9 +169,10 @@ TEST_F(HelpRun, FortyCharacterFirstLineAndPagingPastTheEnd) {
     remove_help_files();
     const std::string first = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
     ws_.write("long.hhh", first + "\nsecond line\nthird line\n");
-    const e2e::Run r = run("key 315\nshot menu.pgm\nkey 336\nkey 13\nshot view.pgm\n"
-                           "key 337\nshot past.pgm\nkey 337\nkey 329\nshot back1.pgm\nkey 329\nshot back2.pgm\n"
-                           "key 27\nidle 2\nshot after.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        run("key 315\nshot menu.pgm\nkey 336\nkey 13\nshot view.pgm\n"
+            "key 337\nshot past.pgm\nkey 337\nkey 329\nshot back1.pgm\nkey 329\nshot back2.pgm\n"
+            "key 27\nidle 2\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const int w = 28 * CW + 14 + 10, x1 = HELP_X2 - w;
     EXPECT_TRUE(item_shows(shot("menu.pgm"), x1, 0, "  " + first.substr(0, 28), ct_[0], ct_[17]));
@@ -186,14 +192,16 @@ TEST_F(HelpRun, EscapeEnterAltQAndTheCloseSquareCloseTheViewer) {
     // starts at (1, 1) of the viewer.
     const int sx = VIEW_X1 + 1 + CW + CW / 2, sy = VIEW_Y1 + 1 + (3 * CH - 1) / 2;
     const std::string open = "key 315\nkey 336\nkey 13\n";
-    const e2e::Run r = run(open + "shot view.pgm\nkey 27\nidle 1\nshot a1.pgm\n" + open + "key 13\nidle 1\nshot a2.pgm\n" +
-                           open + "key 272\nidle 1\nshot a3.pgm\n" + open + "click left " + std::to_string(sx) + " " +
-                           std::to_string(sy) + "\nidle 1\nshot a4.pgm\nclose\nkey 13\n");
+    const e2e::Run r =
+        run(open + "shot view.pgm\nkey 27\nidle 1\nshot a1.pgm\n" + open + "key 13\nidle 1\nshot a2.pgm\n" +
+            open + "key 272\nidle 1\nshot a3.pgm\n" + open + "click left " + std::to_string(sx) + " " +
+            std::to_string(sy) + "\nidle 1\nshot a4.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image view = shot("view.pgm");
     EXPECT_TRUE(row_shows(view, 0, "Plandex edits the levels of a"));
     EXPECT_TRUE(e2e::text_centred(view, *font_, sx, sy, "\xfe", ct_[0], ct_[17])) << "the square";
-    for (const char* name : {"a1.pgm", "a2.pgm", "a3.pgm", "a4.pgm"}) EXPECT_TRUE(same_as_before(name)) << name;
+    for (const char* name : {"a1.pgm", "a2.pgm", "a3.pgm", "a4.pgm"})
+        EXPECT_TRUE(same_as_before(name)) << name;
 }
 
 TEST_F(HelpRun, TheWheelScrollsByTheArrowButtonsOneLineANotch) {
@@ -201,9 +209,10 @@ TEST_F(HelpRun, TheWheelScrollsByTheArrowButtonsOneLineANotch) {
     ws_.write("wheel.hhh", "Wheel\nline one\nline two\nline three\nline four\n");
     const std::string open = "key 315\nkey 336\nkey 13\n";
     // Away from the user is up, towards the user down, one line a notch, as the arrows.
-    const e2e::Run r = run(open + "shot top.pgm\nwheel -1\nshot down1.pgm\nwheel -2\nshot down3.pgm\n"
-                                  "wheel 1\nshot up1.pgm\nwheel 5\nshot up_all.pgm\nkey 27\nidle 1\n"
-                                  "close\nkey 13\n");
+    const e2e::Run r = run(open +
+                           "shot top.pgm\nwheel -1\nshot down1.pgm\nwheel -2\nshot down3.pgm\n"
+                           "wheel 1\nshot up1.pgm\nwheel 5\nshot up_all.pgm\nkey 27\nidle 1\n"
+                           "close\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(row_shows(shot("top.pgm"), 0, "line one"));
     EXPECT_TRUE(row_shows(shot("down1.pgm"), 0, "line two"));

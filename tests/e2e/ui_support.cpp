@@ -23,10 +23,9 @@ Colours colour_table(const Workspace& ws) {
         for (int i = 0; i < 256; ++i) c.table[i] = alloc(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
         return c;
     }
-    const int fixed[][4] = {{0, 0, 0, 0},       {48, 255, 0, 0},     {159, 0, 0, 255},
-                            {255, 255, 0, 255}, {90, 0, 255, 0},     {69, 255, 255, 0},
-                            {40, 0, 255, 255},  {1, 255, 255, 255},  {17, 200, 200, 200},
-                            {24, 100, 100, 100}, {195, 200, 100, 0}};
+    const int fixed[][4] = {{0, 0, 0, 0},        {48, 255, 0, 0},     {159, 0, 0, 255},  {255, 255, 0, 255},
+                            {90, 0, 255, 0},     {69, 255, 255, 0},   {40, 0, 255, 255}, {1, 255, 255, 255},
+                            {17, 200, 200, 200}, {24, 100, 100, 100}, {195, 200, 100, 0}};
     for (const auto& f : fixed) c.table[f[0]] = alloc(f[1], f[2], f[3]);
     return c;
 }
@@ -79,8 +78,8 @@ bool same_outside(const Image& a, const Image& b, int x1, int y1, int x2, int y2
     return true;
 }
 
-Box dialog_box(const std::string& title, const std::string& message, bool field, int sw, int sh,
-               int cw, int ch) {
+Box dialog_box(const std::string& title, const std::string& message, bool field, int sw, int sh, int cw,
+               int ch) {
     // At least 30 characters, or the longer of title and message, plus 8, plus 8 pixels.
     const int n = static_cast<int>(std::max({message.size(), size_t{30}, title.size()}));
     Box b;

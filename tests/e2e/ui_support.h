@@ -23,8 +23,7 @@ std::unique_ptr<gfx::Font> workspace_font(const Workspace& ws, const std::string
 // Whether the text stands in the shot with its top-left at (x, y), in fg on bg.
 bool text_at(const Image& img, const gfx::Font& f, int x, int y, const std::string& s, int fg, int bg);
 // The same for text centred on (cx, cy), as the kit centres it.
-bool text_centred(const Image& img, const gfx::Font& f, int cx, int cy, const std::string& s, int fg,
-                  int bg);
+bool text_centred(const Image& img, const gfx::Font& f, int cx, int cy, const std::string& s, int fg, int bg);
 // The pixels of a rectangle are equal in both shots (both must be of the same size).
 bool same_area(const Image& a, const Image& b, int x1, int y1, int x2, int y2);
 // Every pixel outside the rectangle is equal in both shots.
@@ -37,7 +36,7 @@ struct Box {
     int centre_x;  // in the box's own coordinates
     int rows;
 };
-Box dialog_box(const std::string& title, const std::string& message, bool field, int sw, int sh,
-               int cw, int ch);
+Box dialog_box(const std::string& title, const std::string& message, bool field, int sw, int sh, int cw,
+               int ch);
 
 }  // namespace e2e

@@ -140,8 +140,8 @@ public:
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
             // -displayfd picks a free display number itself and tells it when ready.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(121);
         }
         close(fds[1]);
@@ -203,21 +203,20 @@ public:
         if (!lib_) return;
         auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
         intern_ = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib_, "XInternAtom"));
-        send_ = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-            dlsym(lib_, "XSendEvent"));
+        send_ =
+            reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(lib_, "XSendEvent"));
         sync_ = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib_, "XSync"));
         close_ = reinterpret_cast<int (*)(Display*)>(dlsym(lib_, "XCloseDisplay"));
-        get_image_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned,
-                                                  unsigned, unsigned long, int)>(
-            dlsym(lib_, "XGetImage"));
+        get_image_ = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned,
+                                                  unsigned long, int)>(dlsym(lib_, "XGetImage"));
         // Xlib's own handler ends the process on any error (a window gone, say).
-        auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(
-            Display*, XErrorEvent*)>(dlsym(lib_, "XSetErrorHandler"));
+        auto on_error = reinterpret_cast<int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*)>(
+            dlsym(lib_, "XSetErrorHandler"));
         free_ = reinterpret_cast<int (*)(void*)>(dlsym(lib_, "XFree"));
         fixes_ = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
         if (fixes_)
-            cursor_image_ = reinterpret_cast<XFixesCursorImage* (*)(Display*)>(
-                dlsym(fixes_, "XFixesGetCursorImage"));
+            cursor_image_ =
+                reinterpret_cast<XFixesCursorImage* (*)(Display*)>(dlsym(fixes_, "XFixesGetCursorImage"));
         if (open && intern_ && send_ && sync_ && close_ && get_image_ && on_error) {
             on_error([](Display*, XErrorEvent*) { return 0; });
             display_ = open(display.c_str());
@@ -243,8 +242,7 @@ public:
         out->hot_x = img->xhot;
         out->hot_y = img->yhot;
         out->argb.assign(static_cast<size_t>(img->width) * img->height, 0);
-        for (size_t i = 0; i < out->argb.size(); ++i)
-            out->argb[i] = static_cast<uint32_t>(img->pixels[i]);
+        for (size_t i = 0; i < out->argb.size(); ++i) out->argb[i] = static_cast<uint32_t>(img->pixels[i]);
         free_(img);
         return true;
     }
@@ -299,8 +297,7 @@ private:
     Status (*send_)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*sync_)(Display*, Bool) = nullptr;
     int (*close_)(Display*) = nullptr;
-    XImage* (*get_image_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
-                          int) = nullptr;
+    XImage* (*get_image_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
 };
 
 // A PNG screen shot as 0xRRGGBB, row by row; empty when it cannot be read.
@@ -328,7 +325,7 @@ inline RgbShot read_png(const std::string& path) {
 // Whether the window, showing screen pixels `scale` x `scale` each, shows what the shot
 // holds inside `area`; the first pixel that differs goes to *why.
 inline bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& shot, ScreenRect area,
-                  std::string* why) {
+                         std::string* why) {
     const std::vector<uint32_t> px = x.pixels(w, shot.width * scale, shot.height * scale);
     if (px.empty()) {
         *why = "the window cannot be read";
@@ -341,8 +338,7 @@ inline bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& sho
             const uint32_t got = px[static_cast<size_t>(y) * scale * row + sx * scale];
             if (got != want) {
                 char text[96];
-                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y,
-                              got, want);
+                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y, got, want);
                 *why = text;
                 return false;
             }

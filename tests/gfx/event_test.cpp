@@ -134,17 +134,13 @@ TEST(EventScript, ReadsEveryCommand) {
 }
 
 TEST(EventScript, BadLinesNameTheirNumber) {
-    const struct { const char* text; int line; } cases[] = {
-        {"key\n", 1},
-        {"key 12x\n", 1},
-        {"close\nmove 1\n", 2},
-        {"press up 1 2\n", 1},
-        {"\n\nidle -1\n", 3},
-        {"jump 1\n", 1},
-        {"shot\n", 1},
-        {"key 99999999999\n", 1},
-        {"key 0x\n", 1},
-        {"key 1f\n", 1},
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"key\n", 1},         {"key 12x\n", 1}, {"close\nmove 1\n", 2}, {"press up 1 2\n", 1},
+        {"\n\nidle -1\n", 3}, {"jump 1\n", 1},  {"shot\n", 1},          {"key 99999999999\n", 1},
+        {"key 0x\n", 1},      {"key 1f\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -202,8 +198,8 @@ TEST(HeadlessDisplay, ScriptGivesOneEventPerPollAndIdlePollsFindNothing) {
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
     const std::string shot = std::string(name) + ".pgm";
-    const std::string script = "idle 3\nshift 0x04\nkey 65\nmove 7 8\nshot " + shot +
-                               "\nclick right 9 10\ntype ab\nclose\nkey 66\n";
+    const std::string script =
+        "idle 3\nshift 0x04\nkey 65\nmove 7 8\nshot " + shot + "\nclick right 9 10\ntype ab\nclose\nkey 66\n";
     ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
     close(fd);
     setenv("PLANDEX_DISPLAY", "headless", 1);
@@ -227,8 +223,9 @@ TEST(HeadlessDisplay, ScriptGivesOneEventPerPollAndIdlePollsFindNothing) {
     EXPECT_EQ(ev.x, 7);
     EXPECT_EQ(ev.y, 8);
     // The shot is taken when the script reaches it, before the click's events.
-    const struct { int flags, buttons; } click[] = {
-        {EV_MOTION, 0}, {EV_RIGHT_DOWN, BUTTON_RIGHT}, {EV_RIGHT_UP, 0}};
+    const struct {
+        int flags, buttons;
+    } click[] = {{EV_MOTION, 0}, {EV_RIGHT_DOWN, BUTTON_RIGHT}, {EV_RIGHT_UP, 0}};
     for (const auto& c : click) {
         ev = poll();
         EXPECT_EQ(ev.flags, c.flags);

@@ -86,8 +86,8 @@ TEST(Fonts, EveryPrintableCharacterIsDrawnAsTheGeneratorMakesIt) {
     fs::create_directories(dir);
     const std::string table_path = (dir / "expected.txt").string();
     const std::string command = "python3 '" + std::string(PLANDEX_TOOLS_SOURCE_DIR) +
-                                "/make_fonts.py' --out '" + dir.string() + "' --table '" +
-                                table_path + "' >/dev/null 2>&1";
+                                "/make_fonts.py' --out '" + dir.string() + "' --table '" + table_path +
+                                "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Table table;
     ASSERT_TRUE(read_table(table_path, &table));
@@ -126,7 +126,8 @@ std::vector<std::set<std::pair<int, int>>> ink_groups(const Bitmap& b) {
                 for (int ny = cy - 1; ny <= cy + 1; ++ny)
                     for (int nx = cx - 1; nx <= cx + 1; ++nx)
                         if (ny >= 0 && ny < static_cast<int>(b.size()) && nx >= 0 &&
-                            nx < static_cast<int>(b[ny].size()) && b[ny][nx] == '#' && !seen.count({ny, nx})) {
+                            nx < static_cast<int>(b[ny].size()) && b[ny][nx] == '#' &&
+                            !seen.count({ny, nx})) {
                             seen.insert({ny, nx});
                             stack.push_back({ny, nx});
                         }
@@ -139,7 +140,8 @@ std::vector<std::set<std::pair<int, int>>> ink_groups(const Bitmap& b) {
 bool is_small_plus(const std::set<std::pair<int, int>>& g) {
     if (g.size() != 5) return false;
     for (const auto& [y, x] : g)
-        if (g.count({y - 1, x}) && g.count({y + 1, x}) && g.count({y, x - 1}) && g.count({y, x + 1})) return true;
+        if (g.count({y - 1, x}) && g.count({y + 1, x}) && g.count({y, x - 1}) && g.count({y, x + 1}))
+            return true;
     return false;
 }
 

@@ -14,9 +14,8 @@ namespace {
 using gfx::KeyRow;
 
 bool in_cursor_block(int32_t k) {
-    return k == SDLK_HOME || k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_LEFT ||
-           k == SDLK_RIGHT || k == SDLK_END || k == SDLK_DOWN || k == SDLK_PAGEDOWN ||
-           k == SDLK_INSERT || k == SDLK_DELETE;
+    return k == SDLK_HOME || k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_LEFT || k == SDLK_RIGHT ||
+           k == SDLK_END || k == SDLK_DOWN || k == SDLK_PAGEDOWN || k == SDLK_INSERT || k == SDLK_DELETE;
 }
 
 // A code is 0 (no key), a character, 0x100 + scan code or 0x200 + scan code.
@@ -45,8 +44,7 @@ TEST(KeyTable, EveryRowGivesItsCodes) {
         EXPECT_EQ(gfx::translate_key(r.sdl_key, gfx::SHIFT_CTRL | gfx::SHIFT_LEFT), r.ctrl);
         EXPECT_EQ(gfx::translate_key(r.sdl_key, gfx::SHIFT_ALT), r.alt);
         // Caps Lock and Scroll Lock never change a code.
-        EXPECT_EQ(gfx::translate_key(r.sdl_key, gfx::SHIFT_CAPS_LOCK | gfx::SHIFT_SCROLL_LOCK),
-                  r.plain);
+        EXPECT_EQ(gfx::translate_key(r.sdl_key, gfx::SHIFT_CAPS_LOCK | gfx::SHIFT_SCROLL_LOCK), r.plain);
         for (int32_t code : {r.plain, r.shift, r.ctrl, r.alt}) {
             EXPECT_TRUE(code_in_range(code)) << "code " << code;
             // Only the separate cursor block gives 0x200 codes, and it gives nothing else.
@@ -65,8 +63,7 @@ TEST(KeyTable, ExtendedCodesNameOneKey) {
         for (int32_t code : {rows[i].plain, rows[i].shift, rows[i].ctrl, rows[i].alt}) {
             if (code < 0x100) continue;
             auto [it, fresh] = owner.emplace(code, rows[i].sdl_key);
-            EXPECT_TRUE(fresh || it->second == rows[i].sdl_key)
-                << "code " << code << " given by two keys";
+            EXPECT_TRUE(fresh || it->second == rows[i].sdl_key) << "code " << code << " given by two keys";
         }
 }
 
@@ -152,8 +149,7 @@ TEST(KeyTable, KnownCodes) {
         {"modifier key", SDLK_LSHIFT, 0, 0},
         {"key outside the table", SDLK_PRINTSCREEN, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gfx::translate_key(c.sdl_key, c.shift_state), c.code) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(gfx::translate_key(c.sdl_key, c.shift_state), c.code) << c.what;
 }
 
 TEST(KeyTable, Modifiers) {
@@ -175,8 +171,7 @@ TEST(KeyTable, Modifiers) {
         {KMOD_LSHIFT | KMOD_RSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_NUM, 0x2f},
         {KMOD_LGUI | KMOD_MODE, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(gfx::translate_modifiers(c.sdl), c.bits) << "mod " << c.sdl;
+    for (const auto& c : cases) EXPECT_EQ(gfx::translate_modifiers(c.sdl), c.bits) << "mod " << c.sdl;
 }
 
 TEST(KeyTable, TextBecomesPcCharacters) {

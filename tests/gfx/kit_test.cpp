@@ -107,13 +107,13 @@ TEST_F(Kit, OffscreenContextAndCopyRect) {
 TEST_F(Kit, FramedBoxUsesItsFiveColours) {
     const FrameColours c{1, 2, 3, 4, 5};
     framed_box(10, 10, 19, 19, 2, c);
-    EXPECT_EQ(at(15, 15), 1);      // inside
+    EXPECT_EQ(at(15, 15), 1);  // inside
     EXPECT_EQ(at(10, 10), 1);
-    EXPECT_EQ(at(15, 9), 2);       // top ring 1
-    EXPECT_EQ(at(15, 8), 2);       // top ring 2
-    EXPECT_EQ(at(20, 15), 3);      // right
-    EXPECT_EQ(at(15, 21), 4);      // bottom
-    EXPECT_EQ(at(8, 15), 5);       // left
+    EXPECT_EQ(at(15, 9), 2);   // top ring 1
+    EXPECT_EQ(at(15, 8), 2);   // top ring 2
+    EXPECT_EQ(at(20, 15), 3);  // right
+    EXPECT_EQ(at(15, 21), 4);  // bottom
+    EXPECT_EQ(at(8, 15), 5);   // left
     EXPECT_EQ(at(15, 7), 0) << "frame wider than asked";
     EXPECT_EQ(count(1), 100);
     EXPECT_EQ(count(2) + count(3) + count(4) + count(5), 14 * 14 - 100);
@@ -172,7 +172,9 @@ TEST_F(Kit, TextAlignmentAndMagnification) {
     EXPECT_EQ(text_width(o, "abc"), 24);
     EXPECT_EQ(text_height(o, "abc"), 18);
 
-    struct Case { int xa, ya, left, top; };
+    struct Case {
+        int xa, ya, left, top;
+    };
     const Case cases[] = {
         {ALIGN_LEFT, ALIGN_TOP, 100, 100},
         {ALIGN_CENTER, ALIGN_CENTER, 100 - 12, 100 - 9},
@@ -280,8 +282,7 @@ TEST(Fonts, APipeOrDirectoryIsNoFont) {
 
 // A version 2 font file: header of header_size bytes, 256 glyphs of w x h, glyph 'A'
 // given by rows (bytes_per_row bytes each), the others empty.
-std::vector<uint8_t> psf2(uint32_t header_size, uint32_t w, uint32_t h,
-                          const std::vector<uint8_t>& a_rows) {
+std::vector<uint8_t> psf2(uint32_t header_size, uint32_t w, uint32_t h, const std::vector<uint8_t>& a_rows) {
     const uint32_t row_bytes = (w + 7) / 8, glyph = row_bytes * h;
     std::vector<uint8_t> v(header_size + 256 * glyph, 0);
     const uint32_t fields[8] = {0x864ab572u, 0, header_size, 0, 256, glyph, h, w};
@@ -299,8 +300,7 @@ TEST_F(Kit, Version2FontsOfAnyWidthDrawTheirGlyphs) {
         std::vector<const char*> want;  // '#' ink, '.' paper
     } cases[] = {
         {"6 wide", 32, 6, 2, {0xa8, 0x04}, {"#.#.#.", ".....#"}},
-        {"12 wide, two bytes a row", 32, 12, 2, {0xff, 0xf0, 0x80, 0x10},
-         {"############", "#..........#"}},
+        {"12 wide, two bytes a row", 32, 12, 2, {0xff, 0xf0, 0x80, 0x10}, {"############", "#..........#"}},
         {"a longer header", 48, 8, 1, {0x81}, {"#......#"}},
     };
     for (const auto& c : cases) {
@@ -341,7 +341,10 @@ TEST_F(Kit, CharactersPastAShortFontsEndAreBlank) {
     o.bg = 2;
     draw_char(5, 0, 0, o);
     draw_char('A', 10, 0, o);
-    draw_text("\x05" "A", 2, 20, 0, o);
+    draw_text(
+        "\x05"
+        "A",
+        2, 20, 0, o);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 8; ++x) {
             EXPECT_EQ(at(x, y), 9);

@@ -200,10 +200,12 @@ TEST_F(FileIo, SameFileSaysWhenTheSystemCannotTell) {
         {"file", "second", 1, ""},
         {"link", "file", 1, ""},
         {"file", "other", 0, ""},
-        {"file", "none", 0, ""},           // a missing name is another file
-        {"plain/none", "file", 0, ""},     // so is one under a file
-        {"loop", "file", -1, "loop: finding out whether it is the open file: Too many levels of symbolic links"},
-        {"file", "loop", -1, "loop: finding out whether it is the open file: Too many levels of symbolic links"},
+        {"file", "none", 0, ""},        // a missing name is another file
+        {"plain/none", "file", 0, ""},  // so is one under a file
+        {"loop", "file", -1,
+         "loop: finding out whether it is the open file: Too many levels of symbolic links"},
+        {"file", "loop", -1,
+         "loop: finding out whether it is the open file: Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         Failure why;

@@ -18,16 +18,14 @@ struct Level {
 };
 
 // Writes like the cell writer: the change recorded, then stored.
-void write(EditHistory& h, Level& l, int plane, std::size_t index, uint16_t code)
-{
+void write(EditHistory& h, Level& l, int plane, std::size_t index, uint16_t code) {
     record_cell(h, plane, index, l.planes[plane].cells[index], code);
     l.planes[plane].cells[index] = code;
 }
 
 bool same(const Level& a, const Level& b) { return std::memcmp(a.planes, b.planes, sizeof a.planes) == 0; }
 
-TEST(EditHistory, AThousandOneCellStepsGoBackToTheFirstStateAndForwardToTheLast)
-{
+TEST(EditHistory, AThousandOneCellStepsGoBackToTheFirstStateAndForwardToTheLast) {
     EditHistory h;
     auto level = std::make_unique<Level>();
     auto first = std::make_unique<Level>(*level);
@@ -56,8 +54,7 @@ TEST(EditHistory, AThousandOneCellStepsGoBackToTheFirstStateAndForwardToTheLast)
     EXPECT_EQ(redo_step(h, level->planes), 0);
 }
 
-TEST(EditHistory, ANewChangeAfterAnUndoDropsTheStepsThatCouldBeRedone)
-{
+TEST(EditHistory, ANewChangeAfterAnUndoDropsTheStepsThatCouldBeRedone) {
     EditHistory h;
     Level l;
     for (uint16_t code : {1, 2, 3}) {
@@ -80,8 +77,7 @@ TEST(EditHistory, ANewChangeAfterAnUndoDropsTheStepsThatCouldBeRedone)
     EXPECT_EQ(l.planes[0].cells[10], 0);
 }
 
-TEST(EditHistory, AStepWithoutAChangeIsNoStepAndKeepsTheRedoSteps)
-{
+TEST(EditHistory, AStepWithoutAChangeIsNoStepAndKeepsTheRedoSteps) {
     EditHistory h;
     Level l;
     write(h, l, 0, 5, 4);
@@ -95,8 +91,7 @@ TEST(EditHistory, AStepWithoutAChangeIsNoStepAndKeepsTheRedoSteps)
     EXPECT_EQ(l.planes[0].cells[5], 4);
 }
 
-TEST(EditHistory, AStrokeThatPassesACellTwiceTakesItBackToWhatItFound)
-{
+TEST(EditHistory, AStrokeThatPassesACellTwiceTakesItBackToWhatItFound) {
     EditHistory h;
     Level l;
     l.planes[2].cells[3] = 9;
@@ -111,8 +106,7 @@ TEST(EditHistory, AStrokeThatPassesACellTwiceTakesItBackToWhatItFound)
     EXPECT_EQ(l.planes[2].cells[3], 2);
 }
 
-TEST(EditHistory, WholePlanesAreOneStepOfTheCellsThatDiffer)
-{
+TEST(EditHistory, WholePlanesAreOneStepOfTheCellsThatDiffer) {
     EditHistory h;
     auto before = std::make_unique<Level>();
     auto after = std::make_unique<Level>();
@@ -127,8 +121,7 @@ TEST(EditHistory, WholePlanesAreOneStepOfTheCellsThatDiffer)
     EXPECT_TRUE(same(*after, *before));
 }
 
-TEST(EditHistory, PastItsLimitTheOldestStepsGoAndTheNewestStays)
-{
+TEST(EditHistory, PastItsLimitTheOldestStepsGoAndTheNewestStays) {
     EditHistory h;
     h.change_limit = 10;
     Level l;
@@ -157,8 +150,7 @@ TEST(EditHistory, PastItsLimitTheOldestStepsGoAndTheNewestStays)
 
 using HistoryFileTest = LevelDirTest;
 
-TEST_F(HistoryFileTest, AnUndoAfterANewLevelRestoresAllCells)
-{
+TEST_F(HistoryFileTest, AnUndoAfterANewLevelRestoresAllCells) {
     auto lf = new_level_file("h.rtl");
     ASSERT_EQ(switch_level(*lf, 2, 1), 1);
     for (std::size_t i = 0; i < PLANE_CELLS; ++i) {

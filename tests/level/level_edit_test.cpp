@@ -13,8 +13,7 @@ namespace {
 
 using LevelEditTest = LevelDirTest;
 
-std::unique_ptr<LevelFile> image_on(int n)
-{
+std::unique_ptr<LevelFile> image_on(int n) {
     auto lf = new_level_file("n.rtl");
     EXPECT_EQ(switch_level(*lf, n, 1), 1);
     return lf;
@@ -22,8 +21,7 @@ std::unique_ptr<LevelFile> image_on(int n)
 
 void fill(MapPlane& p, uint16_t v) { std::fill(p.cells, p.cells + PLANE_CELLS, v); }
 
-TEST_F(LevelEditTest, UndoOfAWholeLevelChangeRestoresItsPlanesAndKeepsTheFlags)
-{
+TEST_F(LevelEditTest, UndoOfAWholeLevelChangeRestoresItsPlanesAndKeepsTheFlags) {
     auto lf = image_on(4);
     fill(lf->planes[0], 6);
     recount(*lf);
@@ -41,8 +39,7 @@ TEST_F(LevelEditTest, UndoOfAWholeLevelChangeRestoresItsPlanesAndKeepsTheFlags)
     EXPECT_EQ(lf->map_counts[8], 16384);
 }
 
-TEST_F(LevelEditTest, ALevelSwitchClearsTheHistory)
-{
+TEST_F(LevelEditTest, ALevelSwitchClearsTheHistory) {
     auto lf = image_on(4);
     fill(lf->clipboard[1], 3);
     paste_level(*lf);
@@ -55,8 +52,7 @@ TEST_F(LevelEditTest, ALevelSwitchClearsTheHistory)
     EXPECT_EQ(step_count(lf->history), 0u);
 }
 
-TEST_F(LevelEditTest, CopyPasteAcrossLevels)
-{
+TEST_F(LevelEditTest, CopyPasteAcrossLevels) {
     auto lf = image_on(3);
     fill(lf->planes[2], 21);
     lf->planes[0].cells[0] = 1;
@@ -73,8 +69,7 @@ TEST_F(LevelEditTest, CopyPasteAcrossLevels)
     EXPECT_EQ(lf->level_state[3].modified, 0u);
 }
 
-TEST_F(LevelEditTest, ExchangeSwapsPlanesAndClipboard)
-{
+TEST_F(LevelEditTest, ExchangeSwapsPlanesAndClipboard) {
     auto lf = image_on(1);
     fill(lf->planes[0], 2);
     copy_level(*lf);
@@ -93,8 +88,7 @@ TEST_F(LevelEditTest, ExchangeSwapsPlanesAndClipboard)
 int walls_from_20(int code) { return code >= 20 ? 2 : 4; }
 int no_walls(int) { return 3; }
 
-TEST_F(LevelEditTest, ClearLevelKeepsTheFirstFourCells)
-{
+TEST_F(LevelEditTest, ClearLevelKeepsTheFirstFourCells) {
     struct Case {
         const char* what;
         int (*kinds)(int);

@@ -19,15 +19,13 @@ namespace {
 
 const uint16_t T = 0x4344;
 
-Bytes two_levels()
-{
+Bytes two_levels() {
     FixtureLevel a{0, "one", T, 0, 0, {flat_stream(T, 1), flat_stream(T, 2), flat_stream(T, 3)}};
     FixtureLevel b{1, "two", T, 0, 0, {flat_stream(T, 4), flat_stream(T, 5), flat_stream(T, 6)}};
     return build_level_file({a, b});
 }
 
-std::unique_ptr<LevelFile> open_changed(const char* name, const Bytes& file)
-{
+std::unique_ptr<LevelFile> open_changed(const char* name, const Bytes& file) {
     write_bytes(name, file);
     auto lf = open_level_file(name);
     EXPECT_EQ(lf->is_open, 1u);
@@ -38,8 +36,7 @@ std::unique_ptr<LevelFile> open_changed(const char* name, const Bytes& file)
 }
 
 // What a failed save must not have touched in the image.
-void expect_image_unchanged(const LevelFile& lf, const char* name, const LevelHeader* dir)
-{
+void expect_image_unchanged(const LevelFile& lf, const char* name, const LevelHeader* dir) {
     EXPECT_EQ(lf.file_name, name);
     EXPECT_EQ(lf.level_state[0].modified, 1u);
     EXPECT_EQ(lf.planes[0].cells[9], 99);
@@ -50,8 +47,7 @@ void expect_image_unchanged(const LevelFile& lf, const char* name, const LevelHe
         }
 }
 
-int stray_files()
-{
+int stray_files() {
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator("."))
         n += e.path().filename().string().rfind(".plandex-", 0) == 0;
@@ -60,8 +56,7 @@ int stray_files()
 
 using LevelFaultTest = LevelDirTest;
 
-TEST_F(LevelFaultTest, SaveWhereWritingFails)
-{
+TEST_F(LevelFaultTest, SaveWhereWritingFails) {
     const Bytes original = two_levels();
     auto lf = open_changed("velkrin.rtl", original);
     LevelHeader dir[LEVEL_COUNT];
@@ -95,8 +90,7 @@ TEST_F(LevelFaultTest, SaveWhereWritingFails)
     EXPECT_EQ(stray_files(), 0);
 }
 
-TEST_F(LevelFaultTest, SaveThatRunsOutOfSpaceKeepsTheOldFile)
-{
+TEST_F(LevelFaultTest, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     const Bytes original = two_levels();
     auto lf = open_changed("velkrin.rtl", original);
     LevelHeader dir[LEVEL_COUNT];
@@ -129,8 +123,7 @@ TEST_F(LevelFaultTest, SaveThatRunsOutOfSpaceKeepsTheOldFile)
     EXPECT_EQ(read_bytes("velkrin.bak"), original);
 }
 
-TEST_F(LevelFaultTest, MissingSwapFileFailsTheSave)
-{
+TEST_F(LevelFaultTest, MissingSwapFileFailsTheSave) {
     const Bytes original = two_levels();
     auto lf = open_changed("velkrin.rtl", original);
     ASSERT_EQ(switch_level(*lf, 1, 0), 1);
@@ -158,8 +151,7 @@ TEST_F(LevelFaultTest, MissingSwapFileFailsTheSave)
     EXPECT_EQ(back->planes[0].cells[9], 99);
 }
 
-TEST_F(LevelFaultTest, FailedSaveKeepsEverySwapFile)
-{
+TEST_F(LevelFaultTest, FailedSaveKeepsEverySwapFile) {
     const Bytes original = two_levels();
     auto lf = open_changed("velkrin.rtl", original);
     ASSERT_EQ(switch_level(*lf, 1, 0), 1);
@@ -186,8 +178,7 @@ TEST_F(LevelFaultTest, FailedSaveKeepsEverySwapFile)
     EXPECT_EQ(back->planes[1].cells[8], 88);
 }
 
-TEST_F(LevelFaultTest, MissingInputFailsTheSave)
-{
+TEST_F(LevelFaultTest, MissingInputFailsTheSave) {
     auto lf = open_changed("velkrin.rtl", two_levels());
     std::filesystem::rename("velkrin.rtl", "moved.rtl");
     Failure why;
@@ -197,8 +188,7 @@ TEST_F(LevelFaultTest, MissingInputFailsTheSave)
     EXPECT_EQ(lf->file_name, "velkrin.rtl");
 }
 
-TEST_F(LevelFaultTest, UnwritableSwapFileRefusesTheSwitch)
-{
+TEST_F(LevelFaultTest, UnwritableSwapFileRefusesTheSwitch) {
     auto lf = open_changed("velkrin.rtl", two_levels());
     work_path = "nodir/";
     Failure why;
@@ -236,8 +226,7 @@ const Damage damages[] = {
     {"length past the end", [](Bytes& f) { set32(f, entry_at(1, 32), 0xffffffffu); }},
 };
 
-TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne)
-{
+TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne) {
     for (const Damage& d : damages) {
         Bytes file = two_levels();
         d.apply(file);
@@ -268,8 +257,7 @@ TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne)
     }
 }
 
-TEST_F(LevelFaultTest, OversizedStreamIsCutAtThePlane)
-{
+TEST_F(LevelFaultTest, OversizedStreamIsCutAtThePlane) {
     FixtureLevel a{0, "big", T, 0, 0, {}};
     a.streams[0] = {T, 0xffff, 3, T, 0xffff, 4, 5, 6};
     a.streams[1] = {1, 2, T};  // a cut-off triple at the end
@@ -289,8 +277,7 @@ TEST_F(LevelFaultTest, OversizedStreamIsCutAtThePlane)
     EXPECT_EQ(report.cells[2], 0u);
 }
 
-TEST_F(LevelFaultTest, DamagedSingleLevelFiles)
-{
+TEST_F(LevelFaultTest, DamagedSingleLevelFiles) {
     auto lf = open_changed("velkrin.rtl", two_levels());
     ASSERT_EQ(write_level_file(*lf, "good.lvl", 1), 1);
     const Bytes good = read_bytes("good.lvl");
@@ -322,8 +309,7 @@ TEST_F(LevelFaultTest, DamagedSingleLevelFiles)
     EXPECT_EQ(lf->planes[0].cells[0], 4);
 }
 
-TEST_F(LevelFaultTest, SameFileUnderAnotherName)
-{
+TEST_F(LevelFaultTest, SameFileUnderAnotherName) {
     const Bytes original = two_levels();
     write_bytes("velkrin.rtl", original);
     std::filesystem::create_symlink("velkrin.rtl", "alias.rtl");
@@ -355,8 +341,7 @@ TEST_F(LevelFaultTest, SameFileUnderAnotherName)
     EXPECT_EQ(stray_files(), 0);
 }
 
-TEST_F(LevelFaultTest, OpenBackupSavesOverItself)
-{
+TEST_F(LevelFaultTest, OpenBackupSavesOverItself) {
     write_bytes("velkrin.bak", two_levels());
     auto lf = open_level_file("velkrin.bak");
     ASSERT_EQ(switch_level(*lf, 0, 0), 1);
@@ -371,8 +356,7 @@ TEST_F(LevelFaultTest, OpenBackupSavesOverItself)
     EXPECT_EQ(back->planes[0].cells[0], 1234);
 }
 
-TEST_F(LevelFaultTest, NamesThatAreNoFilesAreRefused)
-{
+TEST_F(LevelFaultTest, NamesThatAreNoFilesAreRefused) {
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
     std::filesystem::create_directory("adir");
     auto lf = open_changed("velkrin.rtl", two_levels());
@@ -401,16 +385,15 @@ TEST_F(LevelFaultTest, NamesThatAreNoFilesAreRefused)
     EXPECT_EQ(lf->planes[0].cells[9], 99);
 }
 
-TEST_F(LevelFaultTest, SavedFileKeepsItsMode)
-{
+TEST_F(LevelFaultTest, SavedFileKeepsItsMode) {
     write_bytes("velkrin.rtl", two_levels());
     ASSERT_EQ(chmod("velkrin.rtl", 0640), 0);
     auto lf = open_level_file("velkrin.rtl");
     ASSERT_EQ(save_level_file(*lf, "velkrin.rtl"), 1);
     auto perms = std::filesystem::status("velkrin.rtl").permissions();
-    EXPECT_EQ(perms & std::filesystem::perms::mask,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(perms & std::filesystem::perms::mask, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read);
 }
 
 }  // namespace

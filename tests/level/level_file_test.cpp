@@ -21,8 +21,7 @@ const uint16_t T = 0x4344;
 
 // Streams of three used levels, deliberately not the codec's own output (a run of four
 // written as literals, a count-0 triple), so that copying them unchanged is visible.
-std::vector<FixtureLevel> sample_levels()
-{
+std::vector<FixtureLevel> sample_levels() {
     FixtureLevel a{0, "Entry Hall", T, 0x11111111, 0x22222222, {}};
     a.streams[0] = {1, 1, 1, 1, T, 16380, 2};
     a.streams[1] = {T, 0, 9, T, 0x4000, 0};
@@ -38,8 +37,7 @@ std::vector<FixtureLevel> sample_levels()
     return {a, b, c};
 }
 
-Bytes stream_bytes(const Bytes& file, int n, int p)
-{
+Bytes stream_bytes(const Bytes& file, int n, int p) {
     uint32_t off = get32(file, entry_at(n, 16 + 4 * p));
     uint32_t len = get32(file, entry_at(n, 28 + 4 * p));
     return Bytes(file.begin() + off, file.begin() + off + len);
@@ -47,8 +45,7 @@ Bytes stream_bytes(const Bytes& file, int n, int p)
 
 using LevelFileTest = LevelDirTest;
 
-TEST_F(LevelFileTest, OpenReadsHeaderAndDirectory)
-{
+TEST_F(LevelFileTest, OpenReadsHeaderAndDirectory) {
     write_bytes("velkrin.rtl", build_level_file(sample_levels(), {1, 2, 3, 4, 5, 6, 7, 8}));
     auto lf = open_level_file("velkrin.rtl");
     ASSERT_TRUE(lf);
@@ -68,8 +65,7 @@ TEST_F(LevelFileTest, OpenReadsHeaderAndDirectory)
     EXPECT_EQ(level_name(*lf, -1), nullptr);
 }
 
-TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles)
-{
+TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles) {
     struct Case {
         const char* what;
         std::size_t size;  // 0: no file at all
@@ -85,8 +81,7 @@ TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles)
     EXPECT_EQ(open_level_file("x.rtl")->is_open, 1u);
 }
 
-TEST_F(LevelFileTest, GamePathHoldsTheFileAndItsBackup)
-{
+TEST_F(LevelFileTest, GamePathHoldsTheFileAndItsBackup) {
     ASSERT_TRUE(std::filesystem::create_directory("game"));
     const Bytes original = build_level_file(sample_levels());
     write_bytes("game/velkrin.rtl", original);
@@ -113,8 +108,7 @@ TEST_F(LevelFileTest, GamePathHoldsTheFileAndItsBackup)
     EXPECT_EQ(get_cell(*back, 0, 0).wall, 77);
 }
 
-TEST_F(LevelFileTest, LongNameStaysTerminated)
-{
+TEST_F(LevelFileTest, LongNameStaysTerminated) {
     Bytes file = build_level_file(sample_levels());
     for (int i = 0; i < 24; ++i) file[entry_at(0, 40) + i] = 'A';
     write_bytes("v.rtl", file);
@@ -125,8 +119,7 @@ TEST_F(LevelFileTest, LongNameStaysTerminated)
     EXPECT_EQ(Bytes(saved.begin() + entry_at(0, 40), saved.begin() + entry_at(0, 64)), Bytes(24, 'A'));
 }
 
-TEST_F(LevelFileTest, EmptyFileSavesAsDirectoryAndSignature)
-{
+TEST_F(LevelFileTest, EmptyFileSavesAsDirectoryAndSignature) {
     write_bytes("e.rtl", build_level_file({}, {9, 8, 7, 6, 5, 4, 3, 2}));
     auto lf = open_level_file("e.rtl");
     ASSERT_EQ(lf->is_open, 1u);
@@ -138,8 +131,7 @@ TEST_F(LevelFileTest, EmptyFileSavesAsDirectoryAndSignature)
     EXPECT_EQ(level_file_signature().size(), 104u);
 }
 
-TEST_F(LevelFileTest, UnchangedLevelsAreCopiedByteForByte)
-{
+TEST_F(LevelFileTest, UnchangedLevelsAreCopiedByteForByte) {
     // Streams out of level order with junk between them: the save puts them in order.
     std::vector<FixtureLevel> levels = sample_levels();
     std::reverse(levels.begin(), levels.end());
@@ -171,8 +163,7 @@ TEST_F(LevelFileTest, UnchangedLevelsAreCopiedByteForByte)
             EXPECT_EQ(lf->directory[n].plane_offset[p], get32(saved, entry_at(n, 16 + 4 * p)));
 }
 
-TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup)
-{
+TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup) {
     struct Case {
         const char* name;
         const char* backup;
@@ -201,8 +192,7 @@ TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup)
     EXPECT_EQ(backup_name("../a.b/x"), "../a.b/x.bak");
 }
 
-TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone)
-{
+TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone) {
     Bytes original = build_level_file(sample_levels());
     write_bytes("velkrin.rtl", original);
     auto lf = open_level_file("velkrin.rtl");
@@ -222,8 +212,7 @@ TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone)
     EXPECT_EQ(get_cell(*lf, 0, 0).info, 17);
 }
 
-TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch)
-{
+TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch) {
     auto lf = new_level_file("made.rtl");
     ASSERT_EQ(lf->is_open, 1u);
     ASSERT_EQ(switch_level(*lf, 3, 1), 1);
@@ -251,8 +240,7 @@ TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch)
     EXPECT_EQ(back->planes[1].cells[9], 43);
 }
 
-TEST_F(LevelFileTest, CellsAndFlags)
-{
+TEST_F(LevelFileTest, CellsAndFlags) {
     auto lf = new_level_file("n.rtl");
     lf->planes[0].cells[3 * 128 + 2] = 10;
     lf->planes[1].cells[3 * 128 + 2] = 20;
@@ -283,20 +271,19 @@ TEST_F(LevelFileTest, CellsAndFlags)
 int test_wall_kind(int code) { return code < 10 ? code : (code == 11 ? 2 : (code == 12 ? 6 : -1)); }
 int test_object_kind(int code) { return code == 1 ? 108 : (code == 2 ? 99 : (code == 3 ? 109 : 100)); }
 
-TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables)
-{
+TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables) {
     set_code_kinds({test_wall_kind, test_object_kind});
     auto lf = new_level_file("n.rtl");
     MapPlane* p = lf->planes;
-    p[0].cells[0] = 2;     // kind 2
-    p[0].cells[1] = 5;     // kind 5
-    p[0].cells[2] = 12;    // kind 6: no kind counter
-    p[0].cells[3] = 511;   // kind -1
-    p[0].cells[4] = 512;   // outside the table
+    p[0].cells[0] = 2;    // kind 2
+    p[0].cells[1] = 5;    // kind 5
+    p[0].cells[2] = 12;   // kind 6: no kind counter
+    p[0].cells[3] = 511;  // kind -1
+    p[0].cells[4] = 512;  // outside the table
     p[0].cells[5] = 0xffff;
-    p[1].cells[0] = 1;     // kind 108
-    p[1].cells[1] = 2;     // kind 99
-    p[1].cells[2] = 3;     // kind 109
+    p[1].cells[0] = 1;  // kind 108
+    p[1].cells[1] = 2;  // kind 99
+    p[1].cells[2] = 3;  // kind 109
     p[1].cells[3] = 600;
     p[2].cells[0] = 31;
     p[2].cells[1] = 32;
@@ -342,8 +329,7 @@ TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables)
 int test_info_kind(int value) { return value == 3 ? 212 : (value == 4 ? 213 : 205); }
 
 // Every statistics counter of the image, in one row.
-std::vector<uint16_t> all_counters(const LevelFile& lf)
-{
+std::vector<uint16_t> all_counters(const LevelFile& lf) {
     std::vector<uint16_t> all;
     auto add = [&](std::span<const uint16_t> t) { all.insert(all.end(), t.begin(), t.end()); };
     add(lf.map_counts);
@@ -359,8 +345,7 @@ std::vector<uint16_t> all_counters(const LevelFile& lf)
 constexpr int AT_MAP = 0, AT_OBJECT = 512, AT_INFO = 1024, AT_MAP_KIND = 1074, AT_OBJECT_KIND = 1080,
               AT_INFO_KIND = 1089, NO_COUNTER = -1;
 
-TEST_F(LevelFileTest, CountingACodeInAndOut)
-{
+TEST_F(LevelFileTest, CountingACodeInAndOut) {
     set_code_kinds({test_wall_kind, test_object_kind, test_info_kind});
     auto lf = new_level_file("n.rtl");
     ASSERT_EQ(all_counters(*lf).size(), std::size_t(AT_INFO_KIND + 13));

@@ -9,22 +9,18 @@
 
 #include "level/paths.h"
 
-void set32(Bytes& b, std::size_t at, uint32_t v)
-{
+void set32(Bytes& b, std::size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(v >> (8 * i));
 }
 
-uint32_t get32(const Bytes& b, std::size_t at)
-{
+uint32_t get32(const Bytes& b, std::size_t at) {
     return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
            uint32_t(b.at(at + 3)) << 24;
 }
 
 uint16_t get16(const Bytes& b, std::size_t at) { return uint16_t(b.at(at) | b.at(at + 1) << 8); }
 
-Bytes build_level_file(const std::vector<FixtureLevel>& levels, const Bytes& header,
-                       const Bytes& tail)
-{
+Bytes build_level_file(const std::vector<FixtureLevel>& levels, const Bytes& header, const Bytes& tail) {
     Bytes out(6408, 0);
     for (std::size_t i = 0; i < header.size() && i < 8; ++i) out[i] = header[i];
     for (const FixtureLevel& l : levels) {
@@ -49,22 +45,21 @@ Bytes build_level_file(const std::vector<FixtureLevel>& levels, const Bytes& hea
 
 Words flat_stream(uint16_t tag, uint16_t value) { return {tag, 0x4000, value}; }
 
-Bytes read_bytes(const std::string& path)
-{
+Bytes read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write_bytes(const std::string& path, const Bytes& bytes)
-{
+void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-bool exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
+bool exists(const std::string& path) {
+    return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
 
-void LevelDirTest::SetUp()
-{
+void LevelDirTest::SetUp() {
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     saved_cwd = cwd;
@@ -75,8 +70,7 @@ void LevelDirTest::SetUp()
     game_path = export_path = work_path = "./";
 }
 
-void LevelDirTest::TearDown()
-{
+void LevelDirTest::TearDown() {
     if (!saved_cwd.empty()) {
         EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
     }

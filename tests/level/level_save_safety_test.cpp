@@ -29,15 +29,13 @@ namespace {
 const uint16_t T = 0x4344;
 const Bytes PREVIOUS_BACKUP = {'p', 'r', 'e', 'v'};
 
-Bytes two_levels()
-{
+Bytes two_levels() {
     FixtureLevel a{0, "one", T, 0, 0, {flat_stream(T, 1), flat_stream(T, 2), flat_stream(T, 3)}};
     FixtureLevel b{1, "two", T, 0, 0, {flat_stream(T, 4), flat_stream(T, 5), flat_stream(T, 6)}};
     return build_level_file({a, b});
 }
 
-int leftover_temporaries()
-{
+int leftover_temporaries() {
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator("."))
         n += e.path().filename().string().rfind(".plandex-", 0) == 0;
@@ -54,8 +52,7 @@ struct Plan {
 };
 Plan plan;
 
-int planned(IoStep, const char*)
-{
+int planned(IoStep, const char*) {
     if (++plan.steps != plan.at) return 0;
     if (plan.kill) ::kill(::getpid(), SIGKILL);
     return plan.error;
@@ -70,8 +67,7 @@ class SaveSafety : public LevelDirTest {
 protected:
     // The old file on disk with an older ".bak"; level 0 changed and left, so it lives in
     // its swap file; level 1 changed and current.
-    std::unique_ptr<LevelFile> start()
-    {
+    std::unique_ptr<LevelFile> start() {
         for (auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
         write_bytes("velkrin.rtl", original);
         write_bytes("velkrin.bak", PREVIOUS_BACKUP);
@@ -89,8 +85,7 @@ protected:
     }
 
     // The state on disk after a save that failed or was cut off, whatever the step.
-    void expect_old_or_new(const char* when)
-    {
+    void expect_old_or_new(const char* when) {
         SCOPED_TRACE(when);
         const Bytes now = read_bytes("velkrin.rtl");
         if (now == saved) {
@@ -110,8 +105,7 @@ protected:
     Bytes swap;   // level 0's swap file before the save
     int save_steps = 0;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         LevelDirTest::SetUp();
         auto lf = start();
         plan = Plan{};
@@ -129,8 +123,7 @@ protected:
     }
 };
 
-TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew)
-{
+TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew) {
     for (int n = 1; n <= save_steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
         auto lf = start();
@@ -161,8 +154,7 @@ TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew)
     }
 }
 
-TEST_F(SaveSafety, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole)
-{
+TEST_F(SaveSafety, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     int cut_off_with_leftovers = 0;
     for (int n = 1; n <= save_steps + 1; ++n) {
         SCOPED_TRACE("killed before step " + std::to_string(n));
@@ -197,13 +189,11 @@ TEST_F(SaveSafety, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole)
 
 // The file system cannot tell whether the name is the open file (an I/O error, a
 // permission taken away in between): the save must not guess that it is another file.
-int status_fails(IoStep step, const char* path)
-{
+int status_fails(IoStep step, const char* path) {
     return step == IoStep::Status && std::strcmp(path, "./velkrin.rtl") == 0 ? EIO : 0;
 }
 
-TEST_F(SaveSafety, AFailedStatusQueryStopsTheSaveUnderItsOwnName)
-{
+TEST_F(SaveSafety, AFailedStatusQueryStopsTheSaveUnderItsOwnName) {
     auto lf = start();
     Failure why;
     set_io_hook(status_fails);
@@ -217,14 +207,14 @@ TEST_F(SaveSafety, AFailedStatusQueryStopsTheSaveUnderItsOwnName)
     EXPECT_EQ(leftover_temporaries(), 0);
 }
 
-TEST_F(SaveSafety, ANameTheSystemCannotResolveIsNotReplaced)
-{
+TEST_F(SaveSafety, ANameTheSystemCannotResolveIsNotReplaced) {
     auto lf = start();
     // A link to itself: every status query of it fails, and not because it is missing.
     ASSERT_EQ(symlink("loop.rtl", "loop.rtl"), 0);
     Failure why;
     EXPECT_EQ(save_level_file(*lf, "loop.rtl", &why), 0);
-    EXPECT_EQ(why.what, "loop.rtl: finding out whether it is the open file: Too many levels of symbolic links");
+    EXPECT_EQ(why.what,
+              "loop.rtl: finding out whether it is the open file: Too many levels of symbolic links");
     struct stat st;
     ASSERT_EQ(lstat("loop.rtl", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -234,8 +224,7 @@ TEST_F(SaveSafety, ANameTheSystemCannotResolveIsNotReplaced)
 
 // A swap file that became a directory or a named pipe: the level it holds cannot be
 // entered or saved, each says why at once, and the level file stays as it was.
-TEST_F(SaveSafety, ASwapFileThatIsNoFileIsRefused)
-{
+TEST_F(SaveSafety, ASwapFileThatIsNoFileIsRefused) {
     HangGuard guard;
     for (NotAFile kind : not_files) {
         SCOPED_TRACE(describe(kind));
@@ -257,8 +246,7 @@ TEST_F(SaveSafety, ASwapFileThatIsNoFileIsRefused)
 
 // Leftovers are removed only for the file being opened or saved, only when they have the
 // editor's own pattern, and never while a writer holds them.
-TEST_F(SaveSafety, OnlyUnheldLeftoversOfThisFileAreRemoved)
-{
+TEST_F(SaveSafety, OnlyUnheldLeftoversOfThisFileAreRemoved) {
     auto lf = start();
     const char* stale[] = {".plandex-AbC123-velkrin.rtl", ".plandex-XyZ789-velkrin.bak"};
     const char* kept[] = {
@@ -293,8 +281,7 @@ TEST_F(SaveSafety, OnlyUnheldLeftoversOfThisFileAreRemoved)
 
 // The lock is the writer's from the moment its temporary file exists: a clean-up run
 // while a save waits to be put in place leaves its file alone.
-int clean_up_during_write(IoStep step, const char* path)
-{
+int clean_up_during_write(IoStep step, const char* path) {
     // Before each rename both temporary files (the new file's and the backup's second
     // name of the old one) exist and are held.
     if (step == IoStep::Write || step == IoStep::Rename) {
@@ -305,8 +292,7 @@ int clean_up_during_write(IoStep step, const char* path)
     return 0;
 }
 
-TEST_F(SaveSafety, ACleanUpNeverTakesAFileBeingWritten)
-{
+TEST_F(SaveSafety, ACleanUpNeverTakesAFileBeingWritten) {
     auto lf = start();
     set_io_hook(clean_up_during_write);
     const int ok = save_level_file(*lf, "velkrin.rtl");

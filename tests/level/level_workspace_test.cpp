@@ -16,8 +16,7 @@ namespace {
 const uint16_t T = 0x4344;
 
 // Levels 0, 3 and 5 used, each plane flat with a value that names level and plane.
-Bytes three_levels()
-{
+Bytes three_levels() {
     std::vector<FixtureLevel> levels;
     for (int n : {0, 3, 5}) {
         FixtureLevel l{n, "level " + std::to_string(n), T, uint32_t(n), 0, {}};
@@ -29,8 +28,7 @@ Bytes three_levels()
 
 using WorkspaceTest = LevelDirTest;
 
-std::unique_ptr<LevelFile> open_three()
-{
+std::unique_ptr<LevelFile> open_three() {
     write_bytes("velkrin.rtl", three_levels());
     auto lf = open_level_file("velkrin.rtl");
     EXPECT_EQ(lf->is_open, 1u);
@@ -38,8 +36,7 @@ std::unique_ptr<LevelFile> open_three()
     return lf;
 }
 
-TEST_F(WorkspaceTest, SwitchLoadsPlanesAndCounts)
-{
+TEST_F(WorkspaceTest, SwitchLoadsPlanesAndCounts) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 5, 0), 1);
     EXPECT_EQ(lf->current_level, 5u);
@@ -52,8 +49,7 @@ TEST_F(WorkspaceTest, SwitchLoadsPlanesAndCounts)
     EXPECT_EQ(lf->info_counts[0], 0);
 }
 
-TEST_F(WorkspaceTest, SwitchRefusals)
-{
+TEST_F(WorkspaceTest, SwitchRefusals) {
     auto lf = open_three();
     lf->planes[0].cells[0] = 777;
     for (int n : {-1, 100, 1000}) EXPECT_EQ(switch_level(*lf, n, 1), 0) << n;
@@ -63,8 +59,7 @@ TEST_F(WorkspaceTest, SwitchRefusals)
     EXPECT_EQ(lf->directory[42].rlew_tag, 0u);
 }
 
-TEST_F(WorkspaceTest, ChangedLevelGoesToItsSwapFileAndBack)
-{
+TEST_F(WorkspaceTest, ChangedLevelGoesToItsSwapFileAndBack) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 3, 0), 1);
     lf->planes[1].cells[200] = 999;
@@ -87,8 +82,7 @@ TEST_F(WorkspaceTest, ChangedLevelGoesToItsSwapFileAndBack)
     EXPECT_EQ(back->planes[1].cells[200], 999);
 }
 
-TEST_F(WorkspaceTest, CurrentLevelsOldSwapFileStays)
-{
+TEST_F(WorkspaceTest, CurrentLevelsOldSwapFileStays) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 3, 0), 1);
     mark_modified(*lf);
@@ -103,8 +97,7 @@ TEST_F(WorkspaceTest, CurrentLevelsOldSwapFileStays)
     EXPECT_EQ(lf->planes[0].cells[0], 4);
 }
 
-TEST_F(WorkspaceTest, LeavingUnchangedLevelWritesNothing)
-{
+TEST_F(WorkspaceTest, LeavingUnchangedLevelWritesNothing) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 3, 0), 1);
     ASSERT_EQ(switch_level(*lf, 5, 0), 1);
@@ -114,8 +107,7 @@ TEST_F(WorkspaceTest, LeavingUnchangedLevelWritesNothing)
     EXPECT_EQ(files, 0);
 }
 
-TEST_F(WorkspaceTest, EmptySlotWhenAllowed)
-{
+TEST_F(WorkspaceTest, EmptySlotWhenAllowed) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 42, 1), 1);
     EXPECT_EQ(lf->current_level, 42u);
@@ -134,8 +126,7 @@ TEST_F(WorkspaceTest, EmptySlotWhenAllowed)
     EXPECT_EQ(out.size(), 6408u + 3 * 18 + 104);
 }
 
-TEST_F(WorkspaceTest, SingleLevelFileOfZeroPlanes)
-{
+TEST_F(WorkspaceTest, SingleLevelFileOfZeroPlanes) {
     auto lf = new_level_file("n.rtl");
     ASSERT_EQ(switch_level(*lf, 12, 1), 1);
     lf->directory[12].crc = 0xdeadbeef;
@@ -159,8 +150,7 @@ TEST_F(WorkspaceTest, SingleLevelFileOfZeroPlanes)
     EXPECT_EQ(single_level_signature().substr(35), level_file_signature().substr(36));
 }
 
-TEST_F(WorkspaceTest, SwapFileHeaderCarriesNameAndTag)
-{
+TEST_F(WorkspaceTest, SwapFileHeaderCarriesNameAndTag) {
     auto lf = open_three();
     ASSERT_EQ(switch_level(*lf, 5, 0), 1);
     lf->directory[5].rlew_tag = 0x00077777;  // only the low 16 bits are the tag
@@ -179,8 +169,7 @@ TEST_F(WorkspaceTest, SwapFileHeaderCarriesNameAndTag)
     EXPECT_EQ(lf->planes[0].cells[1], 50);
 }
 
-TEST_F(WorkspaceTest, ExportAndImportUseTheExportDirectory)
-{
+TEST_F(WorkspaceTest, ExportAndImportUseTheExportDirectory) {
     std::filesystem::create_directory("exports");
     export_path = "exports/";
     auto lf = open_three();

@@ -17,8 +17,7 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun run_tool(const std::string& args)
-{
+ToolRun run_tool(const std::string& args) {
     ToolRun r;
     std::string cmd = std::string("'") + PLANDEX_LEVELS_TOOL + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -33,8 +32,7 @@ ToolRun run_tool(const std::string& args)
 
 const uint16_t T = 0x4344;
 
-Bytes sample()
-{
+Bytes sample() {
     FixtureLevel a{0, "Entry Hall", T, 0, 0, {flat_stream(T, 1), {5, 5, T, 16382, 0}, flat_stream(T, 0)}};
     FixtureLevel b{7, "Crypt\x01", T, 0, 0, {flat_stream(T, 2), flat_stream(T, 3), flat_stream(T, 4)}};
     return build_level_file({a, b});
@@ -58,7 +56,9 @@ const char* const object_definitions_text =
     "5 3 50 0 50 0 0 0 CRATE% OBJSTATIC MOD_UNUSED Crate\n";
 const char* const info_definitions_text = "1 1 10 0 0 0 0 0 MARK? LHVINFODAT MOD_UNUSED Marker\n";
 
-void write_text(const std::string& path, const std::string& text) { write_bytes(path, Bytes(text.begin(), text.end())); }
+void write_text(const std::string& path, const std::string& text) {
+    write_bytes(path, Bytes(text.begin(), text.end()));
+}
 
 class LevelsToolTest : public LevelDirTest {
 protected:
@@ -70,27 +70,26 @@ protected:
     }
 };
 
-TEST_F(LevelsToolTest, ListShowsUsedSlots)
-{
+TEST_F(LevelsToolTest, ListShowsUsedSlots) {
     write_bytes("v.rtl", sample());
     ToolRun r = run_tool("list v.rtl");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("   0  Entry Hall                     6     10      6\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("   7  Crypt?                         6      6      6\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   0  Entry Hall                     6     10      6\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("   7  Crypt?                         6      6      6\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("2 used levels\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("   1  "), std::string::npos) << r.out;
 }
 
-TEST_F(LevelsToolTest, CheckPassesAGoodFile)
-{
+TEST_F(LevelsToolTest, CheckPassesAGoodFile) {
     write_bytes("v.rtl", sample());
     ToolRun r = run_tool("check v.rtl");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("2 used levels, 0 cannot be read, 0 findings\n"), std::string::npos) << r.out;
 }
 
-TEST_F(LevelsToolTest, CheckReportsDamage)
-{
+TEST_F(LevelsToolTest, CheckReportsDamage) {
     struct Case {
         const char* what;
         void (*damage)(Bytes&);
@@ -99,7 +98,8 @@ TEST_F(LevelsToolTest, CheckReportsDamage)
     } cases[] = {
         {"offset past the end", [](Bytes& f) { set32(f, entry_at(7, 20), 100000); }, 1,
          "level   7 (Crypt?): cannot be read: plane 1: "},
-        {"truncated", [](Bytes& f) { f.resize(f.size() - 3); }, 1, "level   7 (Crypt?): cannot be read: plane 2: "},
+        {"truncated", [](Bytes& f) { f.resize(f.size() - 3); }, 1,
+         "level   7 (Crypt?): cannot be read: plane 2: "},
         {"short stream", [](Bytes& f) { set32(f, entry_at(0, 28), 0); }, 0,
          "level   0 (Entry Hall): note: plane 0 describes 0 cells, not 16384"},
         {"directory cut short", [](Bytes& f) { f.resize(6000); }, 1,
@@ -132,8 +132,7 @@ TEST_F(LevelsToolTest, CheckReportsDamage)
     EXPECT_EQ(run_tool("show v.rtl").status, 2);
 }
 
-TEST_F(LevelsToolTest, SavedFilesReadBackWhole)
-{
+TEST_F(LevelsToolTest, SavedFilesReadBackWhole) {
     write_bytes("v.rtl", sample());
     auto lf = open_level_file("v.rtl");
     ASSERT_EQ(switch_level(*lf, 7, 0), 1);
@@ -147,25 +146,27 @@ TEST_F(LevelsToolTest, SavedFilesReadBackWhole)
     // definitions do not reach.
     ToolRun r = run_tool("check v.rtl");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(r.out, "level   7 (Crypt?): cell 0,0: wall code 0x4344 lies past the wall definitions (0x0000-0x01ff)\n"
-                     "3 used levels, 0 cannot be read, 1 finding\n");
+    EXPECT_EQ(
+        r.out,
+        "level   7 (Crypt?): cell 0,0: wall code 0x4344 lies past the wall definitions (0x0000-0x01ff)\n"
+        "3 used levels, 0 cannot be read, 1 finding\n");
     ToolRun l = run_tool("list v.rtl");
-    EXPECT_NE(l.out.find("  50  unused level  50               6      6     14\n"), std::string::npos) << l.out;
-    EXPECT_NE(l.out.find("   7  Crypt?                        12      6      6\n"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("  50  unused level  50               6      6     14\n"), std::string::npos)
+        << l.out;
+    EXPECT_NE(l.out.find("   7  Crypt?                        12      6      6\n"), std::string::npos)
+        << l.out;
 }
 
 }  // namespace
 
 namespace {
 
-void put(LevelFile& lf, int plane, int column, int row, uint16_t code)
-{
+void put(LevelFile& lf, int plane, int column, int row, uint16_t code) {
     lf.planes[plane].cells[row * MAP_SIDE + column] = code;
 }
 
 // Counts the lines of `out` equal to `line`.
-int lines_equal(const std::string& out, const std::string& line)
-{
+int lines_equal(const std::string& out, const std::string& line) {
     int n = 0;
     std::size_t start = 0;
     while (start < out.size()) {
@@ -177,8 +178,7 @@ int lines_equal(const std::string& out, const std::string& line)
     return n;
 }
 
-TEST_F(LevelsToolTest, CheckReportsEachContentFindingOnce)
-{
+TEST_F(LevelsToolTest, CheckReportsEachContentFindingOnce) {
     // Level 0 holds one cell of every finding and, beside each, its sound counterpart;
     // level 1 is used and empty, level 2 is not used.
     auto lf = new_level_file("f.rtl");
@@ -197,11 +197,11 @@ TEST_F(LevelsToolTest, CheckReportsEachContentFindingOnce)
     put(*lf, 2, 5, 3, 0xE2FF);  // exit to the end of the episode
     put(*lf, 0, 1, 5, 4);       // switch pointing at column 128
     put(*lf, 2, 1, 5, 0x8005);
-    put(*lf, 1, 2, 5, 2);       // lever pointing at row 128
+    put(*lf, 1, 2, 5, 2);  // lever pointing at row 128
     put(*lf, 2, 2, 5, 0x0580);
-    put(*lf, 0, 3, 5, 4);       // switch pointing at the last cell
+    put(*lf, 0, 3, 5, 4);  // switch pointing at the last cell
     put(*lf, 2, 3, 5, 0x7F7F);
-    put(*lf, 0, 4, 5, 1);       // a plain wall's info value is no pointer
+    put(*lf, 0, 4, 5, 1);  // a plain wall's info value is no pointer
     put(*lf, 2, 4, 5, 0xFFFF);
     // A door with a wall at its left only; doors between walls left and right or above
     // and below; a door at the map's edge with walls above and below.
@@ -241,8 +241,7 @@ TEST_F(LevelsToolTest, CheckReportsEachContentFindingOnce)
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10) << r.out;
 }
 
-TEST_F(LevelsToolTest, CheckNeedsTheDefinitionFiles)
-{
+TEST_F(LevelsToolTest, CheckNeedsTheDefinitionFiles) {
     write_bytes("v.rtl", sample());
     for (const char* file : {"mapdata.kvr", "objdata.kvr", "infodata.kvr"}) {
         const Bytes saved = read_bytes(file);

@@ -18,8 +18,7 @@ using RecoveryTest = LevelDirTest;
 
 void fill(MapPlane& p, uint16_t v) { std::fill(p.cells, p.cells + PLANE_CELLS, v); }
 
-TEST(JournalText, ReadsBackWhatItWrites)
-{
+TEST(JournalText, ReadsBackWhatItWrites) {
     RecoveryJournal j{"maps/velkrin.rtl", {0, 7, 99}};
     RecoveryJournal got;
     std::string why;
@@ -27,25 +26,25 @@ TEST(JournalText, ReadsBackWhatItWrites)
     EXPECT_EQ(got.level_file, "maps/velkrin.rtl");
     EXPECT_EQ(got.levels, (std::vector<int>{0, 7, 99}));
     // DOS line ends, repeated and unordered levels.
-    ASSERT_EQ(parse_journal("plandex journal 1\r\nfile a.rtl\r\nlevel 5\r\nlevel 2\r\nlevel 5\r\n", got, &why), 1)
+    ASSERT_EQ(
+        parse_journal("plandex journal 1\r\nfile a.rtl\r\nlevel 5\r\nlevel 2\r\nlevel 5\r\n", got, &why), 1)
         << why;
     EXPECT_EQ(got.levels, (std::vector<int>{2, 5}));
 }
 
-TEST(JournalText, AnythingElseIsRefusedWithItsLine)
-{
+TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
     struct Case {
         const char* text;
         const char* why;
     };
-    for (const Case& c : {Case{"", "line 1"}, Case{"plandex journal 2\nfile a.rtl\n", "line 1"},
-                          Case{"plandex journal 1\n", "no level file"},
-                          Case{"plandex journal 1\nfile \n", "line 2"},
-                          Case{"plandex journal 1\nfile a\nlevel 100\n", "line 3"},
-                          Case{"plandex journal 1\nfile a\nlevel -1\n", "line 3"},
-                          Case{"plandex journal 1\nfile a\nlevel 3x\n", "line 3"},
-                          Case{"plandex journal 1\nfile a\nlevel 99999999999999999999\n", "line 3"},
-                          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"}}) {
+    for (const Case& c :
+         {Case{"", "line 1"}, Case{"plandex journal 2\nfile a.rtl\n", "line 1"},
+          Case{"plandex journal 1\n", "no level file"}, Case{"plandex journal 1\nfile \n", "line 2"},
+          Case{"plandex journal 1\nfile a\nlevel 100\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nlevel -1\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nlevel 3x\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nlevel 99999999999999999999\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"}}) {
         RecoveryJournal got{"kept", {1}};
         std::string why;
         EXPECT_EQ(parse_journal(c.text, got, &why), 0) << c.text;
@@ -54,8 +53,7 @@ TEST(JournalText, AnythingElseIsRefusedWithItsLine)
     }
 }
 
-TEST_F(RecoveryTest, TheJournalIsWrittenWholeReadBackAndRemoved)
-{
+TEST_F(RecoveryTest, TheJournalIsWrittenWholeReadBackAndRemoved) {
     RecoveryJournal got;
     EXPECT_EQ(read_journal(got), 0) << "none yet";
     EXPECT_EQ(remove_journal(), 1);
@@ -76,8 +74,7 @@ TEST_F(RecoveryTest, TheJournalIsWrittenWholeReadBackAndRemoved)
     EXPECT_EQ(read_journal(got, &why), -1);
 }
 
-TEST_F(RecoveryTest, TheJournalNamesTheLevelsWhoseChangesAreInSwapFiles)
-{
+TEST_F(RecoveryTest, TheJournalNamesTheLevelsWhoseChangesAreInSwapFiles) {
     auto lf = new_level_file("j.rtl");
     ASSERT_EQ(switch_level(*lf, 3, 1), 1);
     fill(lf->planes[0], 2);
@@ -98,8 +95,7 @@ TEST_F(RecoveryTest, TheJournalNamesTheLevelsWhoseChangesAreInSwapFiles)
     EXPECT_FALSE(exists("level008.sav"));
 }
 
-TEST_F(RecoveryTest, RecoveryBringsTheLevelsBackAsChangedLevelsThatASaveKeeps)
-{
+TEST_F(RecoveryTest, RecoveryBringsTheLevelsBackAsChangedLevelsThatASaveKeeps) {
     // A first run: level 2 changed and left, level 5 (an empty slot) changed and kept.
     {
         auto lf = new_level_file("r.rtl");
@@ -143,8 +139,7 @@ TEST_F(RecoveryTest, RecoveryBringsTheLevelsBackAsChangedLevelsThatASaveKeeps)
     EXPECT_EQ(saved->planes[0].cells[7], 1);
 }
 
-TEST_F(RecoveryTest, ASwapFileThatCannotBeReadLeavesItsLevelAsTheFileHasIt)
-{
+TEST_F(RecoveryTest, ASwapFileThatCannotBeReadLeavesItsLevelAsTheFileHasIt) {
     auto lf = new_level_file("u.rtl");
     ASSERT_EQ(switch_level(*lf, 1, 1), 1);
     fill(lf->planes[0], 3);
@@ -160,8 +155,7 @@ TEST_F(RecoveryTest, ASwapFileThatCannotBeReadLeavesItsLevelAsTheFileHasIt)
     EXPECT_EQ(lf->directory[4].used, 0u);
 }
 
-TEST_F(RecoveryTest, AJournalIsForTheSameFileWhateverItsSpelling)
-{
+TEST_F(RecoveryTest, AJournalIsForTheSameFileWhateverItsSpelling) {
     write_bytes("s.rtl", Bytes(10, 0));
     auto lf = new_level_file("s.rtl");
     EXPECT_EQ(journal_is_for({"s.rtl", {}}, *lf), 1);
@@ -169,8 +163,7 @@ TEST_F(RecoveryTest, AJournalIsForTheSameFileWhateverItsSpelling)
     EXPECT_EQ(journal_is_for({"t.rtl", {}}, *lf), 0);
 }
 
-TEST_F(RecoveryTest, ASaveClearsTheUndoHistory)
-{
+TEST_F(RecoveryTest, ASaveClearsTheUndoHistory) {
     auto lf = new_level_file("h.rtl");
     ASSERT_EQ(switch_level(*lf, 0, 1), 1);
     fill(lf->clipboard[0], 5);

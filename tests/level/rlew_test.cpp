@@ -11,22 +11,19 @@
 
 namespace {
 
-std::unique_ptr<MapPlane> plane_of(uint16_t fill)
-{
+std::unique_ptr<MapPlane> plane_of(uint16_t fill) {
     auto p = std::make_unique<MapPlane>();
     std::fill(p->cells, p->cells + PLANE_CELLS, fill);
     return p;
 }
 
-Words compress(const MapPlane& p, uint16_t tag)
-{
+Words compress(const MapPlane& p, uint16_t tag) {
     auto buf = std::make_unique<RlewBuffer>();
     std::size_t n = rlew_compress(p, tag, *buf);
     return Words(buf->begin(), buf->begin() + std::ptrdiff_t(n));
 }
 
-TEST(RlewCompress, AllZeroPlaneIsOneTriple)
-{
+TEST(RlewCompress, AllZeroPlaneIsOneTriple) {
     auto p = plane_of(0);
     EXPECT_EQ(compress(*p, 0x4344), (Words{0x4344, 0x4000, 0x0000}));
 }
@@ -39,8 +36,7 @@ struct HeadCase {
     Words start;
 };
 
-TEST(RlewCompress, RunsAndTags)
-{
+TEST(RlewCompress, RunsAndTags) {
     const uint16_t T = 0x4344;
     const HeadCase cases[] = {
         {"single literal", {5}, {5}},
@@ -65,15 +61,13 @@ TEST(RlewCompress, RunsAndTags)
     }
 }
 
-TEST(RlewCompress, TrailingShortRunIsLiteral)
-{
+TEST(RlewCompress, TrailingShortRunIsLiteral) {
     auto p = plane_of(0);
     p->cells[PLANE_CELLS - 1] = 9;
     EXPECT_EQ(compress(*p, 0x4344), (Words{0x4344, 16383, 0, 9}));
 }
 
-TEST(RlewCompress, WorstCaseFillsTheBuffer)
-{
+TEST(RlewCompress, WorstCaseFillsTheBuffer) {
     const uint16_t T = 0x4344;
     auto p = plane_of(1);
     for (std::size_t i = 0; i < PLANE_CELLS; i += 2) p->cells[i] = T;
@@ -88,8 +82,7 @@ struct ExpandCase {
     uint16_t rest;
 };
 
-TEST(RlewExpand, BoundedStreams)
-{
+TEST(RlewExpand, BoundedStreams) {
     const uint16_t T = 0xabcd;
     const ExpandCase cases[] = {
         {"count 0 gives nothing", {T, 0, 5, 3}, 1, {3}, 0},
@@ -107,15 +100,15 @@ TEST(RlewExpand, BoundedStreams)
         std::copy(c.stream.begin(), c.stream.end(), heap.get());
         std::size_t n = rlew_expand(std::span<const uint16_t>(heap.get(), c.stream.size()), T, *p);
         EXPECT_EQ(n, c.described) << c.what;
-        for (std::size_t i = 0; i < c.start.size(); ++i) EXPECT_EQ(p->cells[i], c.start[i]) << c.what << " cell " << i;
-        EXPECT_TRUE(std::all_of(p->cells + c.start.size(), p->cells + PLANE_CELLS,
-                                [&](uint16_t v) { return v == c.rest; }))
-            << c.what;
+        for (std::size_t i = 0; i < c.start.size(); ++i)
+            EXPECT_EQ(p->cells[i], c.start[i]) << c.what << " cell " << i;
+        EXPECT_TRUE(std::all_of(p->cells + c.start.size(), p->cells + PLANE_CELLS, [&](uint16_t v) {
+            return v == c.rest;
+        })) << c.what;
     }
 }
 
-TEST(RlewRoundTrip, RandomPlanes)
-{
+TEST(RlewRoundTrip, RandomPlanes) {
     std::mt19937 rng(20240611);
     auto p = std::make_unique<MapPlane>();
     auto back = std::make_unique<MapPlane>();
@@ -130,12 +123,30 @@ TEST(RlewRoundTrip, RandomPlanes)
             uint16_t v;
             std::size_t run;
             switch (style) {
-            case 0: v = uint16_t(rng()); run = 1; break;
-            case 1: v = palette[rng() % 4]; run = 1 + rng() % 200; break;
-            case 2: v = palette[rng() % 4]; run = 1 + rng() % 5; break;
-            case 3: v = rng() % 2 ? tag : palette[1]; run = 1; break;
-            case 4: v = tag; run = PLANE_CELLS; break;
-            default: v = palette[rng() % 4]; run = 1 + rng() % 20000; break;
+                case 0:
+                    v = uint16_t(rng());
+                    run = 1;
+                    break;
+                case 1:
+                    v = palette[rng() % 4];
+                    run = 1 + rng() % 200;
+                    break;
+                case 2:
+                    v = palette[rng() % 4];
+                    run = 1 + rng() % 5;
+                    break;
+                case 3:
+                    v = rng() % 2 ? tag : palette[1];
+                    run = 1;
+                    break;
+                case 4:
+                    v = tag;
+                    run = PLANE_CELLS;
+                    break;
+                default:
+                    v = palette[rng() % 4];
+                    run = 1 + rng() % 20000;
+                    break;
             }
             for (std::size_t k = 0; k < run && i < PLANE_CELLS; ++k) p->cells[i++] = v;
         }
@@ -155,8 +166,7 @@ struct Expanded {
     std::size_t described = 0;
 };
 
-Expanded expand_plainly(const uint16_t* words, std::size_t n, uint16_t tag)
-{
+Expanded expand_plainly(const uint16_t* words, std::size_t n, uint16_t tag) {
     Expanded e;
     auto put = [&](uint16_t v, std::size_t count) {
         for (std::size_t k = 0; k < count && e.cells.size() < PLANE_CELLS; ++k) e.cells.push_back(v);
@@ -177,8 +187,7 @@ Expanded expand_plainly(const uint16_t* words, std::size_t n, uint16_t tag)
     return e;
 }
 
-TEST(RlewExpand, RandomGarbageStaysInBounds)
-{
+TEST(RlewExpand, RandomGarbageStaysInBounds) {
     std::mt19937 rng(77);
     auto p = std::make_unique<MapPlane>();
     for (int round = 0; round < 300; ++round) {

@@ -333,9 +333,9 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     Bytes bad_offset = whole;
     bad_offset[16] = char(0xF0);  // the wall plane's offset points past the end
     bad_offset[17] = char(0xFF);
-    for (const Case& c : {Case{"planes cut short", whole.substr(0, 70)},
-                          Case{"header only", whole.substr(0, 40)}, Case{"empty", ""},
-                          Case{"plane outside", bad_offset}}) {
+    for (const Case& c :
+         {Case{"planes cut short", whole.substr(0, 70)}, Case{"header only", whole.substr(0, 40)},
+          Case{"empty", ""}, Case{"plane outside", bad_offset}}) {
         std::ofstream(path("bad.lvl"), std::ios::binary) << c.bytes;
         answer("bad.lvl");
         enter();
@@ -424,9 +424,10 @@ TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
     EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], " ");
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 1);
-    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
-                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_UNDO, COMMAND_PASTE_LEVEL,
-                  COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
+    for (int c :
+         {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+          COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_UNDO, COMMAND_PASTE_LEVEL,
+          COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
     EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
@@ -450,7 +451,8 @@ TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
 TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     make_file("velkrin.rtl");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }), "****  Text Input  **** | Open File Name\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }),
+              "****  Text Input  **** | Open File Name\n");
     EXPECT_EQ(current_file_name, "velkrin.rtl");
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "velkrin.rtl");
     close_command();
@@ -471,17 +473,18 @@ TEST_F(Commands, EveryEntryTakesItsColumnAfterOpenAndAfterClose) {
         int closed;
     };
     const Entry entries[] = {
-        {COMMAND_FILE_OPEN, 0, 1},      {COMMAND_FILE_CLOSE, 1, 0},     {COMMAND_FILE_SAVE, 1, 0},
-        {COMMAND_FILE_SAVE_AS, 1, 0},   {COMMAND_IMPORT, 1, 0},         {COMMAND_EXPORT, 1, 0},
-        {COMMAND_UNDO, 0, 0},           {COMMAND_COPY, 0, 0},           {COMMAND_PASTE, 0, 0},
-        {COMMAND_NAME_LEVEL, 1, 0},     {COMMAND_COPY_LEVEL, 1, 0},     {COMMAND_NEW_LEVEL, 1, 0},
-        {COMMAND_PASTE_LEVEL, 0, 0},    {COMMAND_EXCHANGE_LEVEL, 0, 0}, {COMMAND_TOOL_EDIT, 1, 0},
-        {COMMAND_TOOL_FILL, 1, 0},      {COMMAND_TOOL_ZOOM, 1, 0},      {COMMAND_TOOL_SELECT, 0, 0},
-        {COMMAND_TEMP_PATH, 0, 1},      {COMMAND_GAME_PATH, 0, 1},
+        {COMMAND_FILE_OPEN, 0, 1},    {COMMAND_FILE_CLOSE, 1, 0},     {COMMAND_FILE_SAVE, 1, 0},
+        {COMMAND_FILE_SAVE_AS, 1, 0}, {COMMAND_IMPORT, 1, 0},         {COMMAND_EXPORT, 1, 0},
+        {COMMAND_UNDO, 0, 0},         {COMMAND_COPY, 0, 0},           {COMMAND_PASTE, 0, 0},
+        {COMMAND_NAME_LEVEL, 1, 0},   {COMMAND_COPY_LEVEL, 1, 0},     {COMMAND_NEW_LEVEL, 1, 0},
+        {COMMAND_PASTE_LEVEL, 0, 0},  {COMMAND_EXCHANGE_LEVEL, 0, 0}, {COMMAND_TOOL_EDIT, 1, 0},
+        {COMMAND_TOOL_FILL, 1, 0},    {COMMAND_TOOL_ZOOM, 1, 0},      {COMMAND_TOOL_SELECT, 0, 0},
+        {COMMAND_TEMP_PATH, 0, 1},    {COMMAND_GAME_PATH, 0, 1},
     };
     const struct {
         int button, open, closed;
-    } buttons[] = {{BAR_EDIT, 1, 0}, {BAR_ZOOM, 1, 0}, {BAR_FILL, 1, 0}, {BAR_GOTO, 1, 0}, {BAR_SELECT, 0, 0}};
+    } buttons[] = {
+        {BAR_EDIT, 1, 0}, {BAR_ZOOM, 1, 0}, {BAR_FILL, 1, 0}, {BAR_GOTO, 1, 0}, {BAR_SELECT, 0, 0}};
     const auto expect_column = [&](bool open, const char* when) {
         for (const Entry& e : entries)
             EXPECT_EQ(enabled(e.command), open ? e.open : e.closed) << when << ": command " << e.command;

@@ -131,7 +131,8 @@ protected:
         f();
         const std::string err = ::testing::internal::GetCapturedStderr();
         int n = 0;
-        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1)) ++n;
+        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1))
+            ++n;
         return n;
     }
 
@@ -256,17 +257,17 @@ TEST_F(Editor, InfoPromptsStartFromTheCellAndEncodeWhatIsTyped) {
         const char* typed;  // before Enter; null: no prompt at all
         int written;
     } cases[] = {
-        {LHVHEIGHT, 0xB000, 20, "", 0xB000},    // starts at 5 feet, which is 0xB000
-        {LHVHEIGHT, 0xB000, 20, "0", 0xB0F6},   {LHVHEIGHT, 0xB000, 20, "127", 0xB0F4},
-        {LHVHEIGHT, 0xB000, 20, "5", 0xB000},   {LHVHEIGHT, 0xC00A, 20, "", 0xB0F6},  // other high byte: 0
-        {LHVMUSIC, 0xBA07, 21, "", 0xBA07},     {LHVMUSIC, 0xB007, 21, "", 0xBA00},
-        {LHVMUSIC, 0xBA00, 21, "31", 0xBA1F},   {LHVIHEIGHT, 0xB00A, 22, "", 0xB00A},
-        {LHVIHEIGHT, 0xB00A, 22, "127", 0xB0FE}, {LHVEXIT1, 0xE20C, 23, "", 0xE20C},
-        {LHVEXIT1, 0xE40C, 23, "99", 0xE263},   {LHVEXIT2, 0xE40C, 24, "", 0xE40C},
-        {LHVEXIT2, 0xE20C, 24, "", 0xE400},     {LHVTIMER, 0x0130, 25, "", 0x0130},
-        {LHVTIMER, 0x0130, 25, "0245", 0x0245}, {LHVPOINTER, 0, 26, "1f20", 0x1F20},
+        {LHVHEIGHT, 0xB000, 20, "", 0xB000},  // starts at 5 feet, which is 0xB000
+        {LHVHEIGHT, 0xB000, 20, "0", 0xB0F6},     {LHVHEIGHT, 0xB000, 20, "127", 0xB0F4},
+        {LHVHEIGHT, 0xB000, 20, "5", 0xB000},     {LHVHEIGHT, 0xC00A, 20, "", 0xB0F6},  // other high byte: 0
+        {LHVMUSIC, 0xBA07, 21, "", 0xBA07},       {LHVMUSIC, 0xB007, 21, "", 0xBA00},
+        {LHVMUSIC, 0xBA00, 21, "31", 0xBA1F},     {LHVIHEIGHT, 0xB00A, 22, "", 0xB00A},
+        {LHVIHEIGHT, 0xB00A, 22, "127", 0xB0FE},  {LHVEXIT1, 0xE20C, 23, "", 0xE20C},
+        {LHVEXIT1, 0xE40C, 23, "99", 0xE263},     {LHVEXIT2, 0xE40C, 24, "", 0xE40C},
+        {LHVEXIT2, 0xE20C, 24, "", 0xE400},       {LHVTIMER, 0x0130, 25, "", 0x0130},
+        {LHVTIMER, 0x0130, 25, "0245", 0x0245},   {LHVPOINTER, 0, 26, "1f20", 0x1F20},
         {LHVGENERIC, 0x1234, 27, "ffff", 0xFFFF}, {LHVEXIT3, 0, 28, nullptr, 0xE2FF},
-        {LHVDARIAN, 0, 29, nullptr, 0xEEEE},    {LHVINFODAT, 0, 30, nullptr, 30},
+        {LHVDARIAN, 0, 29, nullptr, 0xEEEE},      {LHVINFODAT, 0, 30, nullptr, 30},
     };
     editor_mode = 0x40 | PLANE_INFO;
     for (const Case& c : cases) {
@@ -279,7 +280,8 @@ TEST_F(Editor, InfoPromptsStartFromTheCellAndEncodeWhatIsTyped) {
             event(gfx::EV_KEY, 0, 0, 0, gfx::KEY_ENTER);
         }
         pass();
-        EXPECT_EQ(cell(2, 9, 9), c.written) << kind_keyword(uint16_t(c.kind)) << " typed " << (c.typed ? c.typed : "-");
+        EXPECT_EQ(cell(2, 9, 9), c.written)
+            << kind_keyword(uint16_t(c.kind)) << " typed " << (c.typed ? c.typed : "-");
         event(gfx::EV_MOTION, cx(9), cy(9), 0);
         pass();
     }
@@ -310,8 +312,8 @@ TEST_F(Editor, ACancelledPromptWritesNothingAndTakesNoCopy) {
 TEST_F(Editor, ValuesOutsideAPromptsRangeAreNeverEncoded) {
     struct Case {
         int kind, entered;
-    } refused[] = {{LHVHEIGHT, -1},  {LHVHEIGHT, 128}, {LHVIHEIGHT, 128}, {LHVMUSIC, 32},
-                   {LHVMUSIC, -5},   {LHVEXIT1, 100},  {LHVEXIT2, 1000},  {LHVTIMER, 0x10000},
+    } refused[] = {{LHVHEIGHT, -1},  {LHVHEIGHT, 128},     {LHVIHEIGHT, 128}, {LHVMUSIC, 32},
+                   {LHVMUSIC, -5},   {LHVEXIT1, 100},      {LHVEXIT2, 1000},  {LHVTIMER, 0x10000},
                    {LHVPOINTER, -1}, {LHVGENERIC, 0x12345}};
     for (const Case& c : refused) {
         int out = 77;
@@ -392,15 +394,22 @@ TEST(MapCursor, EachToolAndKeyState) {
     struct Case {
         int tool, shift, wad, plane, cursor;
     } cases[] = {
-        {TOOL_EDIT, gfx::SHIFT_LEFT, 0, 1, 4},  {TOOL_EDIT, gfx::SHIFT_RIGHT, 0, 1, 4},
-        {TOOL_EDIT, 0, 0, 1, 3},                {TOOL_EDIT, gfx::SHIFT_CTRL, 0, 3, 3},
-        {TOOL_ZOOM, gfx::SHIFT_LEFT, 1, 1, 8},  {TOOL_ZOOM, gfx::SHIFT_LEFT, 0, 1, 0},
-        {TOOL_ZOOM, gfx::SHIFT_CTRL, 0, 1, 7},  {TOOL_ZOOM, gfx::SHIFT_ALT, 0, 1, 11},
-        {TOOL_ZOOM, gfx::SHIFT_CTRL | gfx::SHIFT_ALT, 0, 1, 7},  // Ctrl before Alt
-        {TOOL_ZOOM, gfx::SHIFT_RIGHT | gfx::SHIFT_CTRL, 1, 1, 8}, // Shift before Ctrl
-        {TOOL_ZOOM, 0, 1, 1, 6},                {TOOL_ZOOM, gfx::SHIFT_NUM_LOCK, 0, 1, 6},
-        {TOOL_FILL, gfx::SHIFT_RIGHT, 0, 1, 4}, {TOOL_FILL, 0, 0, 1, 5},
-        {TOOL_FILL, 0, 0, 2, 9},                {TOOL_FILL, 0, 0, 3, 9},
+        {TOOL_EDIT, gfx::SHIFT_LEFT, 0, 1, 4},
+        {TOOL_EDIT, gfx::SHIFT_RIGHT, 0, 1, 4},
+        {TOOL_EDIT, 0, 0, 1, 3},
+        {TOOL_EDIT, gfx::SHIFT_CTRL, 0, 3, 3},
+        {TOOL_ZOOM, gfx::SHIFT_LEFT, 1, 1, 8},
+        {TOOL_ZOOM, gfx::SHIFT_LEFT, 0, 1, 0},
+        {TOOL_ZOOM, gfx::SHIFT_CTRL, 0, 1, 7},
+        {TOOL_ZOOM, gfx::SHIFT_ALT, 0, 1, 11},
+        {TOOL_ZOOM, gfx::SHIFT_CTRL | gfx::SHIFT_ALT, 0, 1, 7},    // Ctrl before Alt
+        {TOOL_ZOOM, gfx::SHIFT_RIGHT | gfx::SHIFT_CTRL, 1, 1, 8},  // Shift before Ctrl
+        {TOOL_ZOOM, 0, 1, 1, 6},
+        {TOOL_ZOOM, gfx::SHIFT_NUM_LOCK, 0, 1, 6},
+        {TOOL_FILL, gfx::SHIFT_RIGHT, 0, 1, 4},
+        {TOOL_FILL, 0, 0, 1, 5},
+        {TOOL_FILL, 0, 0, 2, 9},
+        {TOOL_FILL, 0, 0, 3, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(map_cursor(c.tool, c.shift, c.wad, c.plane), c.cursor)
@@ -554,11 +563,11 @@ TEST(ToolBarLayout, CentresAtTheThreeResolutions) {
     for (const Case& c : cases) {
         const ScreenRect r = main_screen_layout(c.w, c.h, c.cw, c.ch).tool_bar;
         const ToolBarLayout l = tool_bar_layout(r.x2 - r.x1, r.y1, r.y2, c.ch);
-        const int got[] = {l.centre_x, l.edit_y,   l.select_y, l.fill_y,   l.zoom_y,   l.goto_y, l.quit_y,
-                           l.wad_y,    l.stat_y,   l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2};
+        const int got[] = {l.centre_x, l.edit_y, l.select_y, l.fill_y,   l.zoom_y,   l.goto_y,  l.quit_y,
+                           l.wad_y,    l.stat_y, l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2};
         const ToolBarLayout& w = c.want;
-        const int want[] = {w.centre_x, w.edit_y,   w.select_y, w.fill_y,   w.zoom_y,   w.goto_y, w.quit_y,
-                            w.wad_y,    w.stat_y,   w.plane_x1, w.plane_y1, w.plane_x2, w.plane_y2};
+        const int want[] = {w.centre_x, w.edit_y, w.select_y, w.fill_y,   w.zoom_y,   w.goto_y,  w.quit_y,
+                            w.wad_y,    w.stat_y, w.plane_x1, w.plane_y1, w.plane_x2, w.plane_y2};
         for (int i = 0; i < 13; ++i) EXPECT_EQ(got[i], want[i]) << c.w << " value " << i;
     }
 }
@@ -727,7 +736,7 @@ TEST_F(Walk, PageKeysWrapRoundAndPassUnusedLevels) {
     ASSERT_EQ(map_view.edit_unused, 1);
     struct Step {
         int key, level;
-    } steps[] = {{gfx::KEY_PAGE_DOWN, 99}, {gfx::KEY_PAGE_UP, 0},  {gfx::KEY_PAGE_UP + gfx::CURSOR_BLOCK, 5},
+    } steps[] = {{gfx::KEY_PAGE_DOWN, 99}, {gfx::KEY_PAGE_UP, 0},   {gfx::KEY_PAGE_UP + gfx::CURSOR_BLOCK, 5},
                  {gfx::KEY_PAGE_UP, 99},   {gfx::KEY_PAGE_DOWN, 5}, {gfx::KEY_PAGE_DOWN, 0}};
     for (const Step& s : steps) {
         handle_map_key(s.key);

@@ -100,7 +100,7 @@ TEST_F(MapPicture, IsTheFullRedrawAtTheOrigin) {
     struct Case {
         bool walls, floors, objects, info, grid;
     } cases[] = {
-        {true, false, true, false, true},   // the editor at start-up
+        {true, false, true, false, true},  // the editor at start-up
         {true, true, true, true, false},
         {false, false, true, true, true},
         {true, true, false, false, false},
@@ -138,7 +138,8 @@ TEST_F(MapPicture, PiecesPutTogetherAreThePictureDrawnAtOnce) {
             int bands = 0;
             const std::vector<uint8_t> p = picture(pieces, &bands);
             EXPECT_EQ(bands, 16) << size;
-            EXPECT_EQ(difference(p, at_once, side), "") << "size " << size << ", room for " << cells << " cells";
+            EXPECT_EQ(difference(p, at_once, side), "")
+                << "size " << size << ", room for " << cells << " cells";
         }
     }
 }
@@ -159,11 +160,12 @@ TEST_F(MapPicture, RefusesSizesOutsideTheZoomAndKeepsTheViewLinks) {
     o.grid = false;
     o.walls = false;
     // A band that refuses stops the drawing.
-    EXPECT_EQ(draw_map_picture(*lf, o, [&](const uint8_t*, int rows, int y) {
-                  EXPECT_EQ(y, 0);
-                  EXPECT_EQ(rows, 8 * 200);
-                  return ++calls, 0;
-              }),
+    EXPECT_EQ(draw_map_picture(*lf, o,
+                               [&](const uint8_t*, int rows, int y) {
+                                   EXPECT_EQ(y, 0);
+                                   EXPECT_EQ(rows, 8 * 200);
+                                   return ++calls, 0;
+                               }),
               0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(lf->show_map, &show_map);

@@ -120,8 +120,8 @@ protected:
                 if (under_floor && r > 0) put(0, c, r - 1, floor_code);
             }
             const std::string d = compare(size, fc, fr);
-            ASSERT_EQ(d, "") << "cell size " << size << ", origin " << fc << "," << fr
-                             << ", codes from " << first << (under_floor ? ", under floors" : "");
+            ASSERT_EQ(d, "") << "cell size " << size << ", origin " << fc << "," << fr << ", codes from "
+                             << first << (under_floor ? ", under floors" : "");
         }
     }
 

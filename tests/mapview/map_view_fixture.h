@@ -48,7 +48,8 @@ inline gfx::Font make_test_font() {
     f.bytes_per_row = 1;
     f.bitmaps.assign(256 * 8, 0);
     for (int c = 33; c < 256; ++c)
-        for (int r = 0; r < 8; ++r) f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
+        for (int r = 0; r < 8; ++r)
+            f.bitmaps[size_t(c) * 8 + r] = uint8_t(((c * 7 + r * 13) ^ (c >> 2)) & 0xFC);
     return f;
 }
 
@@ -62,16 +63,19 @@ protected:
 
         reset_definitions();
         map_definitions[WALL] = entry(DEF_PLANE_MAP, 1, WALL_COLOUR, MAPWALL);
-        std::snprintf(map_definitions[WALL].description, sizeof map_definitions[WALL].description, "Grey wall");
+        std::snprintf(map_definitions[WALL].description, sizeof map_definitions[WALL].description,
+                      "Grey wall");
         map_definitions[FLOOR] = entry(DEF_PLANE_MAP, 1, FLOOR_COLOUR, MAPFLOOR, 'f', FLOOR_MARK_COLOUR);
         map_definitions[DOOR] = entry(DEF_PLANE_MAP, 1, DOOR_COLOUR, MAPDOOR);
         map_definitions[DOOR].color2 = DOOR_COLOUR2;
         map_definitions[MARKED_WALL] = entry(DEF_PLANE_MAP, 1, WALL_COLOUR, MAPWALL, 'w', 33);
         object_definitions[GUARD] = entry(DEF_PLANE_OBJECT, 3, GUARD_COLOUR, OBJGUARD1);
-        std::snprintf(object_definitions[GUARD].description, sizeof object_definitions[GUARD].description, "Guard");
+        std::snprintf(object_definitions[GUARD].description, sizeof object_definitions[GUARD].description,
+                      "Guard");
         object_definitions[STATIC_OBJECT] = entry(DEF_PLANE_OBJECT, 3, GUARD_COLOUR, OBJSTATIC);
         info_definitions[HEIGHT] = entry(DEF_PLANE_INFO, 1, HEIGHT_COLOUR, LHVHEIGHT);
-        std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description, "Height");
+        std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description,
+                      "Height");
         install_definition_kinds();
 
         lf = new_level_file("test.rtl");

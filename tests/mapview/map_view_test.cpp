@@ -21,9 +21,9 @@ TEST_F(Drawing, DoorBarFollowsTheCellAbove) {
     put(0, 5, 4, FLOOR);
     put(0, 5, 5, DOOR);  // under a floor: horizontal
     put(0, 7, 4, WALL);
-    put(0, 7, 5, DOOR);  // under a wall: vertical
-    put(0, 9, 5, DOOR);  // under nothing: vertical
-    put(0, 11, 0, DOOR); // row 0 has no cell above: vertical
+    put(0, 7, 5, DOOR);   // under a wall: vertical
+    put(0, 9, 5, DOOR);   // under nothing: vertical
+    put(0, 11, 0, DOOR);  // row 0 has no cell above: vertical
     redraw_map(10, 0, 0);
     // Size 10, t = 3: the horizontal bar fills rows 3..6 from x 1 to 9, the vertical bar
     // columns 3..6 from y 1 to 9.
@@ -179,7 +179,8 @@ TEST_F(CellWriter, InfoValuesAbove31AndCodesPastTheTablesTouchNoCounter) {
     EXPECT_EQ(lf->planes[0].cells[4 * 128 + 5], 512);
     EXPECT_EQ(lf->planes[1].cells[4 * 128 + 6], 700);
     EXPECT_EQ(info_before, std::vector<uint16_t>(std::begin(lf->info_counts), std::end(lf->info_counts)));
-    EXPECT_EQ(kinds_before, std::vector<uint16_t>(std::begin(lf->info_kind_counts), std::end(lf->info_kind_counts)));
+    EXPECT_EQ(kinds_before,
+              std::vector<uint16_t>(std::begin(lf->info_kind_counts), std::end(lf->info_kind_counts)));
     // The old code 0 of the wall and object cells was counted down; the new ones are not counted.
     EXPECT_EQ(lf->map_counts[0], 16383);
     EXPECT_EQ(lf->object_counts[0], 16383);
@@ -394,11 +395,11 @@ TEST_F(Zoom, FitMapByTheViewHeight) {
     struct Case {
         int top, bottom, size;
     } cases[] = {
-        {31, 425, 3},   // 640 x 480
-        {37, 515, 3},   // 800 x 600
-        {37, 683, 5},   // 1024 x 768
-        {37, 400, 2},   // less than 384 pixels high: below 3
-        {37, 100, 1},   // never 0
+        {31, 425, 3},  // 640 x 480
+        {37, 515, 3},  // 800 x 600
+        {37, 683, 5},  // 1024 x 768
+        {37, 400, 2},  // less than 384 pixels high: below 3
+        {37, 100, 1},  // never 0
     };
     for (const Case& c : cases) {
         map_view.view_top = c.top;
@@ -417,15 +418,12 @@ TEST_F(Scroll, MovesTheOriginWithinTheMap) {
     struct Case {
         int column, row, dx, dy, fast, step, moved, to_column, to_row;
     } cases[] = {
-        {0, 0, -1, 0, 0, 20, 0, 0, 0},        // left at 0
-        {0, 0, 0, -1, 1, 20, 0, 0, 0},        // fast up at 0
-        {5, 5, -1, -1, 0, 20, 1, 4, 4},
-        {5, 5, -1, 0, 1, 20, 1, 0, 5},        // fast left stops at 0
-        {120, 0, 1, 0, 1, 20, 1, 127, 0},     // fast right from 120 stops at 127
-        {126, 0, 1, 0, 0, 20, 1, 127, 0},
-        {127, 127, 1, 1, 0, 20, 0, 127, 127}, // right at 127
-        {127, 127, 1, 1, 1, 20, 0, 127, 127},
-        {50, 60, 1, 1, 1, 3, 1, 53, 63},
+        {0, 0, -1, 0, 0, 20, 0, 0, 0},                                        // left at 0
+        {0, 0, 0, -1, 1, 20, 0, 0, 0},                                        // fast up at 0
+        {5, 5, -1, -1, 0, 20, 1, 4, 4},       {5, 5, -1, 0, 1, 20, 1, 0, 5},  // fast left stops at 0
+        {120, 0, 1, 0, 1, 20, 1, 127, 0},  // fast right from 120 stops at 127
+        {126, 0, 1, 0, 0, 20, 1, 127, 0},     {127, 127, 1, 1, 0, 20, 0, 127, 127},  // right at 127
+        {127, 127, 1, 1, 1, 20, 0, 127, 127}, {50, 60, 1, 1, 1, 3, 1, 53, 63},
     };
     for (const Case& c : cases) {
         map_view.first_column = c.column;
@@ -450,8 +448,8 @@ TEST_F(Scroll, NothingIsRedrawnWhenTheOriginStays) {
 TEST_F(Scroll, StepFollowsTheCellSize) {
     struct Case {
         int size, step;
-    } cases[] = {{3, 20}, {7, 20}, {8, 15}, {10, 15}, {11, 10}, {15, 10}, {16, 5},
-                 {26, 5}, {51, 5}, {100, 5}, {101, 3}, {200, 3}};
+    } cases[] = {{3, 20}, {7, 20}, {8, 15}, {10, 15}, {11, 10}, {15, 10},
+                 {16, 5}, {26, 5}, {51, 5}, {100, 5}, {101, 3}, {200, 3}};
     for (const Case& c : cases) {
         map_view.cell_size = c.size;
         map_view.scroll_step = -1;
@@ -511,7 +509,9 @@ TEST_F(ShotTest, DoorsFloorMarksAndUndefinedInfoInAShot) {
     int w = 0;
     const std::vector<uint8_t> img = shot(&w);
     ASSERT_EQ(w, 640);
-    auto cell = [&](int c, int r, int dx, int dy) { return img[size_t(VIEW_TOP + r * 12 + dy) * w + VIEW_LEFT + c * 12 + dx]; };
+    auto cell = [&](int c, int r, int dx, int dy) {
+        return img[size_t(VIEW_TOP + r * 12 + dy) * w + VIEW_LEFT + c * 12 + dx];
+    };
     // Horizontal bar: rows t..2t (4..8) from x 1 to 11; vertical bar: columns 4..8 from y 1 to 11.
     EXPECT_EQ(cell(2, 2, 1, 6), DOOR_COLOUR);
     EXPECT_EQ(cell(2, 2, 6, 1), 0);

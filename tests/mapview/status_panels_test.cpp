@@ -63,8 +63,12 @@ protected:
 };
 
 // The status value panels' look: a sunken 2-pixel frame on grey, a 5-pixel margin.
-constexpr WindowStyle STATUS_LOOK{.frame_width = 2, .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1,
-                                  .border_x = 5, .border_y = 5};
+constexpr WindowStyle STATUS_LOOK{.frame_width = 2,
+                                  .bevel_style = BEVEL_SUNKEN,
+                                  .framed = 1,
+                                  .save_under = 1,
+                                  .border_x = 5,
+                                  .border_y = 5};
 
 // A panel like the code panel: 13 cells wide, three number rows.
 std::unique_ptr<ValueFieldPanel> number_panel(int kind, int hex, int width_cells = 13) {
@@ -84,7 +88,8 @@ TEST_F(Panels, NumberFormatsAndTheirPositions) {
         int value;
         const char* hex;
         const char* dec;
-    } cases[] = {{7, "0x0007", "    7"}, {65535, "0xffff", "65535"}, {0, "0x0000", "    0"}, {300, "0x012c", "  300"}};
+    } cases[] = {
+        {7, "0x0007", "    7"}, {65535, "0xffff", "65535"}, {0, "0x0000", "    0"}, {300, "0x012c", "  300"}};
     for (const Case& c : cases) {
         p->set_hex(1);
         p->set_value(1, c.value);
@@ -162,7 +167,8 @@ TEST_F(Panels, RowColourIsAKitColour) {
     p->set_row_colour(0, 40);
     int found = 0;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 36; ++x) found += at(p->screen_x1 + p->number_x_hex + x, p->screen_y1 + p->row_y(0) + y) == 40;
+        for (int x = 0; x < 36; ++x)
+            found += at(p->screen_x1 + p->number_x_hex + x, p->screen_y1 + p->row_y(0) + y) == 40;
     EXPECT_GT(found, 0);
     p->reset_row_colour(0);
     EXPECT_EQ(p->row_colours[0], 0);
@@ -352,7 +358,8 @@ TEST_F(Panels, StatisticsTakeSeveralPassesAtOnceAsSinglePasses) {
             update_statistics(1, std::min(c.group, c.total - done));
         EXPECT_EQ(statistics_pass(), want_pass) << c.group << " x " << c.total;
         for (int row = 0; row < STATISTICS_ROWS; ++row)
-            EXPECT_EQ(statistics_panel->values[row], want[row]) << c.group << " x " << c.total << " row " << row;
+            EXPECT_EQ(statistics_panel->values[row], want[row])
+                << c.group << " x " << c.total << " row " << row;
     }
     // The grouped walk reached the rows at all: walls (500), static objects and the guard.
     EXPECT_EQ(statistics_panel->values[0], 10);
@@ -405,15 +412,39 @@ TEST(Layout, RectanglesOfTheThreeResolutions) {
         int w, h, cw, ch;
         MainScreenLayout l;
     } cases[] = {
-        {640, 480, 6, 8,
-         {{0, 0, 639, 26}, {473, 27, 639, 366}, {473, 367, 639, 479}, {0, 431, 472, 479}, {0, 27, 44, 430},
-          {45, 27, 472, 430}, {49, 31, 467, 425}}},
-        {800, 600, 6, 14,
-         {{0, 0, 799, 32}, {633, 33, 799, 396}, {633, 397, 799, 599}, {0, 521, 632, 599}, {0, 33, 44, 520},
-          {45, 33, 632, 520}, {49, 37, 627, 515}}},
-        {1024, 768, 8, 14,
-         {{0, 0, 1023, 32}, {799, 33, 1023, 564}, {799, 565, 1023, 767}, {0, 689, 798, 767}, {0, 33, 56, 688},
-          {57, 33, 798, 688}, {61, 37, 793, 683}}},
+        {640,
+         480,
+         6,
+         8,
+         {{0, 0, 639, 26},
+          {473, 27, 639, 366},
+          {473, 367, 639, 479},
+          {0, 431, 472, 479},
+          {0, 27, 44, 430},
+          {45, 27, 472, 430},
+          {49, 31, 467, 425}}},
+        {800,
+         600,
+         6,
+         14,
+         {{0, 0, 799, 32},
+          {633, 33, 799, 396},
+          {633, 397, 799, 599},
+          {0, 521, 632, 599},
+          {0, 33, 44, 520},
+          {45, 33, 632, 520},
+          {49, 37, 627, 515}}},
+        {1024,
+         768,
+         8,
+         14,
+         {{0, 0, 1023, 32},
+          {799, 33, 1023, 564},
+          {799, 565, 1023, 767},
+          {0, 689, 798, 767},
+          {0, 33, 56, 688},
+          {57, 33, 798, 688},
+          {61, 37, 793, 683}}},
     };
     auto same = [](const ScreenRect& a, const ScreenRect& b) {
         return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -487,8 +518,8 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
     EXPECT_EQ(in_cell(0, 0, 3, 1, 1), WALL_COLOUR) << "drawn";
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 0);
     for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
-                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL,
-                  COMMAND_TOOL_ZOOM})
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
+                  COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
         EXPECT_EQ(enabled(c), 1) << c;
     for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL,
                   COMMAND_TOOL_SELECT, COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
@@ -517,9 +548,10 @@ TEST_F(OpenCommand, FileThatCannotBeOpenedTakesTheNoFileColumn) {
     EXPECT_EQ(map_view.level_file, nullptr);
     EXPECT_EQ(current_file_name, "nosuch.rtl");
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 1);
-    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
-                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL,
-                  COMMAND_TOOL_ZOOM, COMMAND_UNDO, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_SELECT})
+    for (int c :
+         {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
+          COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT, COMMAND_TOOL_FILL,
+          COMMAND_TOOL_ZOOM, COMMAND_UNDO, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL, COMMAND_TOOL_SELECT})
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
     EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);

@@ -93,14 +93,13 @@ TEST_F(Symbols, NumbersAreTakenModulo256) {
 TEST_F(Symbols, FramedSquareAtEachSize) {
     struct Case {
         int size;
-        Rect a;      // the A part
-        int b_count; // pixels left in B
+        Rect a;       // the A part
+        int b_count;  // pixels left in B
     } cases[] = {
-        {3, {1, 1, 2, 2}, 0},          // x0+3 .. x1-3 crosses: the cell's inside
-        {5, {2, 2, 3, 3}, 0},          // no frame below 6
-        {6, {3, 3, 3, 3}, 25 - 1},     // frame 1..5, inside one pixel
-        {7, {3, 3, 4, 4}, 36 - 4},
-        {200, {3, 3, 197, 197}, 199 * 199 - 195 * 195},
+        {3, {1, 1, 2, 2}, 0},       // x0+3 .. x1-3 crosses: the cell's inside
+        {5, {2, 2, 3, 3}, 0},       // no frame below 6
+        {6, {3, 3, 3, 3}, 25 - 1},  // frame 1..5, inside one pixel
+        {7, {3, 3, 4, 4}, 36 - 4}, {200, {3, 3, 197, 197}, 199 * 199 - 195 * 195},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -125,10 +124,10 @@ TEST_F(Symbols, InnerFramedSquareAtEachSize) {
         Rect a;
         Rect b_box;  // bounding box of B, x1 < 0 for none
     } cases[] = {
-        {3, {1, 1, 2, 2}, {-1, 0, 0, 0}},   // t = 1: crossed corners, the centre only
-        {5, {2, 2, 3, 3}, {-1, 0, 0, 0}},   // t = 1: (2..3) after the swap
-        {6, {3, 3, 3, 3}, {-1, 0, 0, 0}},   // t = 2: 3..3
-        {7, {3, 3, 4, 4}, {2, 2, 5, 5}},    // t = 2
+        {3, {1, 1, 2, 2}, {-1, 0, 0, 0}},  // t = 1: crossed corners, the centre only
+        {5, {2, 2, 3, 3}, {-1, 0, 0, 0}},  // t = 1: (2..3) after the swap
+        {6, {3, 3, 3, 3}, {-1, 0, 0, 0}},  // t = 2: 3..3
+        {7, {3, 3, 4, 4}, {2, 2, 5, 5}},   // t = 2
         {200, {67, 67, 133, 133}, {66, 66, 134, 134}},
     };
     for (const Case& c : cases) {
@@ -156,11 +155,9 @@ TEST_F(Symbols, TriangleAtEachSize) {
         int a_count;  // pixels of the triangle left in A
         bool inner;
     } cases[] = {
-        {3, 1, false},   // t = 1: one pixel
-        {5, 1, false},
-        {6, 4, false},   // t = 2: rows of 1 and 3
-        {7, 4, true},
-        {200, 66 * 66, true},  // t = 66: rows of 1, 3, ... 131 less what the lines cover
+        {3, 1, false},                        // t = 1: one pixel
+        {5, 1, false}, {6, 4, false},         // t = 2: rows of 1 and 3
+        {7, 4, true},  {200, 66 * 66, true},  // t = 66: rows of 1, 3, ... 131 less what the lines cover
     };
     for (const Case& c : cases) {
         SetUp();
@@ -193,11 +190,9 @@ TEST_F(Symbols, SolidAndHalfShapes) {
         int symbol;
         Rect a, b;  // b.x1 < 0: no B
     } cases[] = {
-        {1, {1, 1, 9, 9}, {-1, 0, 0, 0}},
-        {3, {3, 3, 7, 7}, {-1, 0, 0, 0}},
-        {11, {1, 3, 9, 6}, {-1, 0, 0, 0}},
-        {12, {3, 1, 6, 9}, {-1, 0, 0, 0}},
-        {7, {1, 1, 9, 4}, {1, 5, 9, 9}},   // B overwrites the shared row y0+h
+        {1, {1, 1, 9, 9}, {-1, 0, 0, 0}},  {3, {3, 3, 7, 7}, {-1, 0, 0, 0}},
+        {11, {1, 3, 9, 6}, {-1, 0, 0, 0}}, {12, {3, 1, 6, 9}, {-1, 0, 0, 0}},
+        {7, {1, 1, 9, 4}, {1, 5, 9, 9}},  // B overwrites the shared row y0+h
         {8, {1, 1, 4, 9}, {5, 1, 9, 9}},
     };
     for (const Case& c : cases) {
@@ -298,7 +293,19 @@ TEST_F(Symbols, ArrowsPointFromTheirTip) {
         {41, {{10, 1}, {10, 20}, {5, 5}, {16, 16}}},
         {42, {{1, 10}, {20, 10}, {16, 5}, {5, 16}}},
         // a_k = b_k = 1 + 3k
-        {40, {{1, 10}, {20, 10}, {10, 1}, {10, 20}, {4, 7}, {4, 10}, {13, 7}, {13, 10}, {7, 4}, {10, 4}, {7, 13}, {10, 13}}},
+        {40,
+         {{1, 10},
+          {20, 10},
+          {10, 1},
+          {10, 20},
+          {4, 7},
+          {4, 10},
+          {13, 7},
+          {13, 10},
+          {7, 4},
+          {10, 4},
+          {7, 13},
+          {10, 13}}},
     };
     for (const Case& c : cases) {
         SetUp();

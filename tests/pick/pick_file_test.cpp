@@ -32,7 +32,9 @@ protected:
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
-    static void write(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    static void write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
     static std::string read(const std::string& name) {
         std::ifstream f(name, std::ios::binary);
         std::stringstream ss;
@@ -61,7 +63,9 @@ protected:
         return parse_pick_file(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                                pick_window.lists, b, error);
     }
-    static bool same_lists(const PickLists& a, const PickLists& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same_lists(const PickLists& a, const PickLists& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
     static int files_in_dir() {
         int n = 0;
         for (const auto& e : fs::directory_iterator(".")) n += e.is_regular_file();
@@ -116,8 +120,8 @@ TEST_F(PickFileTest, ReadingAcceptsBlanksBareLineFeedsAndTextAfterTheNumber) {
         int wall_count, first;
     } cases[] = {
         {"1\r\n4\r\n0\r\n0\r\n", 1, 4},
-        {"1\n4\n0\n0", 1, 4},                       // no carriage returns, no last line end
-        {"  1\r\n\t 4\r\n 0\r\n0\r\n", 1, 4},       // leading blanks
+        {"1\n4\n0\n0", 1, 4},                            // no carriage returns, no last line end
+        {"  1\r\n\t 4\r\n 0\r\n0\r\n", 1, 4},            // leading blanks
         {"1 code\r\n4abc\r\n0\r\n0\r\nmore\r\n", 1, 4},  // what follows a number or the blocks
         {"0\r\n0\r\n0\r\n", 0, -1},
         {"                 1\r\n4\r\n0\r\n0\r\n", 1, 4},  // 18 characters: one read

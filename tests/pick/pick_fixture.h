@@ -21,15 +21,15 @@ using ui_test::kc;
 
 constexpr int AREA_X1 = 473, AREA_Y1 = 27, AREA_X2 = 639, AREA_Y2 = 366;
 constexpr int CW = 6, CH = 8;
-constexpr int ROWS = 17;                                  // (324 - 27) / 16 - 1
-constexpr int SELECTION_Y1 = AREA_Y2 - 6 * CH + 8;        // 326
-constexpr int WALL_CODES = 30;                            // codes 1..30
-constexpr int DOOR = 5;                                   // a wall code of kind MAPDOOR
-constexpr int LONG_TEXT = 2;                              // its description is 26 long
+constexpr int ROWS = 17;                            // (324 - 27) / 16 - 1
+constexpr int SELECTION_Y1 = AREA_Y2 - 6 * CH + 8;  // 326
+constexpr int WALL_CODES = 30;                      // codes 1..30
+constexpr int DOOR = 5;                             // a wall code of kind MAPDOOR
+constexpr int LONG_TEXT = 2;                        // its description is 26 long
 constexpr const char* LONG_DESCRIPTION = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int OBJECT_CODES[] = {10, 11, 12, 13, 14};
 constexpr int INFO_CODES[] = {3, 17, 18, 40};
-constexpr int X_INSIDE = 550;  // a column over the list
+constexpr int X_INSIDE = 550;          // a column over the list
 constexpr int WALL_COLOUR_BASE = 100;  // wall code c is drawn in c + 100
 
 inline void define(DefinitionEntry& e, int symbol, int colour, int kind, const std::string& text) {
@@ -101,7 +101,9 @@ protected:
     void left_click(int n) { click_line(gfx::EV_LEFT_DOWN, n); }
 
     // The left side of line n's selection frame (0 when none is drawn).
-    static int frame_at(int n, int panel_y = AREA_Y1) { return at(AREA_X1 + 6, panel_y + (2 * n + 1) * CH + 4); }
+    static int frame_at(int n, int panel_y = AREA_Y1) {
+        return at(AREA_X1 + 6, panel_y + (2 * n + 1) * CH + 4);
+    }
     // Line n shows text in colour index `colour` (its 21-cell field starts at 5 cells in).
     bool line_text(int n, const std::string& s, int colour = 1, int panel_y = AREA_Y1) const {
         return text_at(AREA_X1 + 5 * CW, panel_y + (2 * n + 1) * CH, s, kc(colour), kc(0));
@@ -129,7 +131,8 @@ protected:
     int beeps_of(const std::function<void()>& f) {
         const std::string err = stderr_of(f);
         int n = 0;
-        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1)) ++n;
+        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1))
+            ++n;
         return n;
     }
 };

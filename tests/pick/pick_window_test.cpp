@@ -61,7 +61,8 @@ TEST_F(PickTest, LinesPerPageAtTheThreeResolutions) {
 
 TEST_F(PickTest, StartScreenShowsTheFirstPageAndBothSelections) {
     for (int n = 0; n <= ROWS; ++n)
-        EXPECT_TRUE(line_text(n, n + 1 == LONG_TEXT ? "ABCDEFGHIJKLMNOPQRSTU" : "Wall " + std::to_string(n + 1)))
+        EXPECT_TRUE(
+            line_text(n, n + 1 == LONG_TEXT ? "ABCDEFGHIJKLMNOPQRSTU" : "Wall " + std::to_string(n + 1)))
             << "line " << n;
     // Figures: symbol 1 in the code's colour fills the cell less its edge.
     EXPECT_EQ(figure_at(0, 4, 4), kc(WALL_COLOUR_BASE + 1));
@@ -109,19 +110,19 @@ TEST_F(PickTest, ASelectionMovesToAFreeLineButNotOntoTheOtherButtonsLine) {
         int button, line;
         int left_pos, right_pos;
     } cases[] = {
-        {gfx::EV_RIGHT_DOWN, 1, 1, 2},  // the left selection's line: nothing
-        {gfx::EV_LEFT_DOWN, 2, 1, 2},   // the right selection's line: nothing
-        {gfx::EV_RIGHT_DOWN, 5, 1, 5},
-        {gfx::EV_LEFT_DOWN, 5, 1, 5},   // now the right one's
-        {gfx::EV_LEFT_DOWN, 0, 0, 5},
-        {gfx::EV_RIGHT_DOWN, 2, 0, 2},
+        {gfx::EV_RIGHT_DOWN, 1, 1, 2},                                // the left selection's line: nothing
+        {gfx::EV_LEFT_DOWN, 2, 1, 2},                                 // the right selection's line: nothing
+        {gfx::EV_RIGHT_DOWN, 5, 1, 5}, {gfx::EV_LEFT_DOWN, 5, 1, 5},  // now the right one's
+        {gfx::EV_LEFT_DOWN, 0, 0, 5},  {gfx::EV_RIGHT_DOWN, 2, 0, 2},
     };
     for (const Case& c : cases) {
         click_line(c.button, c.line);
         EXPECT_EQ(full_view().left_pos, c.left_pos) << c.line;
         EXPECT_EQ(full_view().right_pos, c.right_pos) << c.line;
         for (int n = 0; n <= 6; ++n) {
-            const int want = n == c.left_pos ? kc(PICK_LEFT_COLOUR) : n == c.right_pos ? kc(PICK_RIGHT_COLOUR) : kc(0);
+            const int want = n == c.left_pos    ? kc(PICK_LEFT_COLOUR)
+                             : n == c.right_pos ? kc(PICK_RIGHT_COLOUR)
+                                                : kc(0);
             EXPECT_EQ(frame_at(n), want) << "frame on line " << n << " after a press on " << c.line;
         }
         EXPECT_TRUE(line_text(0, "Wall " + std::to_string(c.right_pos + 1), 1, SELECTION_Y1)) << c.line;

@@ -71,8 +71,7 @@ TEST_F(TitleBitmap, DrawsBottomRowFirstInItsOwnColours) {
     // Every pixel, against the table.
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            wrong += gfx::pixel(x, y) != TitleColours[(x + 3 * (479 - y)) & 0xff];
+        for (int x = 0; x < 640; ++x) wrong += gfx::pixel(x, y) != TitleColours[(x + 3 * (479 - y)) & 0xff];
     EXPECT_EQ(wrong, 0);
     // The picture's colours are released for the working palette.
     EXPECT_EQ(gfx::allocated_colours(), 0);
@@ -81,9 +80,9 @@ TEST_F(TitleBitmap, DrawsBottomRowFirstInItsOwnColours) {
 TEST_F(TitleBitmap, HeaderIsNotRead) {
     std::vector<uint8_t> plain = make_title();
     std::vector<uint8_t> top_down = plain, four_bit = plain, garbage = plain;
-    put_le32(top_down, 22, -480);   // height
-    put_le16(four_bit, 28, 4);      // bits per pixel
-    put_le32(four_bit, 30, 2);      // compression
+    put_le32(top_down, 22, -480);  // height
+    put_le16(four_bit, 28, 4);     // bits per pixel
+    put_le32(four_bit, 30, 2);     // compression
     for (int i = 0; i < 54; ++i) garbage[i] = uint8_t(0xC3 ^ i);
     write_file("title.bmp", plain);
     ASSERT_EQ(show_title_bitmap(), 1);

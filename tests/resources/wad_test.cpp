@@ -57,23 +57,16 @@ TEST_F(Wad, FindLump) {
         const char* name;
         int32_t offset;
     } cases[] = {
-        {"WALL1", 100},         // the earlier of two equal names
-        {"wall1", 100},         {"Wall1", 100},
-        {"WALL", 0},            // a prefix is not the name
-        {"WALL12", 0},
-        {"ABCDEFGH", 300},      {"abcdefgh", 300},
-        {"ABCDEFGHI", 300},     // a 9-character name by its first 8
-        {"abcdefghijkl", 300},
-        {"ABCDEFG", 0},
-        {"DOOR", 0},            // bytes after the stored name are not all NUL
-        {"lower", 0},           // the directory is compared as stored
-        {"LOWER", 0},
-        {"ZERO", 0},            // a lump at offset 0 looks missing
-        {"a-1_", 600},          // only a..z change
-        {"\xe9t\xe9", 700},     // 't' is upper-cased, the other bytes stay
-        {"\xc9t\xc9", 0},
-        {"", 0},
-        {nullptr, 0},
+        {"WALL1", 100},                                         // the earlier of two equal names
+        {"wall1", 100},        {"Wall1", 100},    {"WALL", 0},  // a prefix is not the name
+        {"WALL12", 0},         {"ABCDEFGH", 300}, {"abcdefgh", 300},
+        {"ABCDEFGHI", 300},                                     // a 9-character name by its first 8
+        {"abcdefghijkl", 300}, {"ABCDEFG", 0},    {"DOOR", 0},  // bytes after the stored name are not all NUL
+        {"lower", 0},                                           // the directory is compared as stored
+        {"LOWER", 0},          {"ZERO", 0},                     // a lump at offset 0 looks missing
+        {"a-1_", 600},                                          // only a..z change
+        {"\xe9t\xe9", 700},                                     // 't' is upper-cased, the other bytes stay
+        {"\xc9t\xc9", 0},      {"", 0},           {nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");

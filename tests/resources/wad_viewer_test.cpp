@@ -118,7 +118,8 @@ TEST(WadDecode, SizedPicturesTakeTheirSizeFromTheHeader) {
 }
 
 TEST(WadDecode, ScreenPictureSkipsItsFirstBlock) {
-    const Bytes lump = concat(Bytes(256 * 200, 1), columns(256, 200, [](int x, int) { return 10 + x % 100; }));
+    const Bytes lump =
+        concat(Bytes(256 * 200, 1), columns(256, 200, [](int x, int) { return 10 + x % 100; }));
     auto p = fresh();
     ASSERT_EQ(decode_wad_picture('*', lump, *p), 1);
     EXPECT_EQ(p->width, 256);
@@ -232,20 +233,18 @@ TEST(WadDecode, RandomBytesOfEveryKindStayInBounds) {
 
 TEST(WadDecode, UnknownKindsMakeNoPicture) {
     auto p = fresh();
-    for (char kind : {'?', '!', 'A', '\0'}) EXPECT_EQ(decode_wad_picture(kind, Bytes(20000, 1), *p), 0) << kind;
+    for (char kind : {'?', '!', 'A', '\0'})
+        EXPECT_EQ(decode_wad_picture(kind, Bytes(20000, 1), *p), 0) << kind;
 }
 
 TEST(WadFit, ScalesToFillTheFitSizeInOneDirection) {
     struct Case {
         int w, h, fw, fh, tw, th;
     } cases[] = {
-        {64, 64, 300, 200, 200, 200},
-        {256, 200, 400, 300, 384, 300},  // 400 x 312 is too high
-        {200, 100, 300, 200, 300, 150},
-        {100, 200, 300, 200, 100, 200},
-        {100, 400, 50, 300, 50, 200},    // 75 x 300 is too wide
-        {800, 800, 100, 60, 60, 60},
-        {600, 1, 300, 200, 300, 1},      // never flatter than one row
+        {64, 64, 300, 200, 200, 200},   {256, 200, 400, 300, 384, 300},  // 400 x 312 is too high
+        {200, 100, 300, 200, 300, 150}, {100, 200, 300, 200, 100, 200},
+        {100, 400, 50, 300, 50, 200},                                // 75 x 300 is too wide
+        {800, 800, 100, 60, 60, 60},    {600, 1, 300, 200, 300, 1},  // never flatter than one row
     };
     for (const Case& c : cases) {
         int tw = 0, th = 0;
@@ -261,11 +260,9 @@ TEST(WadFit, StretchAndShrinkByTheErrorAccumulator) {
         int m;
         Bytes want;
     } cases[] = {
-        {{1, 2}, 4, {1, 1, 1, 2}},
-        {{1, 2, 3}, 5, {1, 1, 2, 2, 3}},
+        {{1, 2}, 4, {1, 1, 1, 2}}, {{1, 2, 3}, 5, {1, 1, 2, 2, 3}},
         {{1, 2, 3, 4}, 2, {3, 4}},  // a destination keeps the last source written into it
-        {{1, 2, 3}, 2, {2, 3}},
-        {{5, 6, 7}, 3, {5, 6, 7}},
+        {{1, 2, 3}, 2, {2, 3}},    {{5, 6, 7}, 3, {5, 6, 7}},
     };
     for (const Case& c : cases) {
         Bytes out(c.m, 0);
@@ -336,7 +333,8 @@ protected:
             put_le32(file, at, zero ? 0 : places[i].first);
             put_le32(file, at + 4, places[i].second);
             file.resize(at + 16, 0);
-            for (size_t k = 0; k < 8 && k < lumps[i].first.size(); ++k) file[at + 8 + k] = uint8_t(lumps[i].first[k]);
+            for (size_t k = 0; k < 8 && k < lumps[i].first.size(); ++k)
+                file[at + 8 + k] = uint8_t(lumps[i].first[k]);
         }
         std::memcpy(file.data(), "PWAD", 4);
         put_le32(file, 4, int64_t(lumps.size()));
@@ -405,7 +403,8 @@ TEST_F(Viewer, EachKindDrawsAPicture) {
     struct Case {
         const char* name;
         int colour;
-    } cases[] = {{"FLAT1#", 3}, {"SPRITE$", 7}, {"SPRITE@", 7}, {"PATCH%", 8}, {"PATCH2&", 9}, {"SCREEN*", 11}};
+    } cases[] = {{"FLAT1#", 3}, {"SPRITE$", 7}, {"SPRITE@", 7},
+                 {"PATCH%", 8}, {"PATCH2&", 9}, {"SCREEN*", 11}};
     for (const Case& c : cases) {
         EXPECT_EQ(show_wad_graphic(c.name), 1) << c.name;
         EXPECT_EQ(at(104 + 154, 54 + 104), c.colour) << c.name << ": the centre";

@@ -63,9 +63,10 @@ TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {
 }
 
 TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
-    const struct { int n, x, y; } hot[] = {{1, 1, 1}, {2, 6, 7}, {3, 2, 14}, {4, 1, 1},
-                                           {5, 13, 13}, {6, 5, 4}, {7, 5, 4}, {8, 8, 11},
-                                           {9, 7, 7}, {10, 7, 7}, {11, 7, 7}};
+    const struct {
+        int n, x, y;
+    } hot[] = {{1, 1, 1}, {2, 6, 7},  {3, 2, 14}, {4, 1, 1},  {5, 13, 13}, {6, 5, 4},
+               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7}};
     for (const auto& h : hot) {
         int x = -1, y = -1;
         ASSERT_TRUE(cursor_hot_spot(h.n, &x, &y));
@@ -109,7 +110,9 @@ TEST(Cursors, ShapeColoursComeFromTheColourTable) {
         for (int py = 0; py < 16; ++py)
             for (int px = 0; px < 16; ++px) {
                 const char ch = rows[py][px];
-                const int want = ch >= '1' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'c' ? ch - 'a' + 10 : 0;
+                const int want = ch >= '1' && ch <= '9'   ? ch - '0'
+                                 : ch >= 'a' && ch <= 'c' ? ch - 'a' + 10
+                                                          : 0;
                 ASSERT_EQ(c->pixels[py * 16 + px], want) << px << "," << py;
             }
     }
@@ -140,7 +143,10 @@ TEST(DebugLog, EachCallGoesToItsNumberedFileAndToAll) {
 
 TEST(FatalError, ReportsOfBothKinds) {
     // The report goes to standard output, which death tests do not capture: use a pipe.
-    const struct { int kind; const char* expected; } cases[] = {
+    const struct {
+        int kind;
+        const char* expected;
+    } cases[] = {
         {FATAL_INTERNAL,
          "******** ERROR ********\n\n"
          "Major error in program file -->> debug\n"

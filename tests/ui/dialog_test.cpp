@@ -213,9 +213,7 @@ TEST_F(DialogTest, QuestionAnswersByKey) {
 
 TEST_F(DialogTest, QuestionAnswersByClick) {
     // Kind 3 at 236 pixels: Yes, No and Cancel centred at 90, 118 and 154 of the box.
-    const struct {
-        int x, answer;
-    } cases[] = {{box_x1() + 90, 1}, {box_x1() + 118, 2}, {box_x1() + 154, 3}};
+    const struct { int x, answer; } cases[] = {{box_x1() + 90, 1}, {box_x1() + 118, 2}, {box_x1() + 154, 3}};
     for (const auto& c : cases) {
         click(c.x, button_y(false));
         sentinel();
@@ -280,17 +278,35 @@ TEST_F(DialogTest, EditingKeysTable) {
         {"Left of the cursor block too", INPUT_HEX_TEXT, "ABCD", 5, {LEFT + BLOCK, '5'}, "ABC5D", 4},
         {"Left at the full length inserts nothing", INPUT_HEX_TEXT, "ABCD", 4, {LEFT, '5'}, "ABCD", 3},
         {"Backspace first empties the text", INPUT_ANY, "This is a test!", 20, {BACKSPACE}, "", 0},
-        {"Backspace then typing", INPUT_ANY, "This is a test!", 20, {BACKSPACE, BACKSPACE, 'o', 'k'}, "ok", 2},
+        {"Backspace then typing",
+         INPUT_ANY,
+         "This is a test!",
+         20,
+         {BACKSPACE, BACKSPACE, 'o', 'k'},
+         "ok",
+         2},
         {"Backspace after Left deletes before the cursor", INPUT_ANY, "abc", 20, {LEFT, BACKSPACE}, "ac", 1},
         {"Right at the end stays", INPUT_ANY, "abc", 20, {RIGHT, 'd'}, "abcd", 4},
         {"Right of the cursor block too", INPUT_ANY, "abc", 20, {LEFT, LEFT, RIGHT + BLOCK, 'x'}, "abxc", 3},
         {"Left stops at the start", INPUT_ANY, "ab", 20, {LEFT, LEFT, LEFT, 'x'}, "xab", 1},
         {"Delete at the end deletes nothing", INPUT_ANY, "abc", 20, {DELETE}, "abc", 3},
         {"Delete under the cursor", INPUT_ANY, "abc", 20, {LEFT, LEFT, DELETE}, "ac", 1},
-        {"Delete of the cursor block deletes the same", INPUT_ANY, "abc", 20, {LEFT, LEFT, DELETE + BLOCK}, "ac", 1},
+        {"Delete of the cursor block deletes the same",
+         INPUT_ANY,
+         "abc",
+         20,
+         {LEFT, LEFT, DELETE + BLOCK},
+         "ac",
+         1},
         {"Delete keeps the text otherwise", INPUT_ANY, "abc", 20, {DELETE + BLOCK, 'd'}, "abcd", 4},
         {"Decimal: x first gives a minus", INPUT_DECIMAL, "309", 4, {'x'}, "-", 1},
-        {"Decimal: x and minus later are ignored", INPUT_DECIMAL, "309", 4, {'x', '1', 'x', '-', '2'}, "-12", 3},
+        {"Decimal: x and minus later are ignored",
+         INPUT_DECIMAL,
+         "309",
+         4,
+         {'x', '1', 'x', '-', '2'},
+         "-12",
+         3},
         {"Decimal: a minus first is a minus", INPUT_DECIMAL_TEXT, "0", 4, {'-', '7'}, "-7", 2},
         {"Decimal: digits replace", INPUT_DECIMAL_TEXT, "0", 4, {'4', '2'}, "42", 2},
         {"Hex: a non-digit first empties only", INPUT_HEX, "135", 4, {'g', 'A'}, "A", 1},
@@ -343,9 +359,7 @@ TEST_F(DialogTest, OkClickAccepts) {
 }
 
 TEST_F(DialogTest, FieldIsAsWideAsItsLengthWithinTheBox) {
-    const struct {
-        int max_len, width;
-    } cases[] = {{4, (4 + 2) * 6}, {20, (20 + 2) * 6}, {127, 236 - 4 * 6}};
+    const struct { int max_len, width; } cases[] = {{4, (4 + 2) * 6}, {20, (20 + 2) * 6}, {127, 236 - 4 * 6}};
     for (const auto& c : cases) {
         char text[128] = "";
         Edit e = edit(INPUT_ANY, text, c.max_len, {});
@@ -360,7 +374,7 @@ TEST_F(DialogTest, TextInputsKeepTheirClasses) {
         int (*ask)(char*, int, const char*);
         const char* result;
     } cases[] = {
-        {input_text, "a1-"},     {input_alpha, "a"},      {input_alphanumeric, "a1"},
+        {input_text, "a1-"},        {input_alpha, "a"},     {input_alphanumeric, "a1"},
         {input_decimal_text, "-1"}, {input_hex_text, "a1"},
     };
     for (const auto& c : cases) {

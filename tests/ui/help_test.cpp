@@ -99,8 +99,8 @@ protected:
     // Row r of the viewer's text window shows s (left-aligned, centred on r x 8 + 10).
     bool row_shows(const HelpViewer& v, int r, const std::string& s) const {
         const std::string padded = s + std::string(20 - s.size(), ' ');
-        return text_at(v.text_window->screen_x1 + 5, v.text_window->screen_y1 + r * 8 + 10 - 4, padded,
-                       kc(0), kc(17));
+        return text_at(v.text_window->screen_x1 + 5, v.text_window->screen_y1 + r * 8 + 10 - 4, padded, kc(0),
+                       kc(17));
     }
 
     std::string dir_;
@@ -119,7 +119,8 @@ TEST_F(HelpTest, ListsHelpFilesInNameOrderWithTheirFirstLines) {
     const struct {
         const char* name;
         const char* text;
-    } expected[] = {{"a.hhh", "Map editing"}, {"b.hhh", "Second topic"}, {"e.hhh", "Dos file"}, {"empty.hhh", ""}};
+    } expected[] = {
+        {"a.hhh", "Map editing"}, {"b.hhh", "Second topic"}, {"e.hhh", "Dos file"}, {"empty.hhh", ""}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_STREQ(help_names[i], expected[i].name);
         EXPECT_STREQ(help_items[i].text, expected[i].text);
@@ -246,7 +247,8 @@ TEST_F(HelpTest, ViewerPutsTheScreenBackWhenDeleted) {
         EXPECT_NE(snapshot(), before) << "the viewer stays until deleted";
         EXPECT_TRUE(row_shows(v, 0, "Line 00"));
         EXPECT_TRUE(text_centred(v.title_button->screen_x1 + v.title_button->centre_x,
-                                 v.title_button->screen_y1 + v.title_button->centre_y, "Help", kc(0), kc(24)));
+                                 v.title_button->screen_y1 + v.title_button->centre_y, "Help", kc(0),
+                                 kc(24)));
     }
     EXPECT_EQ(snapshot(), before);
 }

@@ -90,7 +90,10 @@ TEST(MenuItems, BuildFillsEveryTable) {
                  "Window");
     std::vector<Row> help;
     for (int i = 0; i < HELP_ITEM_COUNT; ++i) {
-        const char* text = i == 0 ? " No HELP found! " : i == 1 ? "  Press F1 for " : i == 2 ? " temporary Help. " : "";
+        const char* text = i == 0   ? " No HELP found! "
+                           : i == 1 ? "  Press F1 for "
+                           : i == 2 ? " temporary Help. "
+                                    : "";
         help.push_back({text, 161 + i, 0, 0, 0, 0});
     }
     expect_table(help_items, help, "Help");
@@ -117,7 +120,9 @@ protected:
         return std::make_unique<PullDownMenu>(x1, y2, x2, 0, 0, FILE_ITEM_COUNT, file_items, menu_parent);
     }
     // Screen y of the middle of item i.
-    static int item_y(const PullDownMenu& m, int i) { return m.screen_y1 + i * m.item_height + m.item_height / 2; }
+    static int item_y(const PullDownMenu& m, int i) {
+        return m.screen_y1 + i * m.item_height + m.item_height / 2;
+    }
     std::string tones_of_run(PullDownMenu& m, int* result) {
         return stderr_of([&] { *result = m.run(in()); });
     }
@@ -202,10 +207,8 @@ TEST_F(MenuTest, MenuSizeFollowsTheLongestTextAndTheCheckColumn) {
         MenuItem* items;
         int count, check_column, longest;
     } menus[] = {
-        {file_items, FILE_ITEM_COUNT, 0, 16},
-        {edit_items, EDIT_ITEM_COUNT, 0, 16},
-        {tool_items, TOOL_ITEM_COUNT, 1, 8},
-        {pref_items, PREF_ITEM_COUNT, 1, 22},
+        {file_items, FILE_ITEM_COUNT, 0, 16},     {edit_items, EDIT_ITEM_COUNT, 0, 16},
+        {tool_items, TOOL_ITEM_COUNT, 1, 8},      {pref_items, PREF_ITEM_COUNT, 1, 22},
         {window_items, WINDOW_ITEM_COUNT, 1, 15},
     };
     for (const auto& m : menus) {
@@ -420,9 +423,9 @@ TEST_F(MenuTest, MouseChoosesOnReleaseInsideAnEnabledItem) {
     make_bar();
     const struct {
         const char* what;
-        int press_item;     // -1: the menu's top pixel row
-        int release_item;   // -2: outside the menu
-        int result;         // -1: the menu stays open (then Escape: 255)
+        int press_item;    // -1: the menu's top pixel row
+        int release_item;  // -2: outside the menu
+        int result;        // -1: the menu stays open (then Escape: 255)
     } cases[] = {
         {"click on file Save", 2, 2, 19},
         {"click on eXit", 8, 8, 30},
@@ -525,7 +528,7 @@ TEST_F(MenuTest, HandleMenuOpensTheClaimedTitle) {
     const auto before = snapshot();
     const struct {
         const char* what;
-        int flags, key, x, y;  // the event that opens
+        int flags, key, x, y;   // the event that opens
         std::vector<int> keys;  // inside the menu
         int command;
     } cases[] = {

@@ -13,11 +13,13 @@ TEST(TextEdit, ParseHexWeighsEveryPlace) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {
-        {"", 0},        {"1A", 26},        {"ff", 255},     {"FF", 255},      {"ABCD", 43981},
-        {"135", 309},   {"1g", 16},        {"g1", 1},       {"7fffffff", INT_MAX},
-        {"ffffffff", -1}, {"100000000", 0},  // only the last 8 places matter
-    };
+    } cases
+        [] =
+            {
+                {"", 0},          {"1A", 26}, {"ff", 255}, {"FF", 255},           {"ABCD", 43981},
+                {"135", 309},     {"1g", 16}, {"g1", 1},   {"7fffffff", INT_MAX}, {"ffffffff", -1},
+                {"100000000", 0},  // only the last 8 places matter
+            };
     for (const auto& c : cases) EXPECT_EQ(parse_hex(c.text), c.value) << c.text;
 }
 
@@ -26,9 +28,17 @@ TEST(TextEdit, ParseDecimalStopsAtTheFirstNonDigit) {
         const char* text;
         int value;
     } cases[] = {
-        {"", 0},         {"-", 0},           {"2002", 2002},      {"-1", -1},
-        {"12x3", 12},    {"x12", 0},         {"--1", 0},          {"2147483647", INT_MAX},
-        {"99999999999", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999", INT_MIN},
+        {"", 0},
+        {"-", 0},
+        {"2002", 2002},
+        {"-1", -1},
+        {"12x3", 12},
+        {"x12", 0},
+        {"--1", 0},
+        {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999", INT_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << c.text;
 }
@@ -52,11 +62,21 @@ TEST(TextEdit, ClassesArePlainAscii) {
         int key;
         int any, alpha, alnum, decimal, hex;
     } cases[] = {
-        {'a', 1, 1, 1, 0, 1},  {'F', 1, 1, 1, 0, 1},  {'g', 1, 1, 1, 0, 0},  {'Z', 1, 1, 1, 0, 0},
-        {'0', 1, 0, 1, 1, 1},  {'9', 1, 0, 1, 1, 1},  {'-', 1, 0, 0, 0, 0},  {' ', 1, 0, 0, 0, 0},
-        {0xe4, 1, 0, 0, 0, 0}, {255, 1, 0, 0, 0, 0},
+        {'a', 1, 1, 1, 0, 1},
+        {'F', 1, 1, 1, 0, 1},
+        {'g', 1, 1, 1, 0, 0},
+        {'Z', 1, 1, 1, 0, 0},
+        {'0', 1, 0, 1, 1, 1},
+        {'9', 1, 0, 1, 1, 1},
+        {'-', 1, 0, 0, 0, 0},
+        {' ', 1, 0, 0, 0, 0},
+        {0xe4, 1, 0, 0, 0, 0},
+        {255, 1, 0, 0, 0, 0},
         // Function and cursor keys: F1, Up, Home of the cursor block, Alt-A.
-        {315, 0, 0, 0, 0, 0},  {328, 0, 0, 0, 0, 0},  {583, 0, 0, 0, 0, 0},  {0x11e, 0, 0, 0, 0, 0},
+        {315, 0, 0, 0, 0, 0},
+        {328, 0, 0, 0, 0, 0},
+        {583, 0, 0, 0, 0, 0},
+        {0x11e, 0, 0, 0, 0, 0},
         // 0x141 has the low byte of "A": it is F7, not a letter.
         {0x141, 0, 0, 0, 0, 0},
     };
@@ -80,10 +100,18 @@ TEST(TextEdit, InsertAndDeleteMoveTheRest) {
         int key, position;
         const char* after;
     } cases[] = {
-        {"ABCD", 0, '5', 3, "ABC5D"}, {"ABCD", 0, '5', 0, "5ABCD"}, {"ABCD", 0, '5', 4, "ABCD5"},
-        {"", 0, 'x', 0, "x"},         {"AB", 0, 0x141, 1, "AAB"},   {"AB", 0, 'x', 3, "AB"},
-        {"AB", 0, 'x', -1, "AB"},     {"ABCD", 1, 0, 0, "BCD"},     {"ABCD", 1, 0, 3, "ABC"},
-        {"ABCD", 1, 0, 4, "ABCD"},    {"ABCD", 1, 0, 9, "ABCD"},    {"ABCD", 1, 0, -1, "ABCD"},
+        {"ABCD", 0, '5', 3, "ABC5D"},
+        {"ABCD", 0, '5', 0, "5ABCD"},
+        {"ABCD", 0, '5', 4, "ABCD5"},
+        {"", 0, 'x', 0, "x"},
+        {"AB", 0, 0x141, 1, "AAB"},
+        {"AB", 0, 'x', 3, "AB"},
+        {"AB", 0, 'x', -1, "AB"},
+        {"ABCD", 1, 0, 0, "BCD"},
+        {"ABCD", 1, 0, 3, "ABC"},
+        {"ABCD", 1, 0, 4, "ABCD"},
+        {"ABCD", 1, 0, 9, "ABCD"},
+        {"ABCD", 1, 0, -1, "ABCD"},
         {"", 1, 0, 0, ""},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,11 @@ class WindowTest : public ui_test::Screen {};
 TEST_F(WindowTest, ConstructionStoresTheGeometryAndDrawsNothing) {
     paint_pattern();
     const auto before = snapshot();
-    Window w({.bevel_style = BEVEL_RAISED, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 2,
+    Window w({.bevel_style = BEVEL_RAISED,
+              .framed = 1,
+              .save_under = 1,
+              .back_colour = 24,
+              .border_x = 2,
               .border_y = 3},
              {10, 20, 16, 40}, nullptr);
     EXPECT_EQ(snapshot(), before);
@@ -93,7 +97,11 @@ TEST_F(WindowTest, FrameColoursFollowTheBevelStyle) {
 
 TEST_F(WindowTest, FramedWindowDrawsOutlineBackFrameAndInterior) {
     // 41 x 31 pixels at (100, 100), border 4, a 2-pixel raised frame.
-    Window w({.frame_width = 2, .bevel_style = BEVEL_RAISED, .framed = 1, .back_colour = 69, .border_x = 4,
+    Window w({.frame_width = 2,
+              .bevel_style = BEVEL_RAISED,
+              .framed = 1,
+              .back_colour = 69,
+              .border_x = 4,
               .border_y = 4},
              {100, 100, 140, 130}, nullptr);
     w.show();
@@ -136,7 +144,11 @@ TEST_F(WindowTest, OwnersDrawOnlyInsideTheBorder) {
 TEST_F(WindowTest, HideWithSaveUnderPutsTheScreenBack) {
     paint_pattern();
     const auto before = snapshot();
-    Window w({.bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 4,
+    Window w({.bevel_style = BEVEL_SUNKEN,
+              .framed = 1,
+              .save_under = 1,
+              .back_colour = 24,
+              .border_x = 4,
               .border_y = 4},
              {200, 100, 400, 300}, nullptr);
     w.show();
@@ -158,7 +170,11 @@ TEST_F(WindowTest, HideWithoutSaveUnderLeavesTheBackColour) {
 }
 
 TEST_F(WindowTest, CursorHidesAndShowsInPairs) {
-    Window w({.bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1, .back_colour = 24, .border_x = 4,
+    Window w({.bevel_style = BEVEL_SUNKEN,
+              .framed = 1,
+              .save_under = 1,
+              .back_colour = 24,
+              .border_x = 4,
               .border_y = 4},
              {200, 100, 400, 300}, nullptr);
     ASSERT_TRUE(gfx::cursor_visible());
@@ -171,30 +187,54 @@ TEST_F(WindowTest, CursorHidesAndShowsInPairs) {
 
 TEST_F(WindowTest, StyleRecordAndRectangleLandInTheirOwnMembers) {
     // Every field a value of its own, so that two fields swapped on the way show.
-    const WindowStyle style{.frame_width = 3, .outline_colour = 5, .bevel_colour = 7,
-                            .bevel_style = BEVEL_SUNKEN, .framed = 1, .save_under = 1,
-                            .text_colour = 11, .interior_colour = 13, .back_colour = 19,
-                            .border_x = 6, .border_y = 8};
+    const WindowStyle style{.frame_width = 3,
+                            .outline_colour = 5,
+                            .bevel_colour = 7,
+                            .bevel_style = BEVEL_SUNKEN,
+                            .framed = 1,
+                            .save_under = 1,
+                            .text_colour = 11,
+                            .interior_colour = 13,
+                            .back_colour = 19,
+                            .border_x = 6,
+                            .border_y = 8};
     const Button b(style, {21, 23, 71, 93}, nullptr,
-                   {.label = "Look", .caption_style = BEVEL_FLAT, .hot_key_1 = 'k', .hot_key_2 = 315,
-                    .button_mask = 4, .highlighted = 1});
+                   {.label = "Look",
+                    .caption_style = BEVEL_FLAT,
+                    .hot_key_1 = 'k',
+                    .hot_key_2 = 315,
+                    .button_mask = 4,
+                    .highlighted = 1});
     const struct {
         const char* member;
         int value, expected;
     } rows[] = {
-        {"frame_width", b.frame_width, 3},   {"outline_colour", b.outline_colour, 5},
-        {"bevel_colour", b.bevel_colour, 7}, {"bevel_style", b.bevel_style, BEVEL_SUNKEN},
-        {"framed", b.framed, 1},             {"save_under", b.save_under, 1},
-        {"text_colour", b.text_colour, 11},  {"interior_colour", b.interior_colour, 13},
-        {"back_colour", b.back_colour, 19},  {"border_x", b.border_x, 6},
-        {"border_y", b.border_y, 8},         {"x1", b.x1, 21},
-        {"y1", b.y1, 23},                    {"x2", b.x2, 71},
-        {"y2", b.y2, 93},                    {"width", b.width, 50},
-        {"height", b.height, 70},            {"screen_x1", b.screen_x1, 21},
-        {"screen_y1", b.screen_y1, 23},      {"caption_style", b.caption_style, BEVEL_FLAT},
-        {"hot_key_1", b.hot_key_1, 'k'},     {"hot_key_2", b.hot_key_2, 315},
-        {"button_mask", b.button_mask, 4},   {"highlighted", b.highlighted, 1},
-        {"enabled", b.enabled, 1},           {"press", b.press, 0},
+        {"frame_width", b.frame_width, 3},
+        {"outline_colour", b.outline_colour, 5},
+        {"bevel_colour", b.bevel_colour, 7},
+        {"bevel_style", b.bevel_style, BEVEL_SUNKEN},
+        {"framed", b.framed, 1},
+        {"save_under", b.save_under, 1},
+        {"text_colour", b.text_colour, 11},
+        {"interior_colour", b.interior_colour, 13},
+        {"back_colour", b.back_colour, 19},
+        {"border_x", b.border_x, 6},
+        {"border_y", b.border_y, 8},
+        {"x1", b.x1, 21},
+        {"y1", b.y1, 23},
+        {"x2", b.x2, 71},
+        {"y2", b.y2, 93},
+        {"width", b.width, 50},
+        {"height", b.height, 70},
+        {"screen_x1", b.screen_x1, 21},
+        {"screen_y1", b.screen_y1, 23},
+        {"caption_style", b.caption_style, BEVEL_FLAT},
+        {"hot_key_1", b.hot_key_1, 'k'},
+        {"hot_key_2", b.hot_key_2, 315},
+        {"button_mask", b.button_mask, 4},
+        {"highlighted", b.highlighted, 1},
+        {"enabled", b.enabled, 1},
+        {"press", b.press, 0},
         {"frame inside", b.frame_colours.inside, kc(13)},
         {"frame top (sunken)", b.frame_colours.top, kc(7)},
         {"frame right (sunken)", b.frame_colours.right, kc(1)},
@@ -230,8 +270,12 @@ protected:
         return std::make_unique<Button>(
             WindowStyle{.bevel_style = BEVEL_RAISED, .framed = 1, .border_x = 2, .border_y = 3},
             WindowRect{100, 200, 160, 230}, nullptr,
-            ButtonCaption{.label = "Go", .caption_style = BEVEL_RAISED, .hot_key_1 = 'g', .hot_key_2 = 300,
-                          .button_mask = mask, .highlighted = highlighted});
+            ButtonCaption{.label = "Go",
+                          .caption_style = BEVEL_RAISED,
+                          .hot_key_1 = 'g',
+                          .hot_key_2 = 300,
+                          .button_mask = mask,
+                          .highlighted = highlighted});
     }
 };
 
@@ -321,9 +365,7 @@ TEST_F(ButtonTest, WithoutMaskOnlyHotKeysCount) {
 TEST_F(ButtonTest, WaitReleaseCountsOnlyAReleaseInside) {
     std::unique_ptr<Button> b(make());
     b->show();
-    const struct {
-        int release_x, expected;
-    } cases[] = {{140, 1}, {300, 0}};
+    const struct { int release_x, expected; } cases[] = {{140, 1}, {300, 0}};
     for (const auto& c : cases) {
         press(130, 215);
         move(135, 215);

@@ -23,9 +23,6 @@ namespace {
 // The screen's plain frame windows: a flat 2-pixel frame around an interior of their own.
 constexpr WindowStyle frame_window_style(int text, int interior, int back) {
     return {.frame_width = 2,
-            .outline_colour = 0,
-            .bevel_colour = 24,
-            .bevel_style = BEVEL_FLAT,
             .framed = 1,
             .save_under = 1,
             .text_colour = text,
@@ -37,13 +34,9 @@ constexpr WindowStyle frame_window_style(int text, int interior, int back) {
 
 // The "Plandex" caption of the empty pick area: a raised caption in a sunken yellow frame.
 constexpr WindowStyle CAPTION_STYLE{.frame_width = 2,
-                                    .outline_colour = 0,
-                                    .bevel_colour = 24,
                                     .bevel_style = BEVEL_SUNKEN,
                                     .framed = 1,
                                     .save_under = 1,
-                                    .text_colour = 0,
-                                    .interior_colour = 17,
                                     .back_colour = 69,
                                     .border_x = 10,
                                     .border_y = 10};

@@ -20,14 +20,9 @@ namespace {
 // a 2-pixel frame, the statistics panel a 1-pixel one.
 constexpr WindowStyle panel_style(int frame_width) {
     return {.frame_width = frame_width,
-            .outline_colour = 0,
-            .bevel_colour = 24,
             .bevel_style = BEVEL_SUNKEN,
             .framed = 1,
             .save_under = 1,
-            .text_colour = 0,
-            .interior_colour = 17,
-            .back_colour = 17,
             .border_x = 5,
             .border_y = 5};
 }

@@ -31,17 +31,7 @@ using gfx::KEY_UP;
 // beneath. The title bar and the text pane are grey on dark grey, the scroll bar the other
 // way round.
 constexpr WindowStyle pane_style(int interior, int back) {
-    return {.frame_width = 1,
-            .outline_colour = 0,
-            .bevel_colour = 24,
-            .bevel_style = BEVEL_FLAT,
-            .framed = 1,
-            .save_under = 0,
-            .text_colour = 0,
-            .interior_colour = interior,
-            .back_colour = back,
-            .border_x = 4,
-            .border_y = 4};
+    return {.framed = 1, .interior_colour = interior, .back_colour = back, .border_x = 4, .border_y = 4};
 }
 constexpr WindowStyle PANE_STYLE = pane_style(17, 24);
 constexpr WindowStyle SCROLL_STYLE = pane_style(24, 17);

@@ -28,30 +28,15 @@ namespace {
 constexpr int TITLE_GAP = 4;
 
 // The bar: a sunken frame on yellow, keeping the screen beneath.
-constexpr WindowStyle BAR_STYLE{.frame_width = 1,
-                                .outline_colour = 0,
-                                .bevel_colour = 24,
-                                .bevel_style = BEVEL_SUNKEN,
+constexpr WindowStyle BAR_STYLE{.bevel_style = BEVEL_SUNKEN,
                                 .framed = 1,
                                 .save_under = 1,
-                                .text_colour = 0,
-                                .interior_colour = 17,
                                 .back_colour = 69,
                                 .border_x = 4,
                                 .border_y = 4};
 
 // A title: unframed grey with a sunken caption, opened by a left press or its keys.
-constexpr WindowStyle TITLE_STYLE{.frame_width = 1,
-                                  .outline_colour = 0,
-                                  .bevel_colour = 24,
-                                  .bevel_style = BEVEL_SUNKEN,
-                                  .framed = 0,
-                                  .save_under = 1,
-                                  .text_colour = 0,
-                                  .interior_colour = 17,
-                                  .back_colour = 17,
-                                  .border_x = 0,
-                                  .border_y = 0};
+constexpr WindowStyle TITLE_STYLE{.bevel_style = BEVEL_SUNKEN, .save_under = 1};
 
 std::unique_ptr<Button> make_title(WindowRect r, const char* label, int key_1, int key_2) {
     auto b = std::make_unique<Button>(TITLE_STYLE, r, menu_bar->get_context(),

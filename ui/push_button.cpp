@@ -14,13 +14,8 @@ namespace {
 // Every push button: a raised 3-pixel frame in a white outline, grey inside.
 constexpr WindowStyle PUSH_BUTTON_STYLE{.frame_width = 3,
                                         .outline_colour = 1,
-                                        .bevel_colour = 24,
                                         .bevel_style = BEVEL_RAISED,
                                         .framed = 1,
-                                        .save_under = 0,
-                                        .text_colour = 0,
-                                        .interior_colour = 17,
-                                        .back_colour = 17,
                                         .border_x = 1,
                                         .border_y = 1};
 

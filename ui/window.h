@@ -22,7 +22,9 @@ gfx::FrameColours bevel_colours(int style, int inside, int bevel);
 constexpr int BEVEL_FLAT = 0, BEVEL_RAISED = 1, BEVEL_SUNKEN = 2;
 
 // The look of a window: frame, colours (ColourTable indexes) and border, as one record,
-// so a window is made from a named style instead of a row of numbers.
+// so a window is made from a named style instead of a row of numbers. A style names only
+// what differs from the defaults: a 1-pixel flat unframed frame, black text and outline,
+// bevel colour 24, grey (17) inside and behind, nothing saved beneath, no border.
 struct WindowStyle {
     int frame_width = 1;
     int outline_colour = 0;

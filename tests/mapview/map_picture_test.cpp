@@ -16,21 +16,12 @@
 
 namespace {
 
-const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
 
-class MapPicture : public MapViewTest {
+class MapPicture : public DemoDefinitionsTest {
 protected:
     void SetUp() override {
-        MapViewTest::SetUp();
-        reset_definitions();
-        ASSERT_TRUE(read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
-        ASSERT_TRUE(read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
-        ASSERT_TRUE(read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
-        install_definition_kinds();
-        font.reset(gfx::load_font(data_dir + "draw.fnt"));
-        ASSERT_TRUE(font);
-        saved_options = draw_text_options;
-        draw_text_options.font = font.get();
+        DemoDefinitionsTest::SetUp();
+        if (HasFatalFailure()) return;
         // Every code and a few past the tables, spread over the map so that each meets
         // floors, doors and pattern fills above and beside it.
         uint32_t seed = 12345;
@@ -44,8 +35,7 @@ protected:
     }
     void TearDown() override {
         drop_map_tiles();
-        draw_text_options = saved_options;
-        MapViewTest::TearDown();
+        DemoDefinitionsTest::TearDown();
     }
 
     // The whole picture, or empty when drawing it failed.
@@ -81,9 +71,6 @@ protected:
         map_view.context = view;
         return out;
     }
-
-    std::unique_ptr<gfx::Font> font;
-    gfx::TextOptions saved_options;
 };
 
 // The first differing pixel, or "" when both agree.

@@ -17,7 +17,6 @@
 
 namespace {
 
-const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
 
 std::vector<uint8_t> screen_pixels() { return gfx::screen()->frame->pixels; }
 
@@ -30,19 +29,11 @@ std::string difference(const std::vector<uint8_t>& tiles, const std::vector<uint
     return tiles.size() == direct.size() ? "" : "sizes differ";
 }
 
-class MapTiles : public MapViewTest {
+class MapTiles : public DemoDefinitionsTest {
 protected:
     void SetUp() override {
-        MapViewTest::SetUp();
-        reset_definitions();
-        ASSERT_TRUE(read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
-        ASSERT_TRUE(read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
-        ASSERT_TRUE(read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
-        install_definition_kinds();
-        font.reset(gfx::load_font(data_dir + "draw.fnt"));
-        ASSERT_TRUE(font);
-        saved_options = draw_text_options;
-        draw_text_options.font = font.get();
+        DemoDefinitionsTest::SetUp();
+        if (HasFatalFailure()) return;
         draw_text_options.x_align = gfx::ALIGN_CENTER;
         draw_text_options.y_align = gfx::ALIGN_CENTER;
         show_map = show_objects = show_info = show_floor = 2;
@@ -78,8 +69,7 @@ protected:
     void TearDown() override {
         map_tiles_enabled = 1;
         drop_map_tiles();
-        draw_text_options = saved_options;
-        MapViewTest::TearDown();
+        DemoDefinitionsTest::TearDown();
     }
     void clear_planes() {
         for (auto& p : lf->planes) std::fill(std::begin(p.cells), std::end(p.cells), uint16_t{0});
@@ -126,8 +116,6 @@ protected:
     }
 
     int floor_code = 0;
-    std::unique_ptr<gfx::Font> font;
-    gfx::TextOptions saved_options;
     std::vector<int> walls, objects, infos;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "defs/def_file.h"
 #include "defs/definitions.h"
@@ -112,4 +113,29 @@ protected:
 
     std::unique_ptr<LevelFile> lf;
     int show_map = 2, show_objects = 2, show_info = 1, show_floor = 1;
+};
+
+// The same over the demo data set's definitions, with its draw font for the marks.
+class DemoDefinitionsTest : public MapViewTest {
+protected:
+    void SetUp() override {
+        MapViewTest::SetUp();
+        const std::string dir = std::string(PLANDEX_DATA_DIR) + "/";
+        reset_definitions();
+        ASSERT_TRUE(read_definition_file((dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
+        ASSERT_TRUE(read_definition_file((dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
+        ASSERT_TRUE(read_definition_file((dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
+        install_definition_kinds();
+        font.reset(gfx::load_font(dir + "draw.fnt"));
+        ASSERT_TRUE(font);
+        saved_options = draw_text_options;
+        draw_text_options.font = font.get();
+    }
+    void TearDown() override {
+        draw_text_options = saved_options;
+        MapViewTest::TearDown();
+    }
+
+    std::unique_ptr<gfx::Font> font;
+    gfx::TextOptions saved_options;
 };

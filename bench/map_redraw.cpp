@@ -68,7 +68,10 @@ void set_up(const Resolution& r) {
     map_view.grid_on = 2;
 }
 
-void BM_FullRedraw(benchmark::State& state) {
+// Redraws against one fill of the map drawing area; `scroll` moves the view one cell each
+// time. The first redraw at a size makes its tiles; it is reported apart, and the samples
+// are the redraws after it.
+void redraw_against_fill(benchmark::State& state, bool scroll) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
     set_up(r);
@@ -76,48 +79,17 @@ void BM_FullRedraw(benchmark::State& state) {
         state.SkipWithError("the demo level file cannot be read");
         return;
     }
-    // The first redraw at a size makes its tiles; reported apart, the samples are the
-    // redraws after it.
     drop_map_tiles();
     const auto t0 = std::chrono::steady_clock::now();
     redraw_map(size, 0, 0);
     state.counters["first_us"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
-    int colour = 0;
-    time_ratio(
-        state, [&] { redraw_map(size, 0, 0); },
-        [&] {
-            gfx::set_context(map_view.context);
-            gfx::clear_context(++colour & 0xff);
-            gfx::set_context(nullptr);
-        });
-    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
-                   std::to_string(size));
-}
-BENCHMARK(BM_FullRedraw)
-    ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// A redraw one cell further each time (the view scrolled back and forth), against one fill
-// of the drawing area: unlike the redraw of the same view, the picture of the whole map is
-// copied from another place, and made again where pattern fills no longer line up.
-void BM_ScrollRedraw(benchmark::State& state) {
-    const Resolution& r = resolutions[state.range(0)];
-    const int size = int(state.range(1));
-    set_up(r);
-    if (!demo) {
-        state.SkipWithError("the demo level file cannot be read");
-        return;
-    }
-    drop_map_tiles();
-    redraw_map(size, 0, 0);
     int colour = 0, step = 0;
     time_ratio(
         state,
         [&] {
-            ++step;
-            redraw_map(size, step & 1, step & 1);
+            const int at = scroll ? ++step & 1 : 0;
+            redraw_map(size, at, at);
         },
         [&] {
             gfx::set_context(map_view.context);
@@ -127,6 +99,17 @@ void BM_ScrollRedraw(benchmark::State& state) {
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
                    std::to_string(size));
 }
+
+void BM_FullRedraw(benchmark::State& state) { redraw_against_fill(state, false); }
+BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A redraw one cell further each time (the view scrolled back and forth): unlike the
+// redraw of the same view, the picture of the whole map is copied from another place, and
+// made again where pattern fills no longer line up.
+void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, true); }
 BENCHMARK(BM_ScrollRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
     ->UseManualTime()

@@ -50,6 +50,17 @@ private:
 Run run_in(const std::string& program, const std::string& dir, const std::string& script_path,
            const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
 
+// The three screen modes: the key that chooses one, its size, its main font and cell.
+struct ScreenMode {
+    char key;
+    int width, height;
+    const char* font;
+    int cw, ch;
+};
+inline constexpr ScreenMode screen_modes[] = {{'1', 640, 480, "pc6x8.fnt", 6, 8},
+                                              {'2', 800, 600, "pc6x14.fnt", 6, 14},
+                                              {'3', 1024, 768, "pc8x14.fnt", 8, 14}};
+
 // The start of a script that gets past the two text screens with mode key `mode` and,
 // when `title` is true, past the title picture.
 std::string start_keys(char mode, bool title = true);

@@ -108,10 +108,7 @@ std::string difference(const RgbImage& picture, const RgbImage& shot, int x0, in
 TEST(LevelsTool, RenderedLevelZeroIsTheEditorsMapAtStartUp) {
     // The editor opens velkrin.rtl at level 0, cell size 3, with the grid, walls and
     // objects shown; at cell size 3 the fill patterns come out alike wherever the view is.
-    struct Mode {
-        char key;
-        int width, height, cw, ch;
-    } modes[] = {{'1', 640, 480, 6, 8}, {'2', 800, 600, 6, 14}, {'3', 1024, 768, 8, 14}};
+    const auto& modes = e2e::screen_modes;
     Workspace ws;
     const e2e::Run r = run_tool(ws, {"render", "velkrin.rtl", "0", "level0.png", "--cell", "3", "--grid"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -123,7 +120,7 @@ TEST(LevelsTool, RenderedLevelZeroIsTheEditorsMapAtStartUp) {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) colours.insert(picture.at(x, y));
     EXPECT_GT(colours.size(), 10u) << "walls, doors and objects in their colours";
-    for (const Mode& m : modes) {
+    for (const e2e::ScreenMode& m : modes) {
         const e2e::Run e = ws.run(start_keys(m.key) + "shot screen.png\nclose\nkey 13\n");
         ASSERT_EQ(e.status, 0) << e.err;
         const RgbImage shot = read_png(ws.path("screen.png"));

@@ -32,15 +32,8 @@ using e2e::Image;
 using e2e::start_keys;
 using e2e::Workspace;
 
-struct Mode {
-    char key;
-    int width, height;
-    const char* font;
-    int cw, ch;
-};
-const Mode modes[] = {{'1', 640, 480, "pc6x8.fnt", 6, 8},
-                      {'2', 800, 600, "pc6x14.fnt", 6, 14},
-                      {'3', 1024, 768, "pc8x14.fnt", 8, 14}};
+using Mode = e2e::ScreenMode;
+constexpr const auto& modes = e2e::screen_modes;
 
 // Where the pick window's pieces lie on a screen of mode m.
 struct PickGeometry {

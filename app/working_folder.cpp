@@ -55,18 +55,24 @@ int fill_working_folder(const std::string& data, const std::string& work, std::s
         *why = work + ": making the folder: " + (ec ? ec.message() : "it is not a directory");
         return 0;
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(data, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const fs::path target = fs::path(work) / entry.path().filename();
-        if (fs::exists(fs::symlink_status(target, ec))) continue;  // the user's own copy stays
+    // The listing's own failures are told apart from those of the entries it names: a
+    // dangling link in the data set is passed over, not taken for an unreadable folder.
+    fs::directory_iterator it(data, ec);
+    const fs::directory_iterator end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!it->is_regular_file(entry_ec)) continue;
+        const fs::path target = fs::path(work) / it->path().filename();
+        if (fs::exists(fs::symlink_status(target, entry_ec))) continue;  // the user's own copy stays
         // Copied under a temporary name and renamed, so a copy cut short is never taken
         // for the file on the next start.
         const fs::path part = target.string() + ".part";
-        fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(part, target, ec);
-        if (ec) {
-            fs::remove(part);
-            *why = target.string() + ": copying from " + entry.path().string() + ": " + ec.message();
+        fs::copy_file(it->path(), part, fs::copy_options::overwrite_existing, entry_ec);
+        if (!entry_ec) fs::rename(part, target, entry_ec);
+        if (entry_ec) {
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            *why = target.string() + ": copying from " + it->path().string() + ": " + entry_ec.message();
             return 0;
         }
     }

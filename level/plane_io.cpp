@@ -5,6 +5,13 @@
 #include "io/byte_order.h"
 #include "level/rlew.h"
 
+namespace {
+
+// Three words a cell, in bytes.
+constexpr uint32_t MAX_PLANE_DATA = 2 * 3 * PLANE_CELLS;
+
+}  // namespace
+
 int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t tag, MapPlane& plane,
                std::size_t& cells, std::string& error) {
     if (uint64_t(offset) + length > file.size) {
@@ -12,8 +19,14 @@ int read_plane(const InputFile& file, uint32_t offset, uint32_t length, uint16_t
                 " lies outside the file of " + std::to_string(file.size) + " bytes";
         return 0;
     }
-    // A length the file really holds can still be gigabytes; running out of memory on
-    // it is a level that cannot be read, not the end of the editor.
+    // A length the file really holds can still be gigabytes. No stream that fills a plane
+    // needs more than three words a cell (every cell a run of its own), so a longer one is
+    // damage, refused before anything is allocated for it.
+    if (length > MAX_PLANE_DATA) {
+        error = "data at " + std::to_string(offset) + " length " + std::to_string(length) +
+                " is longer than a plane's data can be (" + std::to_string(MAX_PLANE_DATA) + " bytes)";
+        return 0;
+    }
     try {
         std::vector<uint8_t> bytes;
         if (!read_range(file, offset, length, bytes)) {

@@ -257,6 +257,24 @@ TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne) {
     }
 }
 
+TEST_F(LevelFaultTest, APlaneLongerThanAnyStreamIsRefusedBeforeItIsRead) {
+    // The file really holds the bytes the length names; no plane's data can be that long.
+    Bytes file = two_levels();
+    const uint32_t offset = uint32_t(file.size());
+    file.resize(file.size() + 200000, 0);
+    set32(file, entry_at(1, 16), offset);
+    set32(file, entry_at(1, 28), 150000);
+    write_bytes("long.rtl", file);
+    auto lf = open_level_file("long.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    Failure why;
+    EXPECT_EQ(switch_level(*lf, 1, 0, &why), 0);
+    EXPECT_NE(why.what.find("length 150000 is longer than a plane's data can be (98304 bytes)"),
+              std::string::npos)
+        << why.what;
+    EXPECT_EQ(lf->current_level, 0u);
+}
+
 TEST_F(LevelFaultTest, OversizedStreamIsCutAtThePlane) {
     FixtureLevel a{0, "big", T, 0, 0, {}};
     a.streams[0] = {T, 0xffff, 3, T, 0xffff, 4, 5, 6};

@@ -36,17 +36,21 @@ void trim(EditHistory& h) {
 void close_step(EditHistory& h) {
     if (h.open) trim(h);
     h.open = false;
+    h.lost = false;
 }
 
 void record_cell(EditHistory& h, int plane, std::size_t index, uint16_t before, uint16_t after) {
-    if (before == after || plane < 0 || plane >= PLANE_COUNT || index >= PLANE_CELLS) return;
+    if (before == after || plane < 0 || plane >= PLANE_COUNT || index >= PLANE_CELLS || h.lost) return;
     try {
         if (!h.open) start_step(h);
         h.changes.push_back({uint32_t(std::size_t(plane) * PLANE_CELLS + index), before, after});
         h.step_end.back() = h.changes.size();
     } catch (const std::bad_alloc&) {
-        // A history that misses a change would take others back wrongly: it goes whole.
+        // A history that misses a change would take others back wrongly: it goes whole,
+        // and the rest of this step is not kept either, or an undo would take back only
+        // the part of a press or a fill after the failure.
         clear_history(h);
+        h.lost = true;
     }
 }
 

@@ -21,6 +21,7 @@ struct EditHistory {
     std::vector<std::size_t> step_end;  // step i is changes[step_end[i - 1] .. step_end[i])
     std::size_t done = 0;               // steps 0 .. done - 1 are done; the rest can be redone
     bool open = false;                  // the last done step still takes the cells written
+    bool lost = false;  // memory ran out in the step being written: the rest of it is not kept
     std::size_t change_limit = HISTORY_CHANGE_LIMIT;
 };
 

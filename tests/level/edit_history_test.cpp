@@ -1,7 +1,9 @@
 // The undo history: steps of changed cells, taken back and done again in order.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,30 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level_fixture.h"
+
+// Allocations of this program can be made to fail: the n-th one from when
+// fail_allocation_in is set (0 = none).
+static thread_local int fail_allocation_in = 0;
+
+void* operator new(std::size_t n) {
+    if (fail_allocation_in > 0 && --fail_allocation_in == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
+// Every form that can free what the two above hand out, so they all meet free.
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -168,6 +194,29 @@ TEST_F(HistoryFileTest, AnUndoAfterANewLevelRestoresAllCells) {
     ASSERT_EQ(restore_redo(*lf), 1);
     EXPECT_GT(lf->change_count, changes) << "undo and redo count as changes";
     EXPECT_EQ(lf->planes[2].cells[500], 0);
+}
+
+TEST(EditHistory, MemoryRunningOutInAStepKeepsNoPartOfIt) {
+    // A whole level replaced (as an import or a paste is), memory failing a few cells in.
+    EditHistory h;
+    auto before = std::make_unique<Level>();
+    auto after = std::make_unique<Level>();
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        for (std::size_t i = 0; i < PLANE_CELLS; ++i) after->planes[p].cells[i] = uint16_t(i + 1);
+    close_step(h);
+    write(h, *before, 0, 5, 9);  // an earlier press
+    close_step(h);
+    before->planes[0].cells[5] = 0;
+    fail_allocation_in = 5;
+    record_planes(h, before->planes, after->planes);
+    fail_allocation_in = 0;
+    EXPECT_EQ(step_count(h), 0u) << "no step holds only the cells after the failure";
+    EXPECT_EQ(can_undo(h), 0);
+    // The next step is recorded as usual.
+    close_step(h);
+    write(h, *after, 1, 7, 3);
+    EXPECT_EQ(step_count(h), 1u);
+    EXPECT_EQ(h.changes.size(), 1u);
 }
 
 }  // namespace

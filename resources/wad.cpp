@@ -1,5 +1,6 @@
 #include "resources/wad.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +20,9 @@ std::unique_ptr<InputFile> wad_file;
 
 constexpr int HEADER_SIZE = 12;
 constexpr int ENTRY_SIZE = 16;
+// Far more lumps than any resource file of the game holds; a header that claims more is
+// damaged, and reading it would cost memory in proportion to the file's size.
+constexpr int64_t MAX_LUMPS = 65536;
 
 void read_directory() {
     uint8_t header[HEADER_SIZE] = {};
@@ -34,11 +38,10 @@ void read_directory() {
     if (wad_lump_count <= 0 || wad_directory_offset < 0 || wad_directory_offset > file_size) return;
     // Only the entries that lie wholly inside the file.
     int64_t room = (file_size - wad_directory_offset) / ENTRY_SIZE;
-    int64_t count = wad_lump_count < room ? wad_lump_count : room;
+    const int64_t count = std::min({int64_t(wad_lump_count), room, MAX_LUMPS});
     std::vector<uint8_t> bytes(size_t(count) * ENTRY_SIZE);
     size_t got = read_wad(wad_directory_offset, bytes.data(), bytes.size());
-    count = int64_t(got / ENTRY_SIZE);
-    wad_directory.resize(size_t(count));
+    wad_directory.resize(got / ENTRY_SIZE);
     ByteReader r{std::span<const uint8_t>(bytes.data(), got)};
     for (WadDirectoryEntry& e : wad_directory) {
         e.offset = r.s32();

@@ -127,6 +127,19 @@ TEST_F(Wad, DamagedDirectoriesReadOnlyWhatTheFileHolds) {
     }
 }
 
+TEST_F(Wad, ADirectoryIsReadToItsFirst65536Entries) {
+    // The file holds more entries than any resource file has; the rest are passed over.
+    std::vector<Lump> lumps(65536 + 10, Lump{"X", 1, 12, 1});
+    lumps.back() = Lump{"LAST", 4, 13, 1};
+    lumps[65535] = Lump{"KEPT", 4, 14, 1};
+    write_file("velkrin.wad", make_wad(lumps));
+    ASSERT_EQ(open_wad("velkrin.wad"), 1);
+    EXPECT_EQ(wad_lump_count, 65546);
+    EXPECT_EQ(wad_directory.size(), 65536u);
+    EXPECT_EQ(find_lump("KEPT"), 14);
+    EXPECT_EQ(find_lump("LAST"), 0);
+}
+
 TEST_F(Wad, ShortAndMissingFiles) {
     struct Case {
         const char* label;

@@ -13,7 +13,6 @@ constexpr const char* PREFERENCES_FILE = "plandex.ini";
 // longer directory from the file is refused (the setting kept), since cut it would name
 // another directory.
 constexpr std::size_t PREFERENCE_KEY_LENGTH = 31;
-constexpr std::size_t PREFERENCE_VALUE_LENGTH = 31;
 constexpr std::size_t DIRECTORY_SETTING_LENGTH = 79;
 constexpr std::size_t SWAP_DRIVE_LENGTH = 7;
 // What the directory prompts accept.

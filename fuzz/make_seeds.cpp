@@ -31,9 +31,11 @@ namespace {
 std::string out_dir;
 int written = 0;
 
+// The data set's files, whole (a missing one gives no bytes, and so no seed of it).
 Bytes read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    Bytes bytes;
+    if (!read_whole_file(path, 64u << 20, bytes)) bytes.clear();
+    return bytes;
 }
 
 void seed(const std::string& target, const std::string& name, const Bytes& bytes) {

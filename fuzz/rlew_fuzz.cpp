@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "io/byte_order.h"
 #include "level/rlew.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint16_t tag = uint16_t(data[0] | data[1] << 8);
-    std::vector<uint16_t> words((size - 2) / 2);
-    for (size_t i = 0; i < words.size(); ++i) words[i] = uint16_t(data[2 + 2 * i] | data[3 + 2 * i] << 8);
+    const std::vector<uint16_t> words = words_from_bytes({data + 2, size - 2});
     static MapPlane plane, again;
     rlew_expand(words, tag, plane);
     static RlewBuffer packed;

@@ -1,5 +1,7 @@
 #include "gfx/context.h"
 
+#include "gfx/draw_internal.h"
+
 #include <algorithm>
 
 #include "gfx/kit_state.h"
@@ -8,10 +10,7 @@ namespace gfx {
 
 Context* screen() { return &kit().screen_context; }
 
-Context* current_context() {
-    KitState& k = kit();
-    return k.current ? k.current : &k.screen_context;
-}
+Context* current_context() { return detail::current(); }
 
 void set_context(Context* c) { kit().current = c ? c : &kit().screen_context; }
 

@@ -202,37 +202,30 @@ void copy_rect(Context* dst, int x, int y, Context* src, int x1, int y1, int x2,
     sy2 = std::min(sy2, sclip.y2);
     if (sx1 > sx2 || sy1 > sy2) return;
     const int w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
+    // The part of the destination inside its clip box.
     const Clip dclip = clip_of(dst);
-    if (src->frame != dst->frame) {  // no overlap: straight from row to row
-        const int dx1 = std::max(x + dst->x_offset, dclip.x1),
-                  dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
-        const int dy1 = std::max(y + dst->y_offset, dclip.y1),
-                  dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
-        for (int fy = dy1; fy <= dy2 && dx1 <= dx2; ++fy) {
-            const uint8_t* from = src->frame->pixels.data() +
-                                  static_cast<size_t>(sy1 + fy - y - dst->y_offset) * src->frame->width +
-                                  sx1 + (dx1 - x - dst->x_offset);
-            std::copy(from, from + (dx2 - dx1 + 1),
-                      dst->frame->pixels.begin() + static_cast<size_t>(fy) * dst->frame->width + dx1);
-        }
-        detail::touch(dst);
-        return;
-    }
-    // Through a buffer, so overlapping copies inside one frame are right.
-    std::vector<uint8_t> buffer(static_cast<size_t>(w) * h);
-    for (int row = 0; row < h; ++row) {
-        const uint8_t* from =
-            src->frame->pixels.data() + static_cast<size_t>(sy1 + row) * src->frame->width + sx1;
-        std::copy(from, from + w, buffer.begin() + static_cast<size_t>(row) * w);
-    }
-    // The part of the destination inside its clip box, copied a row at a time.
     const int dx1 = std::max(x + dst->x_offset, dclip.x1),
               dx2 = std::min(x + w - 1 + dst->x_offset, dclip.x2);
     const int dy1 = std::max(y + dst->y_offset, dclip.y1),
               dy2 = std::min(y + h - 1 + dst->y_offset, dclip.y2);
-    for (int fy = dy1; fy <= dy2 && dx1 <= dx2; ++fy) {
-        const size_t from = static_cast<size_t>(fy - y - dst->y_offset) * w + (dx1 - x - dst->x_offset);
-        std::copy(buffer.begin() + from, buffer.begin() + from + (dx2 - dx1 + 1),
+    if (dx1 > dx2 || dy1 > dy2) return;
+    // Rows are read from the source frame, or, within one frame where the two areas may
+    // overlap, from a copy of the source area taken first.
+    const uint8_t* rows = src->frame->pixels.data() + static_cast<size_t>(sy1) * src->frame->width + sx1;
+    size_t pitch = static_cast<size_t>(src->frame->width);
+    std::vector<uint8_t> buffer;
+    if (src->frame == dst->frame) {
+        buffer.resize(static_cast<size_t>(w) * h);
+        for (int row = 0; row < h; ++row)
+            std::copy(rows + row * pitch, rows + row * pitch + w,
+                      buffer.begin() + static_cast<size_t>(row) * w);
+        rows = buffer.data();
+        pitch = static_cast<size_t>(w);
+    }
+    for (int fy = dy1; fy <= dy2; ++fy) {
+        const uint8_t* from =
+            rows + static_cast<size_t>(fy - y - dst->y_offset) * pitch + (dx1 - x - dst->x_offset);
+        std::copy(from, from + (dx2 - dx1 + 1),
                   dst->frame->pixels.begin() + static_cast<size_t>(fy) * dst->frame->width + dx1);
     }
     detail::touch(dst);

@@ -53,8 +53,7 @@ int open_display() {
         return 0;
     }
     if (!ops->open()) return 0;
-    active = ops;
-    if (title != "Plandex") active->title(title.c_str());
+    active = ops;  // a title set before this is already the new window's (window_title)
     active->mode_changed();
     return 1;
 }

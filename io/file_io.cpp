@@ -458,10 +458,6 @@ int make_backup(const std::string& source, const std::string& backup, bool flush
 
 }  // namespace
 
-int keep_backup(const std::string& source, const std::string& backup, Failure* why) {
-    return make_backup(source, backup, true, why);
-}
-
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
                               const PendingFile& pending, Failure* why) {
     // The commit flushes its directory; when the backup lies in the same one, that flush

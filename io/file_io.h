@@ -77,10 +77,9 @@ int commit_pending(PendingFile& pending, Failure* why = nullptr);
 int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why = nullptr);
 
 // Makes `backup` hold the current content of `source` (which stays in place), replacing
-// an older backup only once the new one is complete. Returns 0 on failure.
-int keep_backup(const std::string& source, const std::string& backup, Failure* why = nullptr);
-// keep_backup for a save about to commit `pending`: when the backup lies in the pending
-// file's directory its rename is left to the commit's flush of that directory.
+// an older backup only once the new one is complete, for a save about to commit
+// `pending`: when the backup lies in the pending file's directory its rename is left to
+// the commit's flush of that directory. Returns 0 on failure.
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
                               const PendingFile& pending, Failure* why = nullptr);
 

@@ -79,9 +79,3 @@ void clear_level(LevelFile& lf) {
     std::fill(lf.planes[2].cells, lf.planes[2].cells + PLANE_CELLS, uint16_t(0));
     level_replaced(lf, before.get());
 }
-
-void replace_level(LevelFile& lf, const MapPlane* planes) {
-    auto before = keep_planes(lf);
-    std::copy(planes, planes + PLANE_COUNT, lf.planes);
-    level_replaced(lf, before.get());
-}

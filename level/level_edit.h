@@ -26,7 +26,3 @@ void clear_level(LevelFile& lf);
 
 // Wall code clear_level fills with.
 int clear_level_wall_code();
-
-// Replaces the planes by `planes` (three) as one undo step; the level becomes modified
-// and used. For whole levels read from elsewhere (an import).
-void replace_level(LevelFile& lf, const MapPlane* planes);

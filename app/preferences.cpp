@@ -11,6 +11,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/input_state.h"
 #include "io/file_io.h"
+#include "io/text_file.h"
 #include "level/level_file.h"
 #include "level/paths.h"
 #include "mapview/map_view.h"
@@ -123,23 +124,17 @@ void set_default_preferences() {
 }
 
 void apply_preference_text(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        apply_line(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    for (const std::string& line : text_lines(text_from_bytes(bytes))) apply_line(line);
 }
 
 int read_preferences() {
-    std::vector<uint8_t> bytes;
-    if (!read_file_start(PREFERENCES_FILE, MAX_PREFERENCES_SIZE, bytes)) {
+    std::string text;
+    if (!read_text_start(PREFERENCES_FILE, MAX_PREFERENCES_SIZE, text)) {
         message_box("No plandex.ini file found");
         return 0;
     }
-    apply_preference_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    for (const std::string& line : text_lines(text)) apply_line(line);
     return 1;
 }
 

@@ -168,12 +168,26 @@ int read_definition_file(const char* path, int plane, Failure* why) {
     return 1;
 }
 
-void read_definitions(const char* extension) {
+namespace {
+
+// The three files in order; the rule of the first that cannot be read, or null.
+const FileRule* read_definition_files(const char* extension, Failure* why) {
     reset_definitions();
     for (const FileRule& rule : file_rules) {
         std::string name = std::string(rule.pattern) + (extension ? extension : "");
-        if (!read_definition_file(name.c_str(), rule.plane))
-            fatal_error(FATAL_INTERNAL, rule.line, "def_file", rule.message);
+        if (!read_definition_file(name.c_str(), rule.plane, why)) return &rule;
     }
     install_definition_kinds();
+    return nullptr;
+}
+
+}  // namespace
+
+void read_definitions(const char* extension) {
+    if (const FileRule* rule = read_definition_files(extension, nullptr))
+        fatal_error(FATAL_INTERNAL, rule->line, "def_file", rule->message);
+}
+
+int read_definitions_checked(const char* extension, Failure* why) {
+    return read_definition_files(extension, why) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/file_io.h"
+#include "io/text_file.h"
 #include "pick/pick_window.h"
 #include "ui/dialog_boxes.h"
 
@@ -16,32 +17,19 @@ constexpr long NUMBER_CAP = 1000000;  // beyond every count and position
 
 const char* const plane_names[PICK_PLANES] = {"wall", "object", "info"};
 
-// The lines of a file's text, the carriage return before each line feed dropped.
-class LineReader {
-public:
-    explicit LineReader(std::span<const uint8_t> bytes)
-        : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
+// The lines of a file's text (io/text_file.h), taken one after another.
+struct LineReader {
+    explicit LineReader(std::span<const uint8_t> bytes) : lines(text_lines(text_from_bytes(bytes))) {}
     // The next line without its end; false when the text is used up.
     bool next(std::string_view& line) {
-        if (at_ >= text_.size()) return false;
-        const size_t end = text_.find('\n', at_);
-        if (end == std::string_view::npos) {
-            line = text_.substr(at_);
-            at_ = text_.size();
-        } else {
-            line = text_.substr(at_, end - at_);
-            at_ = end + 1;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        }
-        ++number_;
+        if (taken >= lines.size()) return false;
+        line = lines[taken++];
         return true;
     }
-    int number() const { return number_; }
+    int number() const { return int(taken); }
 
-private:
-    std::string_view text_;
-    size_t at_ = 0;
-    int number_ = 0;
+    std::vector<std::string> lines;
+    size_t taken = 0;
 };
 
 // The number at the start of the next line, after any blanks.

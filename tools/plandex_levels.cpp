@@ -71,21 +71,10 @@ int list(LevelFile& lf) {
 // The three tables as the editor fills them at start-up, but a file that cannot be read
 // is reported instead of ending the program.
 bool read_definition_files() {
-    reset_definitions();
-    const struct {
-        const char* file;
-        int plane;
-    } files[] = {
-        {"mapdata.kvr", DEF_PLANE_MAP}, {"objdata.kvr", DEF_PLANE_OBJECT}, {"infodata.kvr", DEF_PLANE_INFO}};
-    for (const auto& f : files) {
-        Failure why;
-        if (!read_definition_file(f.file, f.plane, &why)) {
-            std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
-            return false;
-        }
-    }
-    install_definition_kinds();
-    return true;
+    Failure why;
+    if (read_definitions_checked("kvr", &why)) return true;
+    std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    return false;
 }
 
 // ---- check ----

@@ -457,23 +457,22 @@ void build_pick_lists() {
 
 int pick_poll(InputState& in) {
     if (!w.list_panel) return 0;
-    if (w.list_panel->contains(in)) {
+    const bool over = w.list_panel->contains(in);
+    if (over) {
         const int shift = in.shift_state();
         if ((shift & (gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT)) && (editor_mode & MODE_WAD)) select_cursor(8);
         else if (shift & gfx::SHIFT_ALT) select_cursor(11);
         else select_cursor(1);
-        // A command chosen from the keyboard while the pointer rests on the list would
-        // otherwise wait, unseen, until the pointer leaves it.
-        run_file_command(in);
-        return 1;
-    }
-    if (in.kind() & gfx::EV_KEY) {
+    } else if (in.kind() & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
         if (key == gfx::KEY_ALT_S) toggle_counts();
         else if (key == gfx::KEY_F5) switch_lists();
     }
+    // Over the list too: a command chosen from the keyboard while the pointer rests on it
+    // would otherwise wait, unseen, until the pointer leaves it.
     run_file_command(in);
+    if (over) return 1;
     // Counted while the counts are hidden too; held at the mark so it never wraps.
     w.refresh_counter += std::clamp(in.passes, 1, PICK_COUNT_REFRESH);
     if (w.refresh_counter >= PICK_COUNT_REFRESH) {

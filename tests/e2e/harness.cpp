@@ -19,16 +19,12 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-namespace {
-
-std::string read_all(const std::string& path) {
+std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
-
-}  // namespace
 
 Workspace::Workspace() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -106,21 +102,22 @@ Run run_in(const std::string& program, const std::string& dir, const std::string
     Run r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.timed_out = timed_out;
-    r.out = read_all(out_path);
-    r.err = read_all(err_path);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
     if (timed_out) r.err += "\n(killed after " + std::to_string(RUN_TIMEOUT_SECONDS) + " seconds)\n";
     return r;
 }
 
 Image Workspace::shot(const std::string& name) const {
     Image img;
-    const std::string bytes = read_all(path(name));
+    const std::string bytes = read_file(path(name));
     std::istringstream in(bytes);
     std::string magic;
     int maxval = 0;
     in >> magic >> img.width >> img.height >> maxval;
     in.get();
-    if (magic != "P5" || img.width <= 0 || img.height <= 0) return Image{};
+    // A header cut short leaves the stream failed and no offset to read the pixels from.
+    if (!in || magic != "P5" || img.width <= 0 || img.height <= 0 || maxval != 255) return Image{};
     const size_t n = static_cast<size_t>(img.width) * img.height;
     const size_t start = static_cast<size_t>(in.tellg());
     if (bytes.size() < start + n) return Image{};

@@ -65,4 +65,7 @@ inline constexpr ScreenMode screen_modes[] = {{'1', 640, 480, "pc6x8.fnt", 6, 8}
 // when `title` is true, past the title picture.
 std::string start_keys(char mode, bool title = true);
 
+// The whole file, as bytes in a string; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 }  // namespace e2e

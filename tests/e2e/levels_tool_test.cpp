@@ -25,12 +25,7 @@ using e2e::Workspace;
 
 const std::string tool = std::string(PLANDEX_TOOLS_DIR) + "/plandex-levels";
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using e2e::read_file;
 
 // Runs plandex-levels with `args` in the workspace folder.
 e2e::Run run_tool(const Workspace& ws, const std::vector<std::string>& args) {
@@ -52,8 +47,8 @@ e2e::Run run_tool(const Workspace& ws, const std::vector<std::string>& args) {
     waitpid(pid, &status, 0);
     e2e::Run r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_all(out_path);
-    r.err = read_all(err_path);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
     return r;
 }
 
@@ -83,7 +78,7 @@ RgbImage read_png(const std::string& path) {
 
 // Width and height from a PNG's header, without decoding it.
 std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
-    const std::string b = read_all(path);
+    const std::string b = read_file(path);
     if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
     auto be32 = [&](size_t at) {
         return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
@@ -183,8 +178,8 @@ TEST(LevelsTool, RenderAllWritesEveryUsedLevel) {
         << r.out;
     // Level 1's picture is level 1, not another.
     ASSERT_EQ(run_tool(ws, {"render", "velkrin.rtl", "1", "one.png", "--cell", "4"}).status, 0);
-    EXPECT_EQ(read_all(ws.path("one.png")), read_all(ws.path("pictures/level001.png")));
-    EXPECT_NE(read_all(ws.path("one.png")), read_all(ws.path("pictures/level000.png")));
+    EXPECT_EQ(read_file(ws.path("one.png")), read_file(ws.path("pictures/level001.png")));
+    EXPECT_NE(read_file(ws.path("one.png")), read_file(ws.path("pictures/level000.png")));
 }
 
 TEST(LevelsTool, RenderAtTheLargestCellSize) {
@@ -266,7 +261,7 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
         const e2e::Run r = run_tool(ws, c.args);
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
-        EXPECT_EQ(read_all(ws.path("old.png")), "kept");
+        EXPECT_EQ(read_file(ws.path("old.png")), "kept");
     }
     EXPECT_EQ(run_tool(ws, {"check", "velkrin.rtl"}).status, 0) << "the level file is whole";
     // The definitions are the editor's: without one of them there is no picture.
@@ -274,7 +269,7 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
     const e2e::Run r = run_tool(ws, {"render", "velkrin.rtl", "0", "old.png"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plandex-levels: objdata.kvr: opening: No such file or directory\n");
-    EXPECT_EQ(read_all(ws.path("old.png")), "kept");
+    EXPECT_EQ(read_file(ws.path("old.png")), "kept");
 }
 
 TEST(LevelsTool, RenderWithoutTheDrawingFontLeavesTheMarksOut) {
@@ -284,7 +279,7 @@ TEST(LevelsTool, RenderWithoutTheDrawingFontLeavesTheMarksOut) {
     const e2e::Run r = run_tool(ws, {"render", "velkrin.rtl", "0", "plain.png", "--cell", "9"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
-    EXPECT_NE(read_all(ws.path("marks.png")), read_all(ws.path("plain.png")));
+    EXPECT_NE(read_file(ws.path("marks.png")), read_file(ws.path("plain.png")));
     // At cell size 3 a mark is a dot and needs no font.
     const e2e::Run small = run_tool(ws, {"render", "velkrin.rtl", "0", "small.png"});
     EXPECT_EQ(small.status, 0);

@@ -212,12 +212,7 @@ protected:
         ASSERT_TRUE(font_);
         ct_ = e2e::colour_table(ws_);
     }
-    std::string read(const std::string& name) {
-        std::ifstream f(ws_.path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    std::string read(const std::string& name) { return e2e::read_file(ws_.path(name)); }
     // The box's title and message stand where the dialogs put them.
     void expect_box(const std::string& shot, const std::string& title, const std::string& message) {
         const Image img = ws_.shot(shot);

@@ -16,10 +16,7 @@ using e2e::Workspace;
 
 constexpr int ALT_P = 281;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::read_file;
 
 class PrefRun : public ::testing::Test {
 protected:

@@ -34,10 +34,7 @@ struct Levels {
     bool used[LEVEL_COUNT] = {};
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::read_file;
 
 std::unique_ptr<Levels> read_levels(const e2e::Workspace& ws, const std::string& name) {
     game_path = work_path = export_path = ws.dir() + "/";
@@ -74,8 +71,8 @@ void cut_off_after_two_edits(const e2e::Workspace& ws) {
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
-        ws.write("test.rtl", slurp(ws.path("velkrin.rtl")));
-        original = slurp(ws.path("test.rtl"));
+        ws.write("test.rtl", read_file(ws.path("velkrin.rtl")));
+        original = read_file(ws.path("test.rtl"));
         before = read_levels(ws, "test.rtl");
     }
     void TearDown() override { game_path = work_path = export_path = "./"; }
@@ -86,7 +83,7 @@ protected:
 
 TEST_F(Recovery, YesBringsBothLevelsBackAndTheSaveKeepsThem) {
     cut_off_after_two_edits(ws);
-    EXPECT_EQ(slurp(ws.path("test.rtl")), original) << "nothing was saved";
+    EXPECT_EQ(read_file(ws.path("test.rtl")), original) << "nothing was saved";
     const e2e::Run r = ws.run(start_keys('1') +
                                   "key 13\n"  // Yes, recover
                                   "key 19\n"  // Ctrl+S
@@ -119,7 +116,7 @@ TEST_F(Recovery, YesBringsBothLevelsBackAndTheSaveKeepsThem) {
 
 TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
     cut_off_after_two_edits(ws);
-    const std::string swap1 = slurp(ws.path("level001.sav"));
+    const std::string swap1 = read_file(ws.path("level001.sav"));
     const e2e::Run r = ws.run(start_keys('1') +
                                   "key 0x131\n"  // Alt+N: No
                                   "close\nkey 13\n",
@@ -128,22 +125,22 @@ TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
     EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos)
         << "nothing came back, so nothing asks to be saved";
-    EXPECT_EQ(slurp(ws.path("test.rtl")), original);
+    EXPECT_EQ(read_file(ws.path("test.rtl")), original);
     EXPECT_FALSE(ws.exists("test.bak"));
     EXPECT_FALSE(ws.exists("plandex.jnl"));
-    EXPECT_EQ(slurp(ws.path("level001.sav")), swap1) << "the swap files stay as they were";
+    EXPECT_EQ(read_file(ws.path("level001.sav")), swap1) << "the swap files stay as they were";
     const e2e::Run again = ws.run(start_keys('1') + "close\nkey 13\n", {"test.rtl"}, trace);
     EXPECT_EQ(again.err.find("Recover"), std::string::npos) << again.err;
 }
 
 TEST_F(Recovery, CancelLeavesTheJournalForAnotherTime) {
     cut_off_after_two_edits(ws);
-    const std::string journal = slurp(ws.path("plandex.jnl"));
+    const std::string journal = read_file(ws.path("plandex.jnl"));
     const e2e::Run r = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(ws.path("test.rtl")), original);
-    EXPECT_EQ(slurp(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
+    EXPECT_EQ(read_file(ws.path("test.rtl")), original);
+    EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
     const e2e::Run again =
         ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(again.status, 0) << again.err;
@@ -195,7 +192,7 @@ TEST_F(Recovery, NothingIsKeptInTheMiddleOfAStrokeOrBeforeTheEditorIsIdle) {
     EXPECT_TRUE(ws.exists("level000.sav"));
     RecoveryJournal journal;
     std::string why;
-    ASSERT_TRUE(parse_journal(slurp(ws.path("plandex.jnl")), journal, &why)) << why;
+    ASSERT_TRUE(parse_journal(read_file(ws.path("plandex.jnl")), journal, &why)) << why;
     EXPECT_EQ(journal.level_file, "test.rtl");
     EXPECT_EQ(journal.levels, std::vector<int>{0});
 }

@@ -31,10 +31,7 @@ using e2e::Workspace;
 constexpr int ALT_E = 274, ALT_F = 289, ENTER = 13;
 constexpr int CTRL_E = 5, CTRL_K = 11, CTRL_N = 14;
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::read_file;
 
 // One slot of a level file as the level store reads it: its directory entry, the bytes
 // of its three planes as stored, and the planes expanded.
@@ -50,7 +47,7 @@ std::vector<Slot> read_slots(const std::string& name) {
     std::vector<Slot> slots;
     std::unique_ptr<LevelFile> lf = open_level_file(name);
     if (!lf || !lf->is_open) return slots;
-    const std::string bytes = read_bytes(game_path + name);
+    const std::string bytes = read_file(game_path + name);
     slots.resize(LEVEL_COUNT);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         Slot& s = slots[n];
@@ -142,7 +139,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     ASSERT_EQ(before.size(), size_t(LEVEL_COUNT)) << "the demo level file cannot be read";
     for (int n : {0, 1, 2, 3, 4, 5, 10}) ASSERT_TRUE(before[n].header.used) << n;
     ASSERT_FALSE(before[7].header.used);
-    const std::string game_file = read_bytes(ws_.path("velkrin.rtl"));
+    const std::string game_file = read_file(ws_.path("velkrin.rtl"));
     struct stat game_stat {};
     ASSERT_EQ(stat(ws_.path("velkrin.rtl").c_str(), &game_stat), 0);
 
@@ -224,7 +221,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     EXPECT_EQ(seen, dialogs_);
 
     // The game's own file was never written, nor backed up.
-    EXPECT_EQ(read_bytes(ws_.path("velkrin.rtl")), game_file);
+    EXPECT_EQ(read_file(ws_.path("velkrin.rtl")), game_file);
     struct stat after_stat {};
     ASSERT_EQ(stat(ws_.path("velkrin.rtl").c_str(), &after_stat), 0);
     EXPECT_EQ(after_stat.st_mtim.tv_sec, game_stat.st_mtim.tv_sec);
@@ -304,7 +301,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
 // comes.
 TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     std::filesystem::create_directory(ws_.path("taken"));
-    const std::string game_file = read_bytes(ws_.path("velkrin.rtl"));
+    const std::string game_file = read_file(ws_.path("velkrin.rtl"));
     script_ = start_keys('1') + "idle 2\n";
     keys({'e'});
     script_ += "click left " + cell_xy(5, 5) + "\nclick left " + cell_xy(6, 5) + "\nmove 600 20\n";
@@ -331,7 +328,7 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     EXPECT_NE(r.err.find("ERROR Saving File taken: " + reason + "\n"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_directory(ws_.path("taken")));
     EXPECT_TRUE(std::filesystem::is_empty(ws_.path("taken")));
-    EXPECT_EQ(read_bytes(ws_.path("velkrin.rtl")), game_file);
+    EXPECT_EQ(read_file(ws_.path("velkrin.rtl")), game_file);
 
     // The box as wide as the reason needs, the reason on the row under the message.
     const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws_, "pc6x8.fnt");

@@ -12,10 +12,7 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::read_file;
 
 TEST(SaveLimit, AFileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
     e2e::Workspace ws;

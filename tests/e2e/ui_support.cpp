@@ -31,10 +31,7 @@ Colours colour_table(const Workspace& ws) {
 }
 
 std::unique_ptr<gfx::Font> workspace_font(const Workspace& ws, const std::string& name) {
-    std::ifstream in(ws.path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
+    const std::string bytes = read_file(ws.path(name));
     return std::unique_ptr<gfx::Font>(
         gfx::parse_font(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }

@@ -23,6 +23,7 @@
 
 #include <png.h>
 
+#include "harness.h"
 #include "mapview/main_screen.h"
 
 #include <X11/Xlib.h>
@@ -37,13 +38,6 @@ inline bool on_path(const char* tool) {
     while (std::getline(dirs, dir, ':'))
         if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
     return false;
-}
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // A wait ends as soon as its condition holds. The limits are generous because the suite

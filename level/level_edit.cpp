@@ -9,9 +9,6 @@
 
 namespace {
 
-struct ThreePlanes {
-    MapPlane planes[PLANE_COUNT];
-};
 
 // The planes as they were before a whole-level change, for its undo step. Null when
 // memory is short; the change then goes ahead and the history, which could no longer

@@ -15,35 +15,37 @@ namespace {
 
 uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
-std::string swap_file_name(uint32_t level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "level%03u.sav", unsigned(level % 1000));
-    return name;
-}
-
 // Writes the level being left to its swap file when it has changes. Returns 0 when the
 // changes could not be put anywhere but memory, in which case the level must stay.
 int leave_current(LevelFile& lf, Failure* why) {
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, lf.file_name, "leaving the current level", "it has no valid number");
-    LevelState& st = lf.level_state[lf.current_level];
-    // Planes that hold no level have nothing to keep.
-    if (!st.modified || !lf.loaded) return 1;
-    std::string name = swap_file_name(lf.current_level);
-    if (!write_level_file(lf, name, 0, why)) return 0;
-    st.swap_name = name;
-    return 1;
+    return keep_current_level(lf, why);
 }
 
-struct ThreePlanes {
-    MapPlane planes[PLANE_COUNT];
-};
 
 void take_planes(LevelFile& lf, const ThreePlanes& from) {
     for (int p = 0; p < PLANE_COUNT; ++p) lf.planes[p] = from.planes[p];
 }
 
 }  // namespace
+
+std::string swap_file_name(int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "level%03d.sav", level);
+    return name;
+}
+
+int keep_current_level(LevelFile& lf, Failure* why) {
+    // Planes that hold no level have nothing to keep.
+    if (lf.current_level >= uint32_t(LEVEL_COUNT) || !lf.loaded) return 1;
+    LevelState& st = lf.level_state[lf.current_level];
+    if (!st.modified) return 1;
+    const std::string name = swap_file_name(int(lf.current_level));
+    if (!write_level_file(lf, name, 0, why)) return 0;
+    st.swap_name = name;
+    return 1;
+}
 
 int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why) {
     InputFile in;

@@ -16,6 +16,14 @@
 // cannot be read.
 int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr);
 
+// The swap file name of level n ("level%03d.sav"), in work_path.
+std::string swap_file_name(int level);
+
+// Writes the current level, when it is modified, to its swap file, so that a switch or a
+// run cut off keeps its changes. Returns 1 (nothing to write is success), or 0 when it
+// cannot be written.
+int keep_current_level(LevelFile& lf, Failure* why = nullptr);
+
 // Writes the current level as a single-level file `name` in export_path (to_export_dir 1)
 // or work_path (0), replacing any old file only once the new one is complete. Returns 0
 // when it cannot be written.

@@ -10,3 +10,8 @@ constexpr int PLANE_COUNT = 3;  // wall ("Map"), object ("Obj"), info ("LHV")
 struct MapPlane {
     uint16_t cells[PLANE_CELLS];
 };
+
+// The three planes of one level, held together (on the heap: 96 KB).
+struct ThreePlanes {
+    MapPlane planes[PLANE_COUNT];
+};

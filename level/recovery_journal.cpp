@@ -27,17 +27,8 @@ int bad(std::string* why, int line, std::string_view what) {
     return 0;
 }
 
-struct ThreePlanes {
-    MapPlane planes[PLANE_COUNT];
-};
 
 }  // namespace
-
-std::string swap_file_of(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "level%03d.sav", level);
-    return name;
-}
 
 std::string journal_text(const RecoveryJournal& journal) {
     std::string text = std::string(FIRST_LINE) + "\nfile " + journal.level_file + "\n";
@@ -130,22 +121,12 @@ int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf) {
     return same_file(level_path(journal.level_file), level_path(lf.file_name));
 }
 
-int keep_current_level(LevelFile& lf, Failure* why) {
-    if (lf.current_level >= uint32_t(LEVEL_COUNT) || !lf.loaded) return 1;
-    LevelState& st = lf.level_state[lf.current_level];
-    if (!st.modified) return 1;
-    const std::string name = swap_file_of(int(lf.current_level));
-    if (!write_level_file(lf, name, 0, why)) return 0;
-    st.swap_name = name;
-    return 1;
-}
-
 RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
     RecoveryReport report;
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
     for (int n : journal.levels) {
         if (n < 0 || n >= LEVEL_COUNT) continue;
-        const std::string name = swap_file_of(n);
+        const std::string name = swap_file_name(n);
         LevelHeader header;
         // Read whole, so that only a swap file that can be used later counts.
         if (!got || !read_single_level(work_path + name, header, got->planes)) {

@@ -7,6 +7,7 @@
 
 #include "io/failure.h"
 #include "level/level_file.h"
+#include "level/level_workspace.h"  // swap_file_name, keep_current_level
 
 // In work_path, beside the swap files.
 constexpr const char* JOURNAL_NAME = "plandex.jnl";
@@ -21,9 +22,6 @@ std::string journal_text(const RecoveryJournal& journal);
 // Reads journal_text back. Returns 0, with the line and what is wrong in *why, for text
 // that is no journal or names a level outside 0..99.
 int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* why = nullptr);
-
-// The swap file name of level n ("level%03d.sav").
-std::string swap_file_of(int level);
 
 // What the journal says for lf: the levels marked modified whose swap file holds their
 // changes; the current level only when `current_kept` says its swap file is up to date.
@@ -41,10 +39,6 @@ int remove_journal();
 // 1 when the journal was written for the file lf has open.
 int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf);
 
-// Writes the current level, when it is modified, to its swap file, so that a run cut off
-// keeps its changes. Returns 1 (nothing to write is success), or 0 when it cannot be
-// written.
-int keep_current_level(LevelFile& lf, Failure* why = nullptr);
 
 struct RecoveryReport {
     std::vector<int> recovered;           // the levels brought back

@@ -109,7 +109,7 @@ void recovery_pass(const InputState& in) {
     if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
     kept_changes = lf->change_count;
     const bool kept = keep_current_level(*lf);
-    if (!kept) report_write_failure(swap_file_of(int(lf->current_level)));
+    if (!kept) report_write_failure(swap_file_name(int(lf->current_level)));
     if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
     else if (kept) write_reported = false;
 }

@@ -23,7 +23,7 @@ void create_about_box() {
     const int cw = char_width, ch = char_height;
     WindowStyle style;
     style.frame_width = 2;
-    style.bevel_style = 1;
+    style.bevel_style = BEVEL_RAISED;
     style.framed = 1;
     style.save_under = 1;
     style.interior_colour = 17;

@@ -165,7 +165,6 @@ void fill_press(int button, int column, int row, int shift) {
 }
 
 void drag(const InputState& in, int column, int row, int x, int y) {
-    show_cell_status(x, y);
     int held = 0;
     in.buttons(&held);
     const int button = (held & gfx::BUTTON_LEFT) ? LEFT : (held & gfx::BUTTON_RIGHT) ? RIGHT : 0;
@@ -175,11 +174,14 @@ void drag(const InputState& in, int column, int row, int x, int y) {
         silent_until_release = false;
     } else if (current_tool == TOOL_EDIT) {
         int code = 0;
-        if (code_or_beep(button, &code)) {
+        // A move within a cell that already holds the code changes nothing, and is not
+        // counted as a change (which would wake the recovery's swap file for nothing).
+        if (code_or_beep(button, &code) && cell_code(column, row, edit_plane()) != code) {
             write_in_view(column, row, code, edit_plane());
             show_undo_state();
         }
     }
+    // Once, after the write: the panels show the cell as it now is.
     show_cell_status(x, y);
 }
 
@@ -334,7 +336,9 @@ void handle_event(InputState& in) {
     }
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
-    cell_at(x, y, &column, &row);
+    // Whether the pointer is over the map depends on the view's rectangle only, which
+    // neither a key nor a command below moves.
+    const bool over_map = cell_at(x, y, &column, &row);
     const int kind = in.kind();
     if (kind == gfx::EV_KEY) {
         int key = 0;
@@ -343,8 +347,7 @@ void handle_event(InputState& in) {
     }
     if (in.command() && run_command(in.command())) in.set_command(0);
 
-    int c = 0, r = 0;
-    if (open_file() && cell_at(x, y, &c, &r)) {
+    if (open_file() && over_map) {
         const int shift = in.shift_state();
         if (kind == gfx::EV_MOTION) {
             drag(in, column, row, x, y);

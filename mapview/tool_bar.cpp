@@ -107,7 +107,7 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     destroy_tool_bar();
     WindowStyle bar_style;
     bar_style.frame_width = 1;
-    bar_style.bevel_style = 2;
+    bar_style.bevel_style = BEVEL_SUNKEN;
     bar_style.framed = 1;
     bar_style.save_under = 1;
     bar_style.interior_colour = 17;
@@ -138,13 +138,13 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
 
     WindowStyle plane_style;
     plane_style.frame_width = 1;
-    plane_style.bevel_style = 2;
+    plane_style.bevel_style = BEVEL_SUNKEN;
     plane_style.text_colour = 0;
     plane_style.interior_colour = 17;
     plane_style.back_colour = 17;
     ButtonCaption caption;
     caption.label = "Map";
-    caption.caption_style = 2;
+    caption.caption_style = BEVEL_SUNKEN;
     caption.hot_key_1 = gfx::KEY_SPACE;
     caption.button_mask = 2;
     plane_button = std::make_unique<Button>(

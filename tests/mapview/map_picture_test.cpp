@@ -55,7 +55,8 @@ protected:
         return ok ? out : std::vector<uint8_t>{};
     }
 
-    // The map view's full redraw at the origin into a context as large as the picture.
+    // The map view's full redraw at the origin into a context as large as the picture,
+    // drawn cell by cell without tiles, so that a fault of the tile cache shows.
     std::vector<uint8_t> redrawn(const MapPictureOptions& o) {
         const int side = map_picture_side(o.cell_size);
         show_map = o.walls ? 2 : 1;
@@ -65,7 +66,9 @@ protected:
         map_view.grid_on = o.grid ? 2 : 1;
         gfx::Context* view = map_view.context;
         map_view.context = gfx::create_context(side, side);
+        map_tiles_enabled = 0;
         redraw_map(o.cell_size, 0, 0);
+        map_tiles_enabled = 1;
         std::vector<uint8_t> out = map_view.context->frame->pixels;
         gfx::destroy_context(map_view.context);
         map_view.context = view;

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The grid colour of the map view's full redraw.
-constexpr int GRID_COLOUR = 12;
-
 // Pattern fills are anchored to their frame's pixel positions modulo 8. Starting every
 // piece at a multiple of eight cells keeps each cell at the same position modulo 8 as in
 // the whole picture, so the pieces put together are the picture drawn at once.

@@ -17,8 +17,6 @@ MapView map_view;
 
 namespace {
 
-constexpr int GRID_COLOUR = 12;
-
 // The cells of view context c that drawing may reach, from origin (fc, fr): columns
 // c1..c2 and rows r1..r2 of the map, none when c1 > c2. Cells further out are clipped
 // away entirely, so leaving them out changes no pixel.

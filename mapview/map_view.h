@@ -29,6 +29,9 @@ struct MapView {
 // The one map view.
 extern MapView map_view;
 
+// The palette index the grid lines are drawn in.
+constexpr int GRID_COLOUR = 12;
+
 // Sets the view up over the map window (x1, y1)-(x2, y2), screen coordinates: the drawing
 // area is inset 4 at left and top, 5 at right and bottom. Returns 0 when the kit gives no
 // context (the view stays unusable).

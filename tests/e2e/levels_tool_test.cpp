@@ -2,10 +2,7 @@
 // a headless screen shot, its options and refusals, and the content check of the demo file.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fcntl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,29 +24,9 @@ const std::string tool = std::string(PLANDEX_TOOLS_DIR) + "/plandex-levels";
 
 using e2e::read_file;
 
-// Runs plandex-levels with `args` in the workspace folder.
+// Runs plandex-levels with `args` in the workspace folder, with the harness's time limit.
 e2e::Run run_tool(const Workspace& ws, const std::vector<std::string>& args) {
-    const std::string out_path = ws.path("tool_out.txt"), err_path = ws.path("tool_err.txt");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(ws.dir().c_str()) != 0) _exit(120);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(tool.c_str(), argv.data());
-        _exit(121);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    e2e::Run r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_file(out_path);
-    r.err = read_file(err_path);
-    return r;
+    return e2e::run_in(tool, ws.dir(), "", args);
 }
 
 struct RgbImage {

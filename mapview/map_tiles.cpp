@@ -108,6 +108,7 @@ struct Slot {
     bool made = false;
     bool direct = false;  // its drawing leaves the recording area: drawn directly instead
     bool phased = false;
+    bool spills = false;  // drawn directly, or some tile of it reaches past its cell's box
     Source source;
     gfx::Tile tile;
     std::vector<gfx::Tile> phases;
@@ -252,24 +253,25 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         s = Slot{};
         ++cache.generation;
     }
+    const auto inside = [](const gfx::Tile& t) {
+        return t.width <= 0 ||
+               (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size && t.y + t.height <= cache.size);
+    };
     if (!s.made) {
         s.made = true;
         s.source = slot_source(layer, index);
         s.phased = draws_pattern(layer, index);
         if (s.phased) s.phases.resize(64);
         else s.direct = !record(layer, index, 0, 0, &s.tile);
+        s.spills = s.direct || (!s.phased && !inside(s.tile));
     }
-    const auto inside = [](const gfx::Tile& t) {
-        return t.width <= 0 ||
-               (t.x >= 0 && t.y >= 0 && t.x + t.width <= cache.size && t.y + t.height <= cache.size);
-    };
     if (s.direct) {
         drawn_inside_cells = false;
         draw_layer(layer, index, vc, vr, cache.size);
         return;
     }
     if (!s.phased) {
-        if (!inside(s.tile)) drawn_inside_cells = false;
+        if (s.spills) drawn_inside_cells = false;
         gfx::draw_tile(s.tile, x0, y0);
         return;
     }
@@ -280,13 +282,16 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
         s.phases_made |= uint64_t{1} << phase;
         if (!record(layer, index, frame_x & 7, frame_y & 7, &t)) {
             // Cut off at the recording area's edge: this layer is drawn directly from now on.
-            s.direct = true;
+            s.direct = s.spills = true;
             drawn_inside_cells = false;
             draw_layer(layer, index, vc, vr, cache.size);
             return;
         }
     }
-    if (!inside(t)) drawn_inside_cells = false;
+    if (!inside(t)) {
+        drawn_inside_cells = false;
+        s.spills = true;
+    }
     gfx::draw_tile(t, x0, y0);
 }
 
@@ -424,6 +429,36 @@ void copy_planes(const LevelFile& lf, std::vector<uint16_t>& out) {
         std::memcpy(out.data() + k * PLANE_CELLS, lf.planes[k].cells, sizeof lf.planes[k].cells);
 }
 
+// Whether a cell would be drawn from a tile already known to reach past its cell's box (or
+// drawn directly): then no whole-map picture can stand for a view, and drawing one first
+// only to find that out is wasted. The cells take their tiles as draw_block's do.
+bool known_to_spill(const LevelFile& lf) {
+    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
+    const bool infos = option_on(lf.show_info);
+    const uint16_t* wall = lf.planes[0].cells;
+    const uint16_t* object = lf.planes[1].cells;
+    const uint16_t* info = lf.planes[2].cells;
+    const auto spills = [](int layer, int index) {
+        const Slot& s = slots_of(layer)[index];
+        return s.made && s.spills;
+    };
+    for (int i = 0; i < int(PLANE_CELLS); ++i) {
+        const uint16_t w = walls ? wall[i] : 0, o = objects ? object[i] : 0, v = infos ? info[i] : 0;
+        if (w >= MAP_DEFINITION_COUNT) {
+            if (spills(LAYER_UNDEFINED, 0)) return true;
+        } else if (w) {
+            const bool bar = cache.wall_class[w] == 1 && i >= MAP_SIDE &&
+                             wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
+                             cache.wall_class[wall[i - MAP_SIDE]] == 2;
+            if (spills(LAYER_WALL, w * 2 + (bar ? 1 : 0))) return true;
+        }
+        if (o >= OBJECT_DEFINITION_COUNT ? spills(LAYER_UNDEFINED, 0) : o && spills(LAYER_OBJECT, o))
+            return true;
+        if (v > LAST_DRAWN_INFO_VALUE ? spills(LAYER_UNDEFINED, 0) : v && spills(LAYER_INFO, v)) return true;
+    }
+    return false;
+}
+
 // Brings picture p in step with lf for a view at pattern phase (phase_x, phase_y), drawing
 // it afresh when it must; false when it cannot stand for the view.
 bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y) {
@@ -467,6 +502,7 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
             if (!drawn_patterns || phase) return p.usable;
         }
     }
+    if (known_to_spill(lf)) return false;
     const int side = MAP_SIDE * size + 1;
     if (!p.frame || p.size != size) {
         gfx::destroy_context(p.map);

@@ -23,7 +23,6 @@ int leave_current(LevelFile& lf, Failure* why) {
     return keep_current_level(lf, why);
 }
 
-
 void take_planes(LevelFile& lf, const ThreePlanes& from) {
     for (int p = 0; p < PLANE_COUNT; ++p) lf.planes[p] = from.planes[p];
 }

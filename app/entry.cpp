@@ -7,8 +7,8 @@
 #include "app/command_line.h"
 #include "app/working_folder.h"
 
-#include "app/shell/cursors.h"
-#include "app/shell/input_state.h"
+#include "shell/cursors.h"
+#include "shell/input_state.h"
 #include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
@@ -16,13 +16,14 @@
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
 #include "level/level_file.h"
+#include "level/open_file.h"
 #include "level/paths.h"
-#include "mapview/about_box.h"
-#include "mapview/level_commands.h"
-#include "mapview/map_editor.h"
-#include "mapview/recovery.h"
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "editor/about_box.h"
+#include "editor/level_commands.h"
+#include "editor/map_editor.h"
+#include "editor/recovery.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
 #include "pick/pick_window.h"
 #include "resources/wad_viewer.h"
 #include "ui/dialog_boxes.h"
@@ -99,7 +100,7 @@ void main_loop_pass() {
     // The pick file commands of the File menu are carried out inside pick_poll.
     if (pick_poll(*input)) pick_event(*input);
 
-    const LevelFile* open = level_file && level_file->is_open ? level_file.get() : nullptr;
+    const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->file_name, unsaved_changes() != 0) : "Plandex");
 
     if (taken.flags == gfx::EV_KEY) {
@@ -144,8 +145,6 @@ int plandex_main(int argc, char** argv) {
     // Before the screen exists the box cannot show; the console says it instead.
     if (!read_preferences()) gfx::text_print("No plandex.ini file found\n");
 
-    // The main screen lays the pick window out through the link.
-    connect_pick_window();
     const int screen_ok = init_screen();
 
     gfx::set_default_cursor_colours(69, 48);

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "app/shell/commands.h"
-#include "app/shell/input_state.h"
+#include "shell/commands.h"
+#include "shell/input_state.h"
 #include "io/file_io.h"
 #include "io/text_file.h"
 #include "level/level_file.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/fatal_error.h"
+#include "shell/fatal_error.h"
 #include "defs/def_file.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "resources/title_bitmap.h"

@@ -1,7 +1,7 @@
 // Screen start-up: the notice and mode screens, the title picture, the working graphics
 // mode with its fonts, the palette, the main screen and the definition tables.
 #pragma once
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 
 
 // The screen modes the mode screen offers.

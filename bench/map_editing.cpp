@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
@@ -25,13 +25,13 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "mapview/main_screen.h"
-#include "mapview/map_editor.h"
+#include "editor/main_screen.h"
+#include "editor/map_editor.h"
 #include "mapview/map_view.h"
-#include "mapview/menu_entries.h"
-#include "mapview/pick_link.h"
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "editor/menu_entries.h"
+#include "pick/pick_window.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
 #include "resources/colour_table.h"
 #include "ui/menu_items.h"
 
@@ -44,12 +44,15 @@ constexpr uint16_t CODE_A = 1, CODE_B = 2;
 
 std::unique_ptr<gfx::Font> main_font, draw_font;
 InputState* events = nullptr;
-uint16_t left_code = CODE_A;
 int on = 2;
 
-int bench_button_code(int, int* code) {
-    *code = left_code;
-    return 1;
+// The left button's code in the pick window; changed only when it differs, so that a
+// drag step does not time the pick window's redraw.
+void set_left_code(uint16_t code) {
+    static int held = -1;
+    if (held == code) return;
+    pick_set_code(gfx::EV_LEFT_DOWN, code);
+    held = code;
 }
 
 // The editor as the program has it after an open: the demo file current at level 0, the
@@ -93,13 +96,14 @@ int set_up() {
         if (p) p->set_shown(1);
 
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
-    map_view.level_file = level_file.get();
     redraw_map(MIN_CELL_SIZE, 0, 0);
     set_file_entries(1);
 
     events = new InputState;
     input = events;
-    pick_link.button_code = bench_button_code;
+    create_pick_window(l.pick_area.x1, l.pick_area.y1, l.pick_area.x2, l.pick_area.y2, nullptr);
+    build_pick_lists();
+    set_left_code(CODE_A);
     current_tool = TOOL_EDIT;
     editor_mode = MODE_STATS | PLANE_WALL;
     return 1;
@@ -162,7 +166,7 @@ void BM_DragStep(benchmark::State& st) {
             e.x = cell_x(column(step));
             e.y = cell_y(40);
             e.buttons = gfx::BUTTON_LEFT;
-            left_code = (step / 50) & 1 ? CODE_B : CODE_A;
+            set_left_code((step / 50) & 1 ? CODE_B : CODE_A);
             ++step;
             gfx::push_event(e);
             events->poll();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
@@ -21,7 +21,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 #include "mapview/map_tiles.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
@@ -35,7 +35,7 @@ struct Resolution {
 };
 const Resolution resolutions[] = {{640, 480, 6, 8}, {800, 600, 6, 14}, {1024, 768, 8, 14}};
 
-std::unique_ptr<LevelFile> demo;
+LevelFile* demo = nullptr;  // the open file, level_file
 std::unique_ptr<gfx::Font> draw_font;
 int on = 2;
 
@@ -53,9 +53,11 @@ void set_up(const Resolution& r) {
         draw_text_options.x_align = gfx::ALIGN_CENTER;
         draw_text_options.y_align = gfx::ALIGN_CENTER;
         game_path = data_dir;
-        demo = open_level_file("velkrin.rtl");
+        level_file = open_level_file("velkrin.rtl");
+        demo = level_file.get();
         if (!demo || !demo->is_open || !switch_level(*demo, 0, 0)) {
-            demo.reset();
+            level_file.reset();
+            demo = nullptr;
             return;
         }
         set_view_links(*demo, &on, &on, &on, &on);
@@ -64,7 +66,6 @@ void set_up(const Resolution& r) {
     gfx::destroy_context(map_view.context);
     map_view.context = nullptr;
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
-    map_view.level_file = demo.get();
     map_view.grid_on = 2;
 }
 

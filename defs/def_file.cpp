@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/fatal_error.h"
+#include "shell/fatal_error.h"
 #include "defs/definitions.h"
 #include "io/file_io.h"
 #include "io/text_file.h"

@@ -1,10 +1,10 @@
-#include "mapview/about_box.h"
+#include "editor/about_box.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/system.h"

@@ -1,12 +1,12 @@
-#include "mapview/level_commands.h"
+#include "editor/level_commands.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
@@ -14,15 +14,14 @@
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
+#include "level/open_file.h"
 #include "mapview/map_view.h"
-#include "mapview/menu_entries.h"
-#include "mapview/recovery.h"
-#include "mapview/status_panels.h"
+#include "editor/menu_entries.h"
+#include "editor/recovery.h"
+#include "editor/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
 #include "ui/text_edit.h"
-
-std::string current_file_name;
 
 namespace {
 
@@ -30,17 +29,10 @@ constexpr int FILE_NAME_LENGTH = 12;
 constexpr int LEVEL_NAME_LENGTH = 22;
 constexpr int MESSAGE_SIZE = 160;
 
-// A level was renamed since the last open or save. The level's own modified flag stays
-// as it is (it decides what the level switch writes to swap files), but the name lives in
-// the directory and would be lost at a quit without this.
-int names_changed = 0;
-
 int* check_of(int command) {
     MenuItem* item = menu_item(command);
     return item ? &item->check : nullptr;
 }
-
-LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
 
 void show_error(const char* format, const char* name) {
     char text[MESSAGE_SIZE];
@@ -85,13 +77,10 @@ int open_command(const char* name) {
         if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
         name = asked;
     }
-    current_file_name = name;
-    names_changed = 0;
     Failure why;
     level_file = open_level_file(name, &why);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
-        map_view.level_file = nullptr;
         // The designed box names only the file; the terminal it was started from gets why.
         if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
         show_error("Error Opening %s", name);
@@ -99,7 +88,6 @@ int open_command(const char* name) {
         return 0;
     }
     LevelFile& lf = *level_file;
-    map_view.level_file = &lf;
     map_view.level_number = 0;
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
@@ -108,7 +96,7 @@ int open_command(const char* name) {
     select_level(0);
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
-    set_file_name_entry(current_file_name.c_str());
+    set_file_name_entry(lf.given_name.c_str());
     offer_recovery();
     return 1;
 }
@@ -117,8 +105,6 @@ void close_command() {
     if (!level_file) return;
     recovery_forget();
     level_file.reset();
-    map_view.level_file = nullptr;
-    names_changed = 0;
     if (map_view.context) {
         gfx::set_context(map_view.context);
         gfx::hide_cursor();
@@ -135,7 +121,7 @@ int save_command(int ask_name) {
     if (!lf) return 0;
     // The game's own level file is never overwritten under its default name, in
     // whatever directory it was opened.
-    std::string start = current_file_name;
+    std::string start = lf->given_name;
     const size_t base = start.rfind('/') == std::string::npos ? 0 : start.rfind('/') + 1;
     if (start.compare(base, std::string::npos, "velkrin.rtl") == 0)
         start = start.substr(0, base) + "velkrin1.rtl";
@@ -158,7 +144,6 @@ int save_command(int ask_name) {
         error_box(text, why.what.c_str());
         return 0;
     }
-    names_changed = 0;
     recovery_forget();
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
@@ -201,7 +186,7 @@ void name_command() {
     const std::string before = name;
     if (!run_input_dialog(INPUT_ANY, name, LEVEL_NAME_LENGTH, "Enter New Level Name", "****  Input  ****"))
         return;
-    if (before != name) names_changed = 1;
+    if (before != name) lf->names_changed = 1;
     if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, name);
 }
 
@@ -225,16 +210,4 @@ int goto_level(int n) {
     map_view.level_number = n;
     redraw_map_current();
     return 1;
-}
-
-int unsaved_changes() {
-    const LevelFile* lf = open_file();
-    if (!lf) return 0;
-    return any_modified(*lf) || names_changed ? 1 : 0;
-}
-
-int level_counts(int which, std::span<const uint16_t>& counts) {
-    const LevelFile* lf = open_file();
-    if (!lf) return 0;
-    return get_counts(*lf, which, counts);
 }

@@ -1,17 +1,11 @@
 // The level commands: opening, closing and saving the level file, single-level export and
 // import, naming and going to a level, and what other subsystems ask of the open file.
 #pragma once
-#include <cstdint>
-#include <span>
-#include <string>
-
-// The name the open command was given ("" before); what the save commands start from.
-extern std::string current_file_name;
 
 // Opens the level file `name` in game_path, or asks for the name when name is null (a
 // cancelled prompt changes nothing). On success level 0 is made current and drawn at cell
 // size 3, the menus take their file-open states and unsaved work of a run cut off is
-// offered back (mapview/recovery.h); on failure "Error Opening %s" is shown
+// offered back (editor/recovery.h); on failure "Error Opening %s" is shown
 // and the no-file states are taken. Refused (0) while a file is already open, so an open
 // image is never dropped. Returns 1 when the file is open.
 int open_command(const char* name);
@@ -20,7 +14,7 @@ int open_command(const char* name);
 // view and takes the no-file states. Nothing while no file is open.
 void close_command();
 
-// Saves the open file under current_file_name ("velkrin.rtl" becomes "velkrin1.rtl"),
+// Saves the open file under the name it was opened with ("velkrin.rtl" becomes "velkrin1.rtl"),
 // asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"; the
 // journal goes); 0 when the prompt was cancelled, no file is open, or the save failed
 // (after "ERROR Saving File %s" with the reason as its second line, also printed on
@@ -48,11 +42,3 @@ int select_level(int n);
 // select_level, then the view shows level n. On failure the "Goto Level" box says
 // "Editing of an unused Level not Enabled" and 0 is returned.
 int goto_level(int n);
-
-// 1 when any level is modified or a level was renamed since the last open or save; 0
-// otherwise and while no file is open.
-int unsaved_changes();
-
-// The statistics array `which` of the open file (as get_counts). Returns 0, leaving
-// counts unchanged, while no file is open or for an unknown number.
-int level_counts(int which, std::span<const uint16_t>& counts);

@@ -1,17 +1,17 @@
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 
 #include <memory>
 #include <string>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/paths.h"
-#include "mapview/about_box.h"
+#include "editor/about_box.h"
 #include "mapview/map_view.h"
-#include "mapview/pick_link.h"
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
+#include "pick/pick_window.h"
 #include "resources/colour_table.h"
 #include "resources/wad_viewer.h"
 #include "ui/button.h"
@@ -102,6 +102,6 @@ void build_main_screen() {
     create_status_panels(status_window->get_context(), l.picture_box.x1);
 
     const ScreenRect& a = l.pick_area;
-    if (pick_link.create) pick_link.create(a.x1, a.y1, a.x2, a.y2, nullptr);
+    create_pick_window(a.x1, a.y1, a.x2, a.y2, nullptr);
     gfx::set_context(nullptr);
 }

@@ -1,19 +1,20 @@
-#include "mapview/map_editor.h"
+#include "editor/map_editor.h"
 
-#include "app/shell/commands.h"
-#include "app/shell/cursors.h"
-#include "app/shell/input_state.h"
+#include "shell/commands.h"
+#include "shell/cursors.h"
+#include "shell/input_state.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
-#include "mapview/level_commands.h"
+#include "level/open_file.h"
+#include "editor/level_commands.h"
 #include "mapview/map_view.h"
-#include "mapview/pick_link.h"
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
+#include "pick/pick_window.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
 #include "ui/dialog_boxes.h"
@@ -42,7 +43,6 @@ bool confined = false;
 // A press (or a stroke) whose button had no code has beeped already.
 bool silent_until_release = false;
 
-LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
 
 bool on_map(int column, int row) { return column >= 0 && row >= 0 && column < MAP_SIDE && row < MAP_SIDE; }
 
@@ -89,8 +89,7 @@ void take_undo_copy() {
 
 void pick_up(int button, int column, int row) {
     if (!on_map(column, row)) return;
-    if (pick_link.set_code) pick_link.set_code(button, cell_code(column, row, edit_plane()));
-    else beep(1);
+    pick_set_code(button, cell_code(column, row, edit_plane()));
 }
 
 // The value an info code stands for, asked through its prompt. 0 when the prompt was
@@ -442,9 +441,8 @@ void handle_map_key(int key) {
 }
 
 int button_code(int button, int* code) {
-    if (!pick_link.button_code) return 0;
     int c = 0;
-    if (!pick_link.button_code(button == RIGHT ? RIGHT : LEFT, &c)) return 0;
+    if (!pick_button_code(button == RIGHT ? RIGHT : LEFT, &c)) return 0;
     *code = c;
     return 1;
 }

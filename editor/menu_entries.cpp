@@ -1,9 +1,9 @@
-#include "mapview/menu_entries.h"
+#include "editor/menu_entries.h"
 
 #include <cstdio>
 
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
 
 void set_file_entries(int open) {
     const int no = open ? 0 : 1;

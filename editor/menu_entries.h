@@ -1,6 +1,6 @@
 // The menu entries the map view and the level commands read and switch, by command number.
 #pragma once
-#include "app/shell/commands.h"
+#include "shell/commands.h"
 #include "ui/menu_items.h"
 
 // The entries the open and close commands switch: the file-open column (open 1) or the

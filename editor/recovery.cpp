@@ -1,14 +1,15 @@
-#include "mapview/recovery.h"
+#include "editor/recovery.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/shell/input_state.h"
+#include "shell/input_state.h"
 #include "gfx/system.h"
 #include "level/level_file.h"
+#include "level/open_file.h"
 #include "level/recovery_journal.h"
 #include "mapview/map_view.h"
-#include "mapview/status_panels.h"
+#include "editor/status_panels.h"
 #include "ui/dialog_boxes.h"
 
 namespace {
@@ -23,7 +24,6 @@ uint32_t kept_changes = 0;    // the level file's change count when its work was
 int32_t last_activity = 0;    // when the last event came
 bool write_reported = false;  // a failed write was reported; quiet until one succeeds
 
-LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
 
 void show_error(const char* format, const char* name) {
     char text[MESSAGE_SIZE];

@@ -1,12 +1,13 @@
-#include "mapview/status_panels.h"
+#include "editor/status_panels.h"
 
 #include <span>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/event.h"
 #include "level/level_file.h"
+#include "level/open_file.h"
 #include "mapview/map_view.h"
 
 std::unique_ptr<ValueFieldPanel> level_panel;
@@ -56,13 +57,6 @@ void set_labels(ValueFieldPanel& p, const char* a, const char* b, const char* c)
     p.set_row_label(0, a);
     p.set_row_label(1, b);
     p.set_row_label(2, c);
-}
-
-// The statistics the wrapper of the level commands gives: none while no file is open.
-int level_counts(int which, std::span<const uint16_t>& counts) {
-    const LevelFile* lf = map_view.level_file;
-    if (!lf || !lf->is_open) return 0;
-    return get_counts(*lf, which, counts);
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
-#include "mapview/tool_bar.h"
+#include "editor/tool_bar.h"
 
 #include <memory>
 
-#include "app/shell/commands.h"
-#include "app/shell/cursors.h"
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/commands.h"
+#include "shell/cursors.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/key_codes.h"
 #include "level/level_file.h"
-#include "mapview/level_commands.h"
-#include "mapview/map_editor.h"
+#include "editor/level_commands.h"
+#include "editor/map_editor.h"
 #include "mapview/map_view.h"
-#include "mapview/status_panels.h"
+#include "editor/status_panels.h"
 #include "resources/wad.h"
 #include "ui/beep.h"
 #include "ui/button.h"
@@ -19,9 +19,6 @@
 #include "ui/menu_items.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
-
-int current_tool = TOOL_ZOOM;
-int editor_mode = 0x41;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "fuzz/fuzz_support.h"
 #include "ui/help.h"
 #include "ui/help_viewer.h"

@@ -20,6 +20,7 @@ namespace {
 std::unique_ptr<LevelFile> make_image(std::string_view name) {
     std::unique_ptr<LevelFile> lf(new (std::nothrow) LevelFile);
     if (!lf) return nullptr;
+    lf->given_name = std::string(name);
     lf->file_name = std::string(name);
     lf->path = level_path(lf->file_name);
     return lf;
@@ -277,6 +278,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.path = target;
+    lf.names_changed = 0;
     // Steps taken back after the save would change a level that counts as saved.
     clear_history(lf.history);
     return 1;

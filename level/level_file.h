@@ -26,8 +26,12 @@ struct LevelState {
 };
 
 struct LevelFile {
-    std::string file_name;  // as given; opened as level_path(file_name)
-    std::string path;       // the last full name built
+    // The name the user opened the file under: what the save commands start from.
+    std::string given_name;
+    // Where the levels not in memory or swap files are read from: the name opened, then
+    // the name last saved under (level_path(file_name) is the file).
+    std::string file_name;
+    std::string path;  // the last full name built
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];
@@ -54,6 +58,10 @@ struct LevelFile {
     // Counts every change of the planes (writes, whole-level changes, undo and redo), so
     // that whoever keeps a copy of the level elsewhere can tell it is behind.
     uint32_t change_count = 0;
+    // A level was renamed since the last open or save. The level's own modified flag stays
+    // as it is (it decides what the level switch writes to swap files), but the name lives
+    // in the directory and would be lost at a quit without this.
+    uint32_t names_changed = 0;
 };
 
 struct CellCodes {

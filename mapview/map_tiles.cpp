@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"

@@ -8,8 +8,10 @@
 #include "gfx/event.h"
 #include "level/level_counts.h"
 #include "level/level_file.h"
+#include "level/open_file.h"
 #include "mapview/map_tiles.h"
-#include "mapview/menu_entries.h"
+#include "shell/commands.h"
+#include "ui/menu_items.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
@@ -39,7 +41,7 @@ CellRange visible_cells(const gfx::Context* c, int fc, int fr, int size) {
     return r;
 }
 
-bool file_open() { return map_view.level_file && map_view.level_file->is_open; }
+bool file_open() { return open_file() != nullptr; }
 
 }  // namespace
 
@@ -76,7 +78,7 @@ void toggle_display(int letter) {
 
 void redraw_map(int cell_size, int first_column, int first_row) {
     if (!file_open()) return;
-    LevelFile& lf = *map_view.level_file;
+    LevelFile& lf = *open_file();
     set_grid(lf, map_view.grid_on == 2 ? 1 : 0);
     // A zero size would divide by zero in every position lookup.
     map_view.cell_size = std::max(cell_size, 1);
@@ -107,7 +109,7 @@ void redraw_map_current() { redraw_map(map_view.cell_size, map_view.first_column
 
 void show_single_code(int plane, int code) {
     if (!file_open()) return;
-    const LevelFile& lf = *map_view.level_file;
+    const LevelFile& lf = *open_file();
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int fc = map_view.first_column, fr = map_view.first_row;
     gfx::set_context(map_view.context);
@@ -128,7 +130,7 @@ void show_single_code(int plane, int code) {
 void write_cell(int column, int row, int code, int plane) {
     if (column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
     if (plane < 1 || plane > 3 || !file_open()) return;
-    LevelFile& lf = *map_view.level_file;
+    LevelFile& lf = *open_file();
     // Planes that belong to no level must not be stored as one.
     if (!mark_modified(lf)) return;
 
@@ -166,7 +168,7 @@ int cell_status(int x, int y, CellStatus* status) {
     if (!file_open()) return 0;
     int column = 0, row = 0;
     if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
-    const CellCodes codes = get_cell(*map_view.level_file, column, row);
+    const CellCodes codes = get_cell(*open_file(), column, row);
     status->column = column;
     status->row = row;
     status->wall = codes.wall;

@@ -5,15 +5,12 @@
 
 #include "gfx/context.h"
 
-struct LevelFile;
-
 constexpr int MIN_CELL_SIZE = 3;
 constexpr int MAX_CELL_SIZE = 200;
 // Info values above this have no definition the map draws.
 constexpr int LAST_DRAWN_INFO_VALUE = 17;
 
 struct MapView {
-    LevelFile* level_file = nullptr;  // not owned; null while no file is open
     // The drawing area in screen coordinates, inclusive.
     int view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;
     gfx::Context* context = nullptr;  // owned, over the drawing area

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"

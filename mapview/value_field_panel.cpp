@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/cursors.h"
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/cursors.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/event.h"
 
 namespace {

@@ -6,20 +6,19 @@
 #include <span>
 #include <string>
 
-#include "app/shell/commands.h"
-#include "app/shell/cursors.h"
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/commands.h"
+#include "shell/cursors.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
-#include "mapview/level_commands.h"
+#include "level/open_file.h"
 #include "mapview/map_view.h"
-#include "mapview/pick_link.h"
 #include "mapview/tile_symbols.h"
-#include "mapview/tool_bar.h"
+#include "mapview/edit_mode.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
 
@@ -442,12 +441,6 @@ int create_pick_window(int x1, int y1, int x2, int y2, gfx::Context* parent) {
 }
 
 void destroy_pick_window() { w = PickWindow{}; }
-
-void connect_pick_window() {
-    pick_link.create = create_pick_window;
-    pick_link.button_code = pick_button_code;
-    pick_link.set_code = pick_set_code;
-}
 
 void build_pick_lists() {
     build_full_lists(w.lists);

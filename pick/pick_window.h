@@ -37,8 +37,6 @@ extern PickWindow pick_window;
 int create_pick_window(int x1, int y1, int x2, int y2, gfx::Context* parent);
 // Frees the panels (their pixels stay); the state returns to its start.
 void destroy_pick_window();
-// Points the map view's pick_link at this window.
-void connect_pick_window();
 
 // Builds the full lists from the definition tables and draws the list and selections.
 void build_pick_lists();

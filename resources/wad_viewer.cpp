@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"

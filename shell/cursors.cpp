@@ -1,4 +1,4 @@
-#include "app/shell/cursors.h"
+#include "shell/cursors.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/shell/fatal_error.h"
+#include "shell/fatal_error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/shell/input_state.h"
+#include "shell/input_state.h"
 
 InputState* input = nullptr;
 

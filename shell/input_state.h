@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/shell/commands.h"
+#include "shell/commands.h"
 #include "gfx/event.h"
 
 

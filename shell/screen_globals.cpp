@@ -1,4 +1,4 @@
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 
 gfx::Context* screen_context = nullptr;
 gfx::TextOptions main_text_options;

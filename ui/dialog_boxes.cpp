@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/screen_globals.h"
-#include "app/shell/input_state.h"
+#include "shell/screen_globals.h"
+#include "shell/input_state.h"
 #include "ui/dialog.h"
 #include "ui/text_edit.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/shell/input_state.h"
+#include "shell/input_state.h"
 #include "io/text_file.h"
 #include "ui/dialog_boxes.h"
 #include "ui/help_viewer.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/shell/commands.h"
+#include "shell/commands.h"
 #include "ui/text_buffer.h"
 
 MenuItem file_items[FILE_ITEM_COUNT];

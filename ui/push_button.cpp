@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/system.h"
 #include "ui/button.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/preferences.h"
-#include "app/shell/commands.h"
+#include "shell/commands.h"
 #include "gfx/key_codes.h"
 #include "level/level_file.h"
 #include "level/paths.h"

@@ -11,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "harness.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "level/level_file.h"
 #include "level/level_workspace.h"
-#include "level_fixture.h"
+#include "level/level_fixture.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <set>
 #include <string>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/mode.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "resources/wad.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/colour.h"
@@ -20,7 +20,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 #include "resources/palette.h"

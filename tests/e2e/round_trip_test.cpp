@@ -21,7 +21,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 
 namespace {
 

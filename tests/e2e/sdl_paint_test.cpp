@@ -14,7 +14,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 // Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
 #include "xvfb.h"
 

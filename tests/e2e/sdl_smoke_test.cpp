@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/cursors.h"
+#include "shell/cursors.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
 #include "gfx/system.h"
 #include "harness.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 // Last: it brings the X headers, whose macros (Bool, Status, None) must meet no other.
 #include "xvfb.h"
 

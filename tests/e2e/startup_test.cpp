@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 
 namespace {
 

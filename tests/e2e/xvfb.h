@@ -24,7 +24,7 @@
 #include <png.h>
 
 #include "harness.h"
-#include "mapview/main_screen.h"
+#include "editor/main_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>

@@ -2,6 +2,8 @@
 // dialogs are answered through the event queue and named by the dialog trace.
 #include <gtest/gtest.h>
 
+#include "level/open_file.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
@@ -21,12 +23,12 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "map_view_fixture.h"
-#include "mapview/level_commands.h"
-#include "mapview/map_editor.h"
-#include "mapview/menu_entries.h"
-#include "mapview/status_panels.h"
-#include "mapview/tool_bar.h"
+#include "mapview/map_view_fixture.h"
+#include "editor/level_commands.h"
+#include "editor/map_editor.h"
+#include "editor/menu_entries.h"
+#include "editor/status_panels.h"
+#include "editor/tool_bar.h"
 
 namespace {
 
@@ -41,8 +43,8 @@ class Commands : public MapViewTest {
 protected:
     void SetUp() override {
         MapViewTest::SetUp();
-        lf.reset();
-        map_view.level_file = nullptr;
+        level_file.reset();
+        lf = nullptr;
         font_ = make_test_font();
         main_text_options.font = &font_;
         char_width = 6;
@@ -62,7 +64,6 @@ protected:
         EXPECT_EQ(leftover_events(), 0) << "a dialog that was answered never came";
         unsetenv("PLANDEX_TRACE_DIALOGS");
         level_file.reset();
-        current_file_name.clear();
         destroy_status_panels();
         input = nullptr;
         state_.reset();
@@ -156,7 +157,7 @@ TEST_F(Commands, SavingTheGamesOwnFileWritesVelkrin1AndThenKeepsItsBackup) {
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }),
               "**** Message **** | File velkrin1.rtl Saved\n");
     EXPECT_EQ(enabled(COMMAND_UNDO), 0);
-    EXPECT_EQ(current_file_name, "velkrin.rtl") << "a save does not rename the open file";
+    EXPECT_EQ(level_file->given_name, "velkrin.rtl") << "a save does not rename the open file";
     EXPECT_EQ(unsaved_changes(), 0);
     const Bytes first = file_bytes(path("velkrin1.rtl"));
     EXPECT_FALSE(first.empty());
@@ -182,7 +183,7 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
               "****  Text Input  **** | Save As File Name\n**** Message **** | File other.rtl Saved\n");
-    EXPECT_EQ(current_file_name, "test.rtl");
+    EXPECT_EQ(level_file->given_name, "test.rtl");
     EXPECT_EQ(level_file->level_state[0].modified, 0u);
     // Level 3 was never loaded: its data now comes from other.rtl.
     enter();
@@ -418,7 +419,7 @@ TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
     EXPECT_EQ(in_cell(0, 0, 3, 1, 1), WALL_COLOUR);
     close_command();
     EXPECT_FALSE(level_file);
-    EXPECT_EQ(map_view.level_file, nullptr);
+    EXPECT_EQ(open_file(), nullptr);
     EXPECT_EQ(in_cell(0, 0, 3, 1, 1), 0);
     EXPECT_STREQ(level_panel->texts[LEVEL_NAME_ROW], " ");
     EXPECT_STREQ(level_panel->texts[LEVEL_NUMBER_ROW], " ");
@@ -453,7 +454,7 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }),
               "****  Text Input  **** | Open File Name\n");
-    EXPECT_EQ(current_file_name, "velkrin.rtl");
+    EXPECT_EQ(level_file->given_name, "velkrin.rtl");
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "velkrin.rtl");
     close_command();
     answer("nosuch.rtl");

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
@@ -18,37 +18,48 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "map_view_fixture.h"
-#include "mapview/level_commands.h"
-#include "mapview/main_screen.h"
-#include "mapview/map_editor.h"
-#include "mapview/menu_entries.h"
-#include "mapview/pick_link.h"
-#include "mapview/tool_bar.h"
+#include "mapview/map_view_fixture.h"
+#include "editor/level_commands.h"
+#include "editor/main_screen.h"
+#include "editor/map_editor.h"
+#include "editor/menu_entries.h"
+#include "editor/tool_bar.h"
+#include "level/open_file.h"
+#include "pick/pick_window.h"
 #include "ui/menu_items.h"
 
 namespace {
 
-// The codes the stand-in pick window holds, and what was picked up into it.
-struct FakePick {
+// The codes the test gives the mouse buttons: the pick window's shown list of the edit
+// plane holds every defined code of that plane and these, each button on its own.
+struct ButtonCodes {
     int has_left = 1, left = WALL;
     int has_right = 1, right = DOOR;
-    int set_button = -1, set_code = -1;
+    bool operator==(const ButtonCodes&) const = default;
 } pick;
 
-int fake_button_code(int button, int* code) {
-    if (button == gfx::EV_RIGHT_DOWN) {
-        if (!pick.has_right) return 0;
-        *code = pick.right;
-        return 1;
-    }
-    if (!pick.has_left) return 0;
-    *code = pick.left;
-    return 1;
+// Puts `pick` into the real pick window: its list of the edit plane, the buttons' positions.
+void give_codes() {
+    build_full_lists(pick_window.lists);
+    pick_window.current_plane = edit_plane();
+    pick_window.showing_pick_list = 0;
+    const int p = edit_plane() - 1;
+    PickEntry* list = pick_window.lists.full[p];
+    PickView& v = pick_window.lists.full_view[p];
+    auto position = [&](int code) {
+        for (int k = 0; k < v.count; ++k)
+            if (list[k].code == code) return k;
+        list[v.count] = PickEntry{code, 0};
+        return v.count++;
+    };
+    v.left_pos = pick.has_left ? position(pick.left) : -1;
+    v.right_pos = pick.has_right ? position(pick.right) : -1;
 }
-void fake_set_code(int button, int code) {
-    pick.set_button = button;
-    pick.set_code = code;
+
+// The code the pick window holds for a button now (-1 none): what a pick-up put there.
+int held_code(int button) {
+    int code = -1;
+    return pick_button_code(button, &code) ? code : -1;
 }
 
 // Screen position of the middle of map cell (c, r) at cell size 3, origin 0, 0.
@@ -69,22 +80,20 @@ protected:
         screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
         state_ = new InputState;
         input = state_;
-        pick = FakePick{};
-        pick_link.create = nullptr;
-        pick_link.button_code = fake_button_code;
-        pick_link.set_code = fake_set_code;
+        pick = ButtonCodes{};
         // The editor works on the open file: the fixture's image becomes it.
-        level_file = std::move(lf);
-        file = level_file.get();
+        file = lf;
         file->is_open = 1;
-        map_view.level_file = file;
+        ASSERT_EQ(create_pick_window(473, 27, 639, 366, nullptr), 1);
+        give_codes();
+        given_ = pick;
         map_view.drawn_cell_size = map_view.cell_size = 3;
         set_file_entries(1);
         current_tool = TOOL_EDIT;
         editor_mode = 0x40 | PLANE_WALL;
     }
     void TearDown() override {
-        pick_link = PickLink{};
+        destroy_pick_window();
         input = nullptr;
         delete state_;
         gfx::destroy_context(screen_context);
@@ -115,6 +124,10 @@ protected:
     }
     // One main-loop pass of the editor alone: poll, and handle when it wants the event.
     int pass() {
+        if (pick_window.list_panel && (!(pick == given_) || pick_window.current_plane != edit_plane())) {
+            give_codes();
+            given_ = pick;
+        }
         state_->poll();
         if (!wants_event(*state_)) return 0;
         handle_event(*state_);
@@ -138,6 +151,7 @@ protected:
 
     gfx::Font font_;
     InputState* state_ = nullptr;
+    ButtonCodes given_;
     LevelFile* file = nullptr;
 };
 
@@ -218,7 +232,7 @@ TEST_F(Editor, AButtonWithoutACodeWritesNothingAndBeepsOncePerPress) {
     EXPECT_EQ(beeps([&] { press_cell(3, 5); }), 1);
     EXPECT_EQ(cell(0, 3, 5), 0);
     // Without any pick window no button has a code.
-    pick_link = PickLink{};
+    destroy_pick_window();
     current_tool = TOOL_EDIT;
     int code = 0;
     EXPECT_EQ(button_code(gfx::EV_LEFT_DOWN, &code), 0);
@@ -230,14 +244,12 @@ TEST_F(Editor, ShiftPicksTheCellsCodeUpForThatButton) {
     put(0, 7, 7, MARKED_WALL);
     put(1, 7, 7, GUARD);
     press_cell(7, 7, gfx::EV_RIGHT_DOWN, gfx::SHIFT_LEFT);
-    EXPECT_EQ(pick.set_button, gfx::EV_RIGHT_DOWN);
-    EXPECT_EQ(pick.set_code, MARKED_WALL);
+    EXPECT_EQ(held_code(gfx::EV_RIGHT_DOWN), MARKED_WALL);
     EXPECT_EQ(cell(0, 7, 7), MARKED_WALL) << "nothing written";
     editor_mode = 0x40 | PLANE_OBJECT;
     current_tool = TOOL_FILL;
     press_cell(7, 7, gfx::EV_LEFT_DOWN, gfx::SHIFT_RIGHT);
-    EXPECT_EQ(pick.set_button, gfx::EV_LEFT_DOWN);
-    EXPECT_EQ(pick.set_code, GUARD);
+    EXPECT_EQ(held_code(gfx::EV_LEFT_DOWN), GUARD);
 }
 
 TEST_F(Editor, PressesPastTheMapsEndNeitherReadNorWrite) {
@@ -515,7 +527,6 @@ TEST_F(Editor, NewLevelKeyTakesTheCopyFirst) {
 
 TEST_F(Editor, WithNoFileOnlyFileOpenReachesTheEditor) {
     level_file.reset();
-    map_view.level_file = nullptr;
     event(gfx::EV_KEY, 600, 200, 0, '+');
     EXPECT_EQ(pass(), 0);
     event(gfx::EV_LEFT_DOWN, cx(1), cy(1), 1);
@@ -697,7 +708,7 @@ TEST_F(Editor, CtrlCWithNothingUnsavedClosesAtOnce) {
     event(gfx::EV_KEY, 600, 200, 0, gfx::ctrl_key('C'));
     pass();  // no question: nothing else is queued for one
     EXPECT_FALSE(level_file);
-    EXPECT_EQ(map_view.level_file, nullptr);
+    EXPECT_EQ(open_file(), nullptr);
 }
 
 // Level files on disk for the walk from level to level.
@@ -710,7 +721,6 @@ protected:
         dir_ = pattern;
         game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
-        map_view.level_file = nullptr;
     }
     void TearDown() override {
         level_file.reset();

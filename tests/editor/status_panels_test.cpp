@@ -2,6 +2,8 @@
 // status panels, the statistics refresh and the open command with its menu entries.
 #include <gtest/gtest.h>
 
+#include "level/open_file.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -9,18 +11,18 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/input_state.h"
-#include "app/shell/screen_globals.h"
+#include "shell/input_state.h"
+#include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
-#include "map_view_fixture.h"
-#include "mapview/level_commands.h"
-#include "mapview/main_screen.h"
-#include "mapview/menu_entries.h"
-#include "mapview/status_panels.h"
+#include "mapview/map_view_fixture.h"
+#include "editor/level_commands.h"
+#include "editor/main_screen.h"
+#include "editor/menu_entries.h"
+#include "editor/status_panels.h"
 #include "mapview/value_field_panel.h"
 
 namespace {
@@ -322,7 +324,7 @@ TEST_F(Panels, StatisticsRefreshAtTheirPassCounts) {
     update_statistics(1);
     EXPECT_EQ(statistics_pass(), 1);
     // Without a file the rows show 0.
-    map_view.level_file = nullptr;
+    level_file.reset();
     while (statistics_pass() != 500) update_statistics(1);
     EXPECT_EQ(statistics_panel->values[0], 0);
     // The rows' table.
@@ -470,12 +472,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         game_path = work_path = export_path = dir_ + "/";
-        map_view.level_file = nullptr;
+        level_file.reset();
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {
         level_file.reset();
-        current_file_name.clear();
         std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         Panels::TearDown();
@@ -501,8 +502,8 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
     map_view.level_number = 5;
     ASSERT_EQ(open_command("test.rtl"), 1);
     ASSERT_TRUE(level_file);
-    EXPECT_EQ(map_view.level_file, level_file.get());
-    EXPECT_EQ(current_file_name, "test.rtl");
+    EXPECT_EQ(open_file(), level_file.get());
+    EXPECT_EQ(level_file->given_name, "test.rtl");
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(map_view.cell_size, 3);
     EXPECT_EQ(map_view.drawn_cell_size, 3);
@@ -539,14 +540,14 @@ TEST_F(OpenCommand, WithoutANameThePromptIsAsked) {
     make_file("velkrin.rtl");
     EXPECT_EQ(open_command(nullptr), 0);
     EXPECT_FALSE(level_file);
-    EXPECT_EQ(current_file_name, "");
+    EXPECT_STRNE(menu_item(COMMAND_FILE_NAME)->text, "velkrin.rtl") << "no name is held";
 }
 
 TEST_F(OpenCommand, FileThatCannotBeOpenedTakesTheNoFileColumn) {
     EXPECT_EQ(open_command("nosuch.rtl"), 0);
     EXPECT_FALSE(level_file);
-    EXPECT_EQ(map_view.level_file, nullptr);
-    EXPECT_EQ(current_file_name, "nosuch.rtl");
+    EXPECT_EQ(open_file(), nullptr);
+    EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open") << "no name is held";
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 1);
     for (int c :
          {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "gfx/font.h"
 #include "mapview/map_picture.h"

@@ -79,14 +79,15 @@ protected:
                       "Height");
         install_definition_kinds();
 
-        lf = new_level_file("test.rtl");
+        // The map view draws the open file: the fixture's image is it.
+        level_file = new_level_file("test.rtl");
+        lf = level_file.get();
         ASSERT_TRUE(lf);
         lf->loaded = 1;
         lf->current_level = 0;
         set_view_links(*lf, &show_map, &show_objects, &show_info, &show_floor);
 
         map_view = MapView{};
-        map_view.level_file = lf.get();
         map_view.view_left = VIEW_LEFT;
         map_view.view_top = VIEW_TOP;
         map_view.view_right = VIEW_RIGHT;
@@ -97,6 +98,7 @@ protected:
     void TearDown() override {
         gfx::destroy_context(map_view.context);
         map_view = MapView{};
+        level_file.reset();
         reset_definitions();
     }
     void put(int plane, int column, int row, int code) {
@@ -111,7 +113,7 @@ protected:
         return at(VIEW_LEFT + vc * size + dx, VIEW_TOP + vr * size + dy);
     }
 
-    std::unique_ptr<LevelFile> lf;
+    LevelFile* lf = nullptr;  // the open file, level_file
     int show_map = 2, show_objects = 2, show_info = 1, show_floor = 1;
 };
 

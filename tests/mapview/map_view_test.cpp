@@ -9,7 +9,7 @@
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/screenshot.h"
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "map_view_fixture.h"
 #include "mapview/tile_symbols.h"
 
@@ -110,7 +110,7 @@ TEST_F(Drawing, OriginShiftsTheCells) {
 }
 
 TEST_F(Drawing, NothingWithoutAnOpenFile) {
-    map_view.level_file = nullptr;
+    level_file.reset();
     redraw_map(10, 4, 4);
     EXPECT_EQ(at(VIEW_LEFT + 5, VIEW_TOP + 5), 250);
     EXPECT_EQ(map_view.cell_size, 3) << "nothing is stored either";
@@ -294,7 +294,7 @@ TEST_F(Positions, CellStatusTextsAndLocation) {
     EXPECT_EQ(cell_status(VIEW_LEFT + 3 * 8, VIEW_TOP, &s), 0);
     EXPECT_EQ(cell_status(VIEW_LEFT + 3 * 7, VIEW_TOP, &s), 1);
     EXPECT_EQ(s.location, "127,0  0x7f,0x00");
-    map_view.level_file = nullptr;
+    level_file.reset();
     EXPECT_EQ(cell_status(VIEW_LEFT, VIEW_TOP, &s), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "gfx/colour.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"

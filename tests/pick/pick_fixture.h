@@ -11,7 +11,7 @@
 #include "defs/definitions.h"
 #include "gfx/key_codes.h"
 #include "level/level_file.h"
-#include "mapview/tool_bar.h"
+#include "editor/tool_bar.h"
 #include "pick/pick_window.h"
 #include "ui/ui_fixture.h"
 

@@ -2,9 +2,8 @@
 // adding and removing, the switch between lists, the plane, the counts and the cursors.
 #include <gtest/gtest.h>
 
-#include "app/shell/cursors.h"
+#include "shell/cursors.h"
 #include "gfx/key_codes.h"
-#include "mapview/pick_link.h"
 #include "pick_fixture.h"
 
 namespace pick_test {
@@ -142,12 +141,10 @@ TEST_F(PickTest, PickingUpACodeSelectsItOrBeepsOnceAndTakesTheFirst) {
     int code = 0;
     ASSERT_EQ(pick_button_code(gfx::EV_LEFT_DOWN, &code), 1);
     EXPECT_EQ(code, 1);
-    // Through the map view's link, as the map editor calls it.
-    connect_pick_window();
-    pick_link.set_code(gfx::EV_RIGHT_DOWN, 12);
-    ASSERT_EQ(pick_link.button_code(gfx::EV_RIGHT_DOWN, &code), 1);
+    // The right button, as the map editor picks a code up for it.
+    pick_set_code(gfx::EV_RIGHT_DOWN, 12);
+    ASSERT_EQ(pick_button_code(gfx::EV_RIGHT_DOWN, &code), 1);
     EXPECT_EQ(code, 12);
-    pick_link = PickLink{};
 }
 
 TEST_F(PickTest, ScrollingKeysKeepTheTopBetweenZeroAndTheLastPage) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
+#include "shell/screen_globals.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/mode.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/shell/cursors.h"
-#include "app/shell/fatal_error.h"
-#include "app/shell/input_state.h"
+#include "shell/cursors.h"
+#include "shell/fatal_error.h"
+#include "shell/input_state.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/cursors.h"
+#include "shell/cursors.h"
 #include "ui/button.h"
 #include "ui/help.h"
 #include "ui/help_viewer.h"

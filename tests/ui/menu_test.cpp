@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/cursors.h"
+#include "shell/cursors.h"
 #include "ui/button.h"
 #include "resources/colour_table.h"
 #include "ui/menu_bar.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_globals.h"
-#include "app/shell/input_state.h"
+#include "shell/screen_globals.h"
+#include "shell/input_state.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"

@@ -1,3 +1,0 @@
-#include "mapview/pick_link.h"
-
-PickLink pick_link;

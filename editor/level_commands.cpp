@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -34,10 +35,12 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
+// A failure's box with the reason as its second line; the box may have to shorten the
+// reason, so the console gets it whole.
+void report_failure(const char* text, const Failure& why) {
+    if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
+    else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
+    error_box(text, why.what.c_str());
 }
 
 // A box with one "O^k" button, as message_box, under its own title.
@@ -72,18 +75,18 @@ void take_no_file_states() {
 
 int open_command(const char* name) {
     if (level_file) return 0;
-    char asked[FILE_NAME_LENGTH + 1] = "velkrin.rtl";
+    std::string asked = "velkrin.rtl";
     if (!name) {
-        if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
-        name = asked;
+        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
+        name = asked.c_str();
     }
     Failure why;
     level_file = open_level_file(name, &why);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
-        // The designed box names only the file; the terminal it was started from gets why.
-        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
-        show_error("Error Opening %s", name);
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "Error Opening %s", name);
+        report_failure(text, why);
         take_no_file_states();
         return 0;
     }
@@ -125,23 +128,17 @@ int save_command(int ask_name) {
     const size_t base = start.rfind('/') == std::string::npos ? 0 : start.rfind('/') + 1;
     if (start.compare(base, std::string::npos, "velkrin.rtl") == 0)
         start = start.substr(0, base) + "velkrin1.rtl";
-    // A long path given on the command line is saved whole, never cut to the box's size.
+    // A long path is saved whole: the prompt holds any name the system takes, never one
+    // cut to the box's size.
     std::string target = start;
-    char name[DIALOG_TEXT_SIZE];
-    std::snprintf(name, sizeof name, "%s", start.c_str());
-    if (ask_name) {
-        if (!input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
-        target = name;
-    }
-    std::snprintf(name, sizeof name, "%s", target.c_str());
+    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+    if (!usable_file_name(target)) return 0;
+    const char* name = target.c_str();
     Failure why;
     if (!save_level_file(*lf, target, &why)) {
         char text[MESSAGE_SIZE];
         std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
-        // The box may have to shorten the reason; the console keeps it whole.
-        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-        error_box(text, why.what.c_str());
+        report_failure(text, why);
         return 0;
     }
     recovery_forget();
@@ -155,22 +152,32 @@ int save_command(int ask_name) {
 void export_command() {
     LevelFile* lf = open_file();
     if (!lf) return;
-    char name[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, name);
-    if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
-    if (!write_level_file(*lf, name, 1)) show_error("Error Exporting %s", name);
+    char first[FILE_NAME_LENGTH + 1];
+    single_level_name(*lf, first);
+    std::string name = first;
+    if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name") || !usable_file_name(name)) return;
+    Failure why;
+    if (!write_level_file(*lf, name, 1, &why)) {
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "Error Exporting %s", name.c_str());
+        report_failure(text, why);
+    }
 }
 
 void import_command() {
     LevelFile* lf = open_file();
     if (!lf) return;
-    char name[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, name);
-    if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
+    char first[FILE_NAME_LENGTH + 1];
+    single_level_name(*lf, first);
+    std::string name = first;
+    if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name") || !usable_file_name(name)) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was.
-    if (!read_level_file(*lf, name, 1)) {
-        show_error("Error Importing %s", name);
+    Failure why;
+    if (!read_level_file(*lf, name, 1, &why)) {
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "Error Importing %s", name.c_str());
+        report_failure(text, why);
         return;
     }
     lf->directory[lf->current_level].used = 1;
@@ -190,10 +197,27 @@ void name_command() {
     if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, name);
 }
 
-int select_level(int n) {
+int select_level(int n, SwitchRefusal* refusal) {
+    SwitchRefusal local = SwitchRefusal::None;
+    SwitchRefusal& r = refusal ? *refusal : local;
+    r = SwitchRefusal::NoSuchLevel;
     LevelFile* lf = open_file();
     if (!lf) return 0;
-    if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
+    const uint32_t leaving = lf->current_level;
+    Failure why;
+    if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0, &why, &r)) {
+        // Taken for "no level there", a failed write would send the walk on with the
+        // changes only in memory, and an unreadable level would pass for an empty one.
+        char text[MESSAGE_SIZE];
+        if (r == SwitchRefusal::CannotKeep) {
+            std::snprintf(text, sizeof text, "Error Writing %s", swap_file_name(int(leaving)).c_str());
+            report_failure(text, why);
+        } else if (r == SwitchRefusal::CannotRead) {
+            std::snprintf(text, sizeof text, "Error Reading Level %d", n);
+            report_failure(text, why);
+        }
+        return 0;
+    }
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
@@ -203,8 +227,11 @@ int select_level(int n) {
 }
 
 int goto_level(int n) {
-    if (!select_level(n)) {
-        titled_box("Goto Level", "Editing of an unused Level not Enabled");
+    SwitchRefusal refusal = SwitchRefusal::None;
+    if (!select_level(n, &refusal)) {
+        // A failure has had its own box; only a level that is not there gets this one.
+        if (refusal == SwitchRefusal::NoSuchLevel || refusal == SwitchRefusal::EmptySlot)
+            titled_box("Goto Level", "Editing of an unused Level not Enabled");
         return 0;
     }
     map_view.level_number = n;

@@ -31,15 +31,20 @@ void show_error(const char* format, const char* name) {
     error_box(text);
 }
 
-void report_write_failure(const std::string& name) {
+void report_write_failure(const std::string& name, const Failure& why) {
     if (write_reported) return;
     write_reported = true;
-    show_error("Error Writing %s", name.c_str());
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "Error Writing %s", name.c_str());
+    // The box may have to shorten the reason; the console gets it whole.
+    if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
+    else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
+    error_box(text, why.what.c_str());
 }
 
 // Writes the journal for lf, or removes this run's when nothing is left only in swap
 // files. Returns 0 when it could not be written.
-int update_journal(const LevelFile& lf, bool current_kept) {
+int update_journal(const LevelFile& lf, bool current_kept, Failure* why = nullptr) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
     if (journal.levels.empty()) {
         if (journal_ours) remove_journal();
@@ -49,7 +54,7 @@ int update_journal(const LevelFile& lf, bool current_kept) {
     }
     const std::string text = journal_text(journal);
     if (journal_ours && text == journal_written) return 1;
-    if (!write_journal(journal)) return 0;
+    if (!write_journal(journal, why)) return 0;
     journal_ours = true;
     journal_written = text;
     return 1;
@@ -86,7 +91,8 @@ void offer_recovery() {
     for (const std::string& name : report.unreadable) show_error("Error Recovering %s", name.c_str());
     // The journal now names what this run holds; a run cut off again finds it the same.
     journal_ours = true;
-    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
     start_keeping(*lf);
     for (int n : report.recovered) {
         if (uint32_t(n) != lf->current_level) continue;
@@ -108,9 +114,11 @@ void recovery_pass(const InputState& in) {
     }
     if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
     kept_changes = lf->change_count;
-    const bool kept = keep_current_level(*lf);
-    if (!kept) report_write_failure(swap_file_name(int(lf->current_level)));
-    if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    const bool kept = keep_current_level(*lf, &why);
+    if (!kept) report_write_failure(swap_file_name(int(lf->current_level)), why);
+    Failure journal_why;
+    if (!update_journal(*lf, kept, &journal_why)) report_write_failure(JOURNAL_NAME, journal_why);
     else if (kept) write_reported = false;
 }
 
@@ -118,7 +126,8 @@ void recovery_level_switched() {
     LevelFile* lf = open_file();
     if (!lf) return;
     kept_changes = lf->change_count;
-    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
 }
 
 void recovery_forget() {

@@ -1,6 +1,7 @@
 #include "pick/pick_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "io/text_file.h"
 #include "pick/pick_window.h"
 #include "ui/dialog_boxes.h"
+#include "ui/text_edit.h"
 
 namespace {
 
@@ -120,7 +122,8 @@ void apply_pick_file(PickLists& lists, const PickFileBlocks& blocks) {
 }
 
 int ask_pick_file_name() {
-    return input_text(pick_window.pick_file_name, PICK_FILE_NAME_LENGTH, "Enter PICK file name");
+    return run_input_dialog(INPUT_FILE_NAME, pick_window.pick_file_name, PICK_FILE_NAME_LENGTH,
+                            "Enter PICK file name", "****  Text Input  ****");
 }
 
 void save_pick_file() {
@@ -128,8 +131,10 @@ void save_pick_file() {
     const std::string text = format_pick_file(pick_window.lists);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     // The old file stays whole until the new one is complete on disk.
-    if (!replace_file(pick_window.pick_file_name, bytes)) {
-        message_box("Error opening file!");
+    Failure why;
+    if (!replace_file(pick_window.pick_file_name, bytes, &why)) {
+        std::fprintf(stderr, "Error opening file!: %s\n", why.what.c_str());
+        message_box("Error opening file!", why.what.c_str());
         return;
     }
     show_pick_list_now();
@@ -140,8 +145,10 @@ void load_pick_file() {
     if (!ask_pick_file_name()) return;
     const std::string name = pick_window.pick_file_name;
     InputFile file;
-    if (!open_input(name, file)) {
-        message_box("Error opening file!");
+    Failure failure;
+    if (!open_input(name, file, &failure)) {
+        std::fprintf(stderr, "Error opening file!: %s\n", failure.what.c_str());
+        message_box("Error opening file!", failure.what.c_str());
         return;
     }
     std::vector<uint8_t> bytes;

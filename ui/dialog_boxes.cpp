@@ -29,6 +29,10 @@ int run_box(const char* title, const char* text, int kind, const char* detail = 
 
 void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_OK); }
 
+void message_box(const char* text, const char* reason) {
+    run_box("**** Message ****", text, DIALOG_OK, reason);
+}
+
 void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
 
 void error_box(const char* text, const char* reason) { run_box("**** ERROR ****", text, DIALOG_OK, reason); }
@@ -47,6 +51,30 @@ int run_input_dialog(int type, char* text, int max_len, const char* prompt, cons
 
 int input_text(char* text, int max_len, const char* prompt) {
     return run_input_dialog(INPUT_ANY, text, max_len, prompt, "****  Text Input  ****");
+}
+
+int input_file_name(std::string& name, int shown, const char* prompt) {
+    if (!input || !screen_context) return 0;
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, "****  Text Input  ****", prompt,
+                  DIALOG_OK_CANCEL, 1, screen_context);
+    dialog.show();
+    return dialog.edit_input(*input, INPUT_FILE_NAME, name, FILE_NAME_MAX, shown);
+}
+
+int usable_file_name(const std::string& name) {
+    bool control = false;
+    for (unsigned char c : name) control = control || c < 32 || c == 127;
+    if (!control) return 1;
+    std::string shown;
+    for (unsigned char c : name) {
+        char hex[8];
+        if (c < 32 || c == 127) std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        else std::snprintf(hex, sizeof hex, "%c", c);
+        shown += hex;
+    }
+    std::fprintf(stderr, "Refused the file name \"%s\": it holds a control character\n", shown.c_str());
+    error_box("A file name cannot hold control characters", shown.c_str());
+    return 0;
 }
 
 int input_alpha(char* text, int max_len, const char* prompt) {

@@ -2,8 +2,12 @@
 // screen_context, runs it on the global input and deletes it, which puts the screen back.
 // Without a screen or input (before start-up) they show nothing and return 0.
 #pragma once
+#include <cstddef>
+#include <string>
 
 void message_box(const char* text);  // "**** Message ****" with "O^k"
+// message_box with the reason as a second line under the text (none when null or empty).
+void message_box(const char* text, const char* reason);
 void error_box(const char* text);    // "**** ERROR ****" with "O^k"
 // error_box with the reason as a second line under the text (none when null or empty).
 void error_box(const char* text, const char* reason);
@@ -16,6 +20,16 @@ int ask_yes_no_cancel(const char* text);
 // character class of type (text_edit.h). 1 accepted; 0 cancelled, text as it was.
 int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title);
 int input_text(char* text, int max_len, const char* prompt);
+// The longest file name or path a name prompt takes: the system's limit.
+constexpr std::size_t FILE_NAME_MAX = 4095;
+// A name prompt ("****  Text Input  ****"): printable characters only, up to
+// FILE_NAME_MAX, in a field `shown` characters wide that scrolls. 1 accepted with `name`
+// set; 0 cancelled, name as it was.
+int input_file_name(std::string& name, int shown, const char* prompt);
+// 1 when name may be given to a file; 0 after a box saying why (a control character,
+// which can arrive through a pasted or dropped name or a command line), also on
+// standard error.
+int usable_file_name(const std::string& name);
 int input_alpha(char* text, int max_len, const char* prompt);
 int input_alphanumeric(char* text, int max_len, const char* prompt);
 int input_decimal_text(char* text, int max_len, const char* prompt);

@@ -195,7 +195,8 @@ TEST(LevelFilePath, AFailedOpenSaysWhyOnStandardError) {
         const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {c.name},
                                   {"PLANDEX_TRACE_DIALOGS=1"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + "\n"))
+        // The box names the file, with the reason as its second line.
+        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + " | "))
             << r.err;
         EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
     }

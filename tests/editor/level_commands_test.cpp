@@ -121,6 +121,7 @@ protected:
         ::testing::internal::CaptureStderr();
         f();
         const std::string err = ::testing::internal::GetCapturedStderr();
+        last_err() = err;
         std::string out;
         size_t at = 0;
         while ((at = err.find("dialog ", at)) != std::string::npos) {
@@ -131,6 +132,25 @@ protected:
         return out;
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
+    // Standard error of the last dialogs() run.
+    static std::string& last_err() {
+        static std::string err;
+        return err;
+    }
+    // dialogs() without the reason lines, which name the scratch directory.
+    static std::string heads(const std::string& d) {
+        std::string out;
+        size_t at = 0;
+        while (at < d.size()) {
+            const size_t end = d.find('\n', at);
+            std::string line = d.substr(at, end - at);
+            const size_t second = line.find(" | ", line.find(" | ") + 3);
+            if (line.find(" | ") != std::string::npos && second != std::string::npos) line.resize(second);
+            out += line + "\n";
+            at = end + 1;
+        }
+        return out;
+    }
 
     // The planes of level n of a saved file.
     static bool level_of(const std::string& name, int n, MapPlane* out) {
@@ -340,9 +360,12 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
         std::ofstream(path("bad.lvl"), std::ios::binary) << c.bytes;
         answer("bad.lvl");
         enter();
-        EXPECT_EQ(dialogs([] { import_command(); }),
+        EXPECT_EQ(heads(dialogs([] { import_command(); })),
                   "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing bad.lvl\n")
             << c.what;
+        EXPECT_NE(last_err().find("Error Importing bad.lvl: " + path("bad.lvl") + ": reading "), std::string::npos)
+            << c.what << ": the reason on standard error\n"
+            << last_err();
         EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
         EXPECT_EQ(level_file->planes[0].cells[1], DOOR) << c.what;
         EXPECT_EQ(step_count(level_file->history), 1u) << c.what << ": the press's step stays";
@@ -351,8 +374,15 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     }
     answer("nosuch.lvl");
     enter();
-    EXPECT_EQ(dialogs([] { import_command(); }),
+    EXPECT_EQ(heads(dialogs([] { import_command(); })),
               "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
+    EXPECT_NE(last_err().find("Error Importing nosuch.lvl: " + path("nosuch.lvl") +
+                              ": opening: No such file or directory"),
+              std::string::npos)
+        << last_err();
+    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Importing nosuch.lvl | "), std::string::npos)
+        << "the box has the reason line\n"
+        << last_err();
     ASSERT_EQ(restore_undo(*level_file), 1);
     EXPECT_EQ(level_file->planes[0].cells[1], old_cell) << "the press is still the step taken back";
 }
@@ -363,8 +393,15 @@ TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
     export_path = path("missing") + "/";
     enter();
     enter();
-    EXPECT_EQ(dialogs([] { export_command(); }),
+    EXPECT_EQ(heads(dialogs([] { export_command(); })),
               "****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting level000.lvl\n");
+    EXPECT_NE(last_err().find("Error Exporting level000.lvl: " + path("missing") +
+                              "/level000.lvl: creating the temporary file: No such file or directory"),
+              std::string::npos)
+        << last_err();
+    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Exporting level000.lvl | "), std::string::npos)
+        << "the box has the reason line\n"
+        << last_err();
 }
 
 TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {
@@ -459,8 +496,11 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     close_command();
     answer("nosuch.rtl");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); }),
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); })),
               "****  Text Input  **** | Open File Name\n**** ERROR **** | Error Opening nosuch.rtl\n");
+    EXPECT_NE(last_err().find("Error Opening nosuch.rtl: " + path("nosuch.rtl") + ": opening: No such file"),
+              std::string::npos)
+        << last_err();
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
 }
 

@@ -249,7 +249,8 @@ TEST_F(FileIo, AReplacedFileKeepsItsModeOrTheWriteFails) {
 
     set_io_hook(mode_fails);
     Failure why;
-    const int replaced = replace_file("shared", {9, 9}, &why);
+    const std::vector<uint8_t> other = {9, 9};
+    const int replaced = replace_file("shared", other, &why);
     set_io_hook(nullptr);
     EXPECT_EQ(replaced, 0);
     EXPECT_EQ(why.what, "shared: giving the new file the old one's permissions: Operation not permitted");

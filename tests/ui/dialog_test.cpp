@@ -157,7 +157,7 @@ TEST_F(DialogTest, WithoutFieldTheFieldOperationsRefuse) {
     d.show();
     char text[8] = "abc";
     EXPECT_EQ(d.set_input_text("x"), 0);
-    EXPECT_STREQ(d.field_text, "");
+    EXPECT_EQ(d.field_text, "");
     EXPECT_EQ(d.draw_input(0), 0);
     EXPECT_EQ(d.edit_input(in(), 0, text, 7), 0);
     EXPECT_STREQ(text, "abc");

@@ -43,6 +43,13 @@ void report_failure(const char* text, const Failure& why) {
     error_box(text, why.what.c_str());
 }
 
+// A name for a box's one line: a long path keeps its end, where the file's own name is.
+std::string shown_name(const std::string& name) {
+    constexpr std::size_t LONGEST = 100;
+    if (name.size() <= LONGEST) return name;
+    return "..." + name.substr(name.size() - (LONGEST - 3));
+}
+
 // A box with one "O^k" button, as message_box, under its own title.
 void titled_box(const char* title, const char* text) {
     if (!input || !screen_context) return;
@@ -133,18 +140,17 @@ int save_command(int ask_name) {
     std::string target = start;
     if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name")) return 0;
     if (!usable_file_name(target)) return 0;
-    const char* name = target.c_str();
     Failure why;
     if (!save_level_file(*lf, target, &why)) {
         char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
+        std::snprintf(text, sizeof text, "ERROR Saving File %s", shown_name(target).c_str());
         report_failure(text, why);
         return 0;
     }
     recovery_forget();
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, "File %s Saved", name);
+    std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
+#include "io/io_hook.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -37,6 +38,12 @@ using Bytes = std::string;
 Bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool has_control(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 32 || c == 127) return true;
+    return false;
 }
 
 class Commands : public MapViewTest {
@@ -402,6 +409,161 @@ TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
     EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Exporting level000.lvl | "), std::string::npos)
         << "the box has the reason line\n"
         << last_err();
+}
+
+int swap_create_fails(IoStep step, const char* name) {
+    const std::string n = name;
+    const std::string tail = "level000.sav";
+    const bool swap = n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+    return step == IoStep::Create && swap ? ENOSPC : 0;
+}
+
+// A level whose changes cannot be written to its swap file is not taken for a level that
+// cannot be entered: the failure is named with its reason, the level stays with its
+// changes, and a PgUp or PgDn walk ends there instead of walking on.
+TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    set_io_hook(swap_create_fails);
+    struct Unhook {
+        ~Unhook() { set_io_hook(nullptr); }
+    } unhook;
+    const std::string reason = path("level000.sav") + ": creating the temporary file: No space left on device";
+    const struct {
+        const char* what;
+        int (*step)();
+    } moves[] = {
+        {"PgUp", [] { return next_level(); }},
+        {"PgDn", [] { return previous_level(); }},
+        {"Goto 3", [] { return goto_level(3); }},
+    };
+    for (const auto& m : moves) {
+        enter();
+        EXPECT_EQ(heads(dialogs([&] { EXPECT_EQ(m.step(), 0) << m.what; })),
+                  "**** ERROR **** | Error Writing level000.sav\n")
+            << m.what;
+        EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Writing level000.sav | "), std::string::npos)
+            << m.what << ": the box has the reason line";
+        EXPECT_NE(last_err().find("Error Writing level000.sav: " + reason + "\n"), std::string::npos)
+            << m.what << "\n"
+            << last_err();
+        EXPECT_EQ(level_file->current_level, 0u) << m.what;
+        EXPECT_EQ(map_view.level_number, 0) << m.what;
+        EXPECT_EQ(level_file->level_state[0].modified, 1u) << m.what;
+        EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR) << m.what;
+    }
+    set_io_hook(nullptr);
+    ASSERT_EQ(next_level(), 1);
+    EXPECT_EQ(map_view.level_number, 3) << "once the swap file can be written the walk goes on";
+    EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+}
+
+// A used level that cannot be read is named with the reason, not called unused.
+TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    std::filesystem::remove(path("test.rtl"));
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })), "**** ERROR **** | Error Reading Level 3\n");
+    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") + ": opening: No such file or directory\n"),
+              std::string::npos)
+        << last_err();
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(map_view.level_number, 0);
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(goto_level(7), 0); }), "Goto Level | Editing of an unused Level not Enabled\n")
+        << "an empty slot keeps its box";
+}
+
+// An export never replaces the open level file, by whatever name it is reached, nor the
+// file last saved: their other levels would be gone. Other files are replaced as ever.
+TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("saved.rtl");
+    enter();
+    ASSERT_EQ(save_command(1), 1);
+    const Bytes open_bytes = file_bytes(path("test.rtl"));
+    const Bytes saved_bytes = file_bytes(path("saved.rtl"));
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink(path("test.rtl"), path("sub/link.rtl"));
+    for (const char* name : {"test.rtl", "./test.rtl", "sub/../test.rtl", "sub/link.rtl", "saved.rtl"}) {
+        answer(name);
+        enter();
+        EXPECT_EQ(heads(dialogs([] { export_command(); })),
+                  std::string("****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting ") +
+                      name + "\n")
+            << name;
+        EXPECT_NE(last_err().find("whose other levels would be lost"), std::string::npos) << last_err();
+        EXPECT_EQ(file_bytes(path("test.rtl")), open_bytes) << name;
+        EXPECT_EQ(file_bytes(path("saved.rtl")), saved_bytes) << name;
+    }
+    std::ofstream(path("other.lvl"), std::ios::binary) << "old";
+    answer("other.lvl");
+    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_GT(file_bytes(path("other.lvl")).size(), 100u) << "any other file is replaced";
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("test.rtl", 3, planes)) << "every level is still there";
+    EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
+// The name prompts hold a path longer than their box: Save As and the save question
+// start from the whole name, and Enter saves under it, never under a cut one.
+TEST_F(Commands, ALongPathIsSavedWholeNeverCut) {
+    const std::string folder = path(std::string(150, 'f'));
+    std::filesystem::create_directory(folder);
+    const std::string name = folder + "/test.rtl";
+    make_file(name.c_str());
+    ASSERT_EQ(open_command(name.c_str()), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    const Bytes before = file_bytes(name);
+    enter();  // Enter on the untouched prompt
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(1), 1); })),
+              "****  Text Input  **** | Save As File Name\n**** Message **** | File ..." +
+                  name.substr(name.size() - 97) + " Saved\n")
+        << "the box keeps the end of a long name";
+    EXPECT_NE(file_bytes(name), before) << "saved under the whole name";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/test.bak"));
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of(name, 0, planes));
+    EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    // Typed past the field's width, the end of a long name is kept as well.
+    const std::string typed = folder + "/" + std::string(60, 'n') + ".rtl";
+    answer(typed);
+    enter();
+    EXPECT_EQ(save_command(1), 1);
+    EXPECT_TRUE(std::filesystem::exists(typed));
+}
+
+// No control character reaches a file name through a name prompt: Tab, Ctrl+D and
+// Escape-like codes type nothing, and a name that holds one another way is refused.
+TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')}) key(k);
+    enter();
+    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_TRUE(std::filesystem::exists(path("a.lvl")));
+    for (int k : {int('b'), 9, 1, int('.'), int('r'), int('t'), int('l')}) key(k);
+    enter();
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
+              "****  Text Input  **** | Save As File Name\n**** Message **** | File b.rtl Saved\n");
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_FALSE(has_control(e.path().filename().string())) << e.path();
+    // A name that arrives with a control character (given on a command line, pasted) is
+    // refused with a box and writes nothing.
+    level_file->given_name = "bad\tname.rtl";
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 0); })),
+              "**** ERROR **** | A file name cannot hold control characters\n");
+    EXPECT_NE(last_err().find("bad\\x09name.rtl"), std::string::npos) << last_err();
+    EXPECT_FALSE(std::filesystem::exists(path("bad\tname.rtl")));
 }
 
 TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {

@@ -272,6 +272,43 @@ TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup) {
     EXPECT_EQ(backup_name("../a.b/x"), "../a.b/x.bak");
 }
 
+// Whether a save replaces the open file is decided by the file's identity (device and
+// inode), not by its name: another spelling of the same file, a hard link or a symbolic
+// link to it takes the same-name path with its ".bak" (as another case of the name does
+// on a file system that ignores case).
+TEST_F(LevelFileTest, AnotherSpellingOfTheOpenFileKeepsItsBackup) {
+    std::filesystem::create_directory("sub");
+    const struct Case {
+        const char* alias;
+        const char* backup;
+    } cases[] = {{"./case.rtl", "./case.bak"},
+                 {"sub/../case.rtl", "sub/../case.bak"},
+                 {"hard.rtl", "hard.bak"},
+                 {"sym.rtl", "sym.bak"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        for (const char* name : {"case.rtl", "case.bak", "hard.rtl", "hard.bak", "sym.rtl", "sym.bak"})
+            std::remove(name);
+        const Bytes original = build_level_file(sample_levels());
+        write_bytes("case.rtl", original);
+        std::filesystem::create_hard_link("case.rtl", "hard.rtl");
+        std::filesystem::create_symlink("case.rtl", "sym.rtl");
+        auto lf = open_level_file("case.rtl");
+        ASSERT_EQ(lf->is_open, 1u);
+        ASSERT_EQ(switch_level(*lf, 2, 0), 1);
+        lf->planes[1].cells[77] = 123;
+        ASSERT_EQ(mark_modified(*lf), 1);
+        ASSERT_EQ(save_level_file(*lf, c.alias), 1);
+        EXPECT_EQ(read_bytes(c.backup), original) << "the old file is kept as the .bak";
+        auto again = open_level_file(c.alias);
+        ASSERT_EQ(again->is_open, 1u);
+        ASSERT_EQ(switch_level(*again, 2, 0), 1);
+        EXPECT_EQ(again->planes[1].cells[77], 123);
+        // The unchanged levels were read from the old file before it was replaced.
+        ASSERT_EQ(switch_level(*again, 0, 0), 1);
+    }
+}
+
 TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone) {
     Bytes original = build_level_file(sample_levels());
     write_bytes("velkrin.rtl", original);

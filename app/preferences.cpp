@@ -98,7 +98,8 @@ int ask_directory(std::string& setting, std::size_t length, const char* prompt, 
     std::snprintf(text, sizeof text, "%s", setting.c_str());
     text[DIRECTORY_PROMPT_LENGTH] = 0;
     for (;;) {
-        if (!run_input_dialog(INPUT_FILE_NAME, text, DIRECTORY_PROMPT_LENGTH, prompt, "****  Text Input  ****"))
+        if (!run_input_dialog(INPUT_FILE_NAME, text, DIRECTORY_PROMPT_LENGTH, prompt,
+                              "****  Text Input  ****"))
             return 0;
         std::size_t n = std::strlen(text);
         const bool separator = n > 0 && (text[n - 1] == '/' || text[n - 1] == '\\');

@@ -1,5 +1,6 @@
 // A definition file (its plane chosen by the first byte, the cell size by the second),
-// then every entry of the tables drawn on the map at that size.
+// then every entry of the tables drawn on the map at that size. Asserts: a regular file
+// is read (a bad line is skipped, never the file refused).
 #include <memory>
 
 #include "defs/def_file.h"

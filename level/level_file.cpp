@@ -30,7 +30,8 @@ uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
 }  // namespace
 
-int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* scratch, std::string& reason) {
+int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* scratch,
+                     std::string& reason) {
     if (n < 0 || n >= LEVEL_COUNT) {
         reason = "no such level";
         return 0;

@@ -69,7 +69,8 @@ int decode_title_bitmap(std::span<const uint8_t> bytes, TitlePicture& out, std::
     if (bytes.size() < FILE_HEADER_SIZE + INFO_HEADER_SIZE)
         return refuse(reason, "the file holds only " + std::to_string(bytes.size()) +
                                   " bytes, less than a BMP's headers");
-    if (bytes[0] != 'B' || bytes[1] != 'M') return refuse(reason, "it is no BMP picture (no \"BM\" at its start)");
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        return refuse(reason, "it is no BMP picture (no \"BM\" at its start)");
     ByteReader r{bytes, 10};
     const uint32_t pixel_offset = r.u32();
     const uint32_t header_size = r.u32();
@@ -84,7 +85,8 @@ int decode_title_bitmap(std::span<const uint8_t> bytes, TitlePicture& out, std::
     // The 12-byte header of old OS/2 pictures names no compression and has 3-byte
     // colours; the common headers are 40 bytes or more (V4, V5).
     if (header_size < INFO_HEADER_SIZE || header_size > 1024)
-        return refuse(reason, "its header of " + std::to_string(header_size) + " bytes is no Windows BMP header");
+        return refuse(reason,
+                      "its header of " + std::to_string(header_size) + " bytes is no Windows BMP header");
     if (planes != 1) return refuse(reason, "it has " + std::to_string(planes) + " planes, not 1");
     if (bits != 8) return refuse(reason, "it has " + std::to_string(bits) + " bits a pixel, not 8");
     if (compression != BI_RGB && compression != BI_RLE8)
@@ -94,14 +96,15 @@ int decode_title_bitmap(std::span<const uint8_t> bytes, TitlePicture& out, std::
     if (width <= 0 || height <= 0 || width > TITLE_WIDTH || height > TITLE_HEIGHT)
         return refuse(reason, "it is " + std::to_string(width) + " x " + std::to_string(height) +
                                   " pixels; at most 640 x 480 are shown");
-    if (top_down && compression == BI_RLE8) return refuse(reason, "an RLE8 picture cannot be stored top-down");
+    if (top_down && compression == BI_RLE8)
+        return refuse(reason, "an RLE8 picture cannot be stored top-down");
     if (colours_used > 256)
         return refuse(reason, "it names " + std::to_string(colours_used) + " colours; 8 bits give 256");
     const uint64_t palette_at = FILE_HEADER_SIZE + uint64_t(header_size);
     const uint64_t palette_entries = colours_used ? colours_used : 256;
     if (pixel_offset < palette_at)
-        return refuse(reason, "its pixels at " + std::to_string(pixel_offset) + " lie before its colour table at " +
-                                  std::to_string(palette_at));
+        return refuse(reason, "its pixels at " + std::to_string(pixel_offset) +
+                                  " lie before its colour table at " + std::to_string(palette_at));
 
     out.width = int(width);
     out.height = int(height);
@@ -148,7 +151,8 @@ int show_title_bitmap_from(const char* file_name) {
         return 0;
     }
     for (int i = 0; i < 256; ++i)
-        TitleColours[i] = gfx::alloc_colour(picture->colours[i][0], picture->colours[i][1], picture->colours[i][2]);
+        TitleColours[i] =
+            gfx::alloc_colour(picture->colours[i][0], picture->colours[i][1], picture->colours[i][2]);
     gfx::Context* previous = gfx::current_context();
     gfx::set_context(gfx::screen());
     const int x0 = (TITLE_WIDTH - picture->width) / 2, y0 = (TITLE_HEIGHT - picture->height) / 2;

@@ -8,7 +8,7 @@
 void message_box(const char* text);  // "**** Message ****" with "O^k"
 // message_box with the reason as a second line under the text (none when null or empty).
 void message_box(const char* text, const char* reason);
-void error_box(const char* text);    // "**** ERROR ****" with "O^k"
+void error_box(const char* text);  // "**** ERROR ****" with "O^k"
 // error_box with the reason as a second line under the text (none when null or empty).
 void error_box(const char* text, const char* reason);
 // 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).

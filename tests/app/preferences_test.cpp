@@ -261,8 +261,10 @@ TEST_F(Prefs, AWriteThatFailsNeverSaysSaved) {
     std::filesystem::remove_all("plandex.ini");
     std::filesystem::create_symlink("nosuch/plandex.ini", "plandex.ini");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(write_preferences(), 0); }),
-              MESSAGE + "Error opening file! | plandex.ini: creating the temporary file: No such file or directory\n");
+    EXPECT_EQ(
+        dialogs([] { EXPECT_EQ(write_preferences(), 0); }),
+        MESSAGE +
+            "Error opening file! | plandex.ini: creating the temporary file: No such file or directory\n");
 }
 
 TEST_F(Prefs, GamePathPromptStoresADirectoryWithOneSeparator) {

@@ -91,7 +91,8 @@ TEST_F(LevelsToolTest, ListMarksSlotsThatCannotBeRead) {
     ToolRun r = run_tool("list v.rtl");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("   7  Crypt?  "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("      cannot be read: level 7 plane 1: data at 100000 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("      cannot be read: level 7 plane 1: data at 100000 "), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("2 used levels, 1 cannot be read\n"), std::string::npos) << r.out;
     std::string text;
     while (text.size() < 9000) text += "plain text, no level file\n";

@@ -370,7 +370,8 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
         EXPECT_EQ(heads(dialogs([] { import_command(); })),
                   "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing bad.lvl\n")
             << c.what;
-        EXPECT_NE(last_err().find("Error Importing bad.lvl: " + path("bad.lvl") + ": reading "), std::string::npos)
+        EXPECT_NE(last_err().find("Error Importing bad.lvl: " + path("bad.lvl") + ": reading "),
+                  std::string::npos)
             << c.what << ": the reason on standard error\n"
             << last_err();
         EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
@@ -429,7 +430,8 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
     struct Unhook {
         ~Unhook() { set_io_hook(nullptr); }
     } unhook;
-    const std::string reason = path("level000.sav") + ": creating the temporary file: No space left on device";
+    const std::string reason =
+        path("level000.sav") + ": creating the temporary file: No space left on device";
     const struct {
         const char* what;
         int (*step)();
@@ -443,7 +445,8 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
         EXPECT_EQ(heads(dialogs([&] { EXPECT_EQ(m.step(), 0) << m.what; })),
                   "**** ERROR **** | Error Writing level000.sav\n")
             << m.what;
-        EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Writing level000.sav | "), std::string::npos)
+        EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Writing level000.sav | "),
+                  std::string::npos)
             << m.what << ": the box has the reason line";
         EXPECT_NE(last_err().find("Error Writing level000.sav: " + reason + "\n"), std::string::npos)
             << m.what << "\n"
@@ -465,14 +468,17 @@ TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
     ASSERT_EQ(open_command("test.rtl"), 1);
     std::filesystem::remove(path("test.rtl"));
     enter();
-    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })), "**** ERROR **** | Error Reading Level 3\n");
-    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") + ": opening: No such file or directory\n"),
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })),
+              "**** ERROR **** | Error Reading Level 3\n");
+    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") +
+                              ": opening: No such file or directory\n"),
               std::string::npos)
         << last_err();
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(map_view.level_number, 0);
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(goto_level(7), 0); }), "Goto Level | Editing of an unused Level not Enabled\n")
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(goto_level(7), 0); }),
+              "Goto Level | Editing of an unused Level not Enabled\n")
         << "an empty slot keeps its box";
 }
 
@@ -492,9 +498,10 @@ TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
     for (const char* name : {"test.rtl", "./test.rtl", "sub/../test.rtl", "sub/link.rtl", "saved.rtl"}) {
         answer(name);
         enter();
-        EXPECT_EQ(heads(dialogs([] { export_command(); })),
-                  std::string("****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting ") +
-                      name + "\n")
+        EXPECT_EQ(
+            heads(dialogs([] { export_command(); })),
+            std::string("****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting ") +
+                name + "\n")
             << name;
         EXPECT_NE(last_err().find("whose other levels would be lost"), std::string::npos) << last_err();
         EXPECT_EQ(file_bytes(path("test.rtl")), open_bytes) << name;
@@ -545,7 +552,8 @@ TEST_F(Commands, ALongPathIsSavedWholeNeverCut) {
 TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
-    for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')}) key(k);
+    for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')})
+        key(k);
     enter();
     EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
     EXPECT_TRUE(std::filesystem::exists(path("a.lvl")));

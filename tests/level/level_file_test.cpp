@@ -121,7 +121,8 @@ TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
     cases.push_back({"line ends converted", converted, "not a level file: "});
     Bytes inside = good;
     set32(inside, entry_at(4, 16), 100);
-    cases.push_back({"a plane inside the directory", inside, "level 4 plane 0: data at 100 lies inside the header"});
+    cases.push_back(
+        {"a plane inside the directory", inside, "level 4 plane 0: data at 100 lies inside the header"});
     Bytes outside = good;
     set32(outside, entry_at(4, 20), uint32_t(good.size()) + 10);
     cases.push_back({"a plane outside the file", outside, "level 4 plane 1: data at "});
@@ -132,8 +133,10 @@ TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
     too_long.resize(good.size() + 120000, 0);
     set32(too_long, entry_at(4, 32), 110000);
     cases.push_back({"a plane longer than any stream", too_long, "longer than a plane's data can be"});
-    Bytes short_stream = build_level_file({FixtureLevel{0, "s", T, 0, 0, {{T, 100, 1}, flat_stream(T, 0), flat_stream(T, 0)}}});
-    cases.push_back({"a stream that ends early", short_stream, "level 0 plane 0: the data describes 100 cells"});
+    Bytes short_stream = build_level_file(
+        {FixtureLevel{0, "s", T, 0, 0, {{T, 100, 1}, flat_stream(T, 0), flat_stream(T, 0)}}});
+    cases.push_back(
+        {"a stream that ends early", short_stream, "level 0 plane 0: the data describes 100 cells"});
     // An unused slot's offsets are never looked at, whatever they hold.
     Bytes unused = good;
     set32(unused, entry_at(9, 16), 0xfffffff0u);

@@ -210,7 +210,8 @@ TEST_F(TitleBitmap, OtherLayoutsAreRefusedWithALine) {
              put_le32(v, 22, -480);
          },
          "an RLE8 picture cannot be stored top-down"},
-        {"pixels in the header", [](std::vector<uint8_t>& v) { put_le32(v, 10, 20); }, "lie before its colour table"},
+        {"pixels in the header", [](std::vector<uint8_t>& v) { put_le32(v, 10, 20); },
+         "lie before its colour table"},
         {"headers cut", [](std::vector<uint8_t>& v) { v.resize(40); }, "less than a BMP's headers"},
         {"empty", [](std::vector<uint8_t>& v) { v.clear(); }, "less than a BMP's headers"},
     };

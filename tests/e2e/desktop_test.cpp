@@ -68,7 +68,7 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnyWindow) {
         EXPECT_EQ(r.out, text) << arg;
         EXPECT_EQ(r.err, "") << arg;
     }
-    EXPECT_TRUE(contains(help_text(), "Usage: plandex [LEVEL_FILE]"));
+    EXPECT_TRUE(contains(help_text(), "Usage: plandex [--mode N] [LEVEL_FILE]"));
 }
 
 TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
@@ -78,7 +78,7 @@ TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
     EXPECT_EQ(r.out, "") << "no screen was shown";
     EXPECT_EQ(r.err,
               "plandex: unknown option \"--verbose\"\n"
-              "Usage: plandex [LEVEL_FILE]  (plandex --help tells more)\n");
+              "Usage: plandex [--mode N] [LEVEL_FILE]  (plandex --help tells more)\n");
     // After "--" a name starting with "-" is a file name: the open fails on it as a file.
     const e2e::Run named = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {"--", "-odd.rtl"});
     EXPECT_EQ(named.status, 0) << named.err;

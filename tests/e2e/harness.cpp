@@ -78,6 +78,8 @@ Run run_in(const std::string& program, const std::string& dir, const std::string
         dup2(err, 2);
         setenv("PLANDEX_DISPLAY", "headless", 1);
         setenv("PLANDEX_EVENTS", script_path.c_str(), 1);
+        // The editor's own settings stay in the test's folder, never the user's.
+        setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -31,8 +31,9 @@ protected:
         ASSERT_NE(ct_[1], ct_[17]);
         ASSERT_NE(ct_[24], ct_[17]);
     }
+    // The dialogs are the developer's test, which T starts only with PLANDEX_DEBUG=1.
     e2e::Run run(const std::string& body) {
-        return ws_.run(start_keys('1') + "idle 2\nshot before.pgm\n" + body);
+        return ws_.run(start_keys('1') + "idle 2\nshot before.pgm\n" + body, {}, {"PLANDEX_DEBUG=1"});
     }
     Image shot(const std::string& name) {
         Image img = ws_.shot(name);

@@ -79,6 +79,8 @@ struct Program {
             const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+            // The editor's own settings stay in the test's folder, never the user's.
+            setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
             for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

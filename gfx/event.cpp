@@ -72,6 +72,7 @@ void wheel_turned(int steps) {
     Event ev = idle_event();
     ev.flags = EV_KEY;
     ev.key = key;
+    ev.wheel = steps > 0 ? 1 : -1;
     for (int n = std::min(steps < 0 ? -steps : steps, 10); n > 0; --n) push_event(ev);
 }
 

@@ -237,7 +237,9 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     constexpr int scale = 2;
     Program p(
         ws.dir(), {PLANDEX_BIN},
-        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_SCALE=" + std::to_string(scale)}));
+        // F2 and F3, the developer's cursor test, answer only with PLANDEX_DEBUG=1.
+        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_DEBUG=1",
+                  "PLANDEX_SCALE=" + std::to_string(scale)}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);

@@ -23,6 +23,7 @@
 #include "level/paths.h"
 #include "editor/about_box.h"
 #include "editor/level_commands.h"
+#include "editor/file_drop.h"
 #include "editor/map_editor.h"
 #include "editor/play_command.h"
 #include "editor/recovery.h"
@@ -117,6 +118,8 @@ void main_loop_pass() {
     }
 
     if (taken.flags == gfx::EV_KEY && taken.key == gfx::KEY_F9) play_command();
+    std::string dropped;
+    if (gfx::take_dropped_file(&dropped)) open_dropped_file(dropped);
     play_command_pass();
 
     recovery_pass(*input);

@@ -1,5 +1,6 @@
 // The mouse and keyboard event queue, the mouse and its cursors.
 #pragma once
+#include <string>
 #include <cstdint>
 
 namespace gfx {
@@ -60,6 +61,10 @@ void push_event(const Event& ev);
 // mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592)
 // with its `wheel` set, at most 10 a turn; nothing otherwise. The displays call it.
 void wheel_turned(int steps);
+// A file dropped on the window: the displays raise it with its path, the editor takes it
+// (once); a second drop before the first is taken replaces it.
+void file_dropped(const std::string& path);
+bool take_dropped_file(std::string* path);
 // A window close request: the displays raise it, the editor takes it (once) on its polls.
 void request_quit();
 bool take_quit_request();

@@ -138,6 +138,45 @@ TEST_F(Play, ACommandThatCannotStartOrIsNotSetIsReported) {
     EXPECT_TRUE(contains(none.err, "plandex.conf")) << none.err;
 }
 
+TEST(FileDrop, ADroppedFileIsOpenedAfterTheSaveQuestion) {
+    Workspace ws;
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    const std::string other = ws.path("other.rtl");
+    // Nothing unsaved: the drop opens the file at once, and Ctrl+S saves under its name.
+    const e2e::Run r = ws.run(
+        start_keys('1') + "idle 2\ndrop " + other + "\nidle 2\nkey 19\nkey 13\nidle 1\nclose\nkey 13\n", {},
+        {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(contains(r.err, "Save Changes?")) << r.err;
+    EXPECT_TRUE(contains(r.err, "File " + other + " Saved")) << r.err;
+    EXPECT_TRUE(ws.exists("other.bak"));
+    EXPECT_FALSE(ws.exists("velkrin1.rtl"));
+    // A renamed level: the drop asks first; Cancel keeps velkrin.rtl open (Ctrl+S writes
+    // velkrin1.rtl); the next drop, with nothing unsaved, opens other.rtl.
+    fs::remove(ws.path("other.bak"));
+    const e2e::Run q = ws.run(start_keys('1') + "idle 2\nkey 11\ntype x\nkey 13\nidle 1\ndrop " + other +
+                                  "\nidle 2\nkey 27\nidle 2\nkey 19\nkey 13\nidle 1\ndrop " + other +
+                                  "\nidle 2\nkey 19\nkey 13\nidle 1\nclose\nkey 13\n",
+                              {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(q.status, 0) << q.err;
+    const size_t asked = q.err.find("Save Changes?");
+    ASSERT_NE(asked, std::string::npos) << q.err;
+    EXPECT_EQ(q.err.find("Save Changes?", asked + 1), std::string::npos) << "asked once" << q.err;
+    EXPECT_TRUE(contains(q.err, "File velkrin1.rtl Saved")) << q.err;
+    EXPECT_TRUE(contains(q.err, "File " + other + " Saved")) << q.err;
+    EXPECT_LT(q.err.find("File velkrin1.rtl Saved"), q.err.find("File " + other + " Saved"));
+}
+
+TEST(FileDrop, ANameWithAControlCharacterIsRefused) {
+    Workspace ws;
+    const e2e::Run r = ws.run(
+        start_keys('1') + "idle 2\ndrop " + ws.path("a\tb.rtl") + "\nidle 2\nkey 13\nidle 1\nclose\nkey 13\n",
+        {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "its name holds a control character")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Saved"));
+}
+
 TEST(DeveloperTests, TAndTheCursorKeysAnswerOnlyWithPlandexDebug) {
     Workspace ws;
     const std::string script = start_keys('1') + "idle 2\nkey 116\nidle 2\nkey 27\nidle 1\nclose\nkey 13\n";

@@ -372,8 +372,9 @@ TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {
     ASSERT_EQ(open_command("test.rtl"), 1);
     for (int n : {7, 100, -1}) {
         enter();
-        EXPECT_EQ(dialogs([n] { EXPECT_EQ(goto_level(n), 0); }),
-                  "Goto Level | Editing of an unused Level not Enabled\n")
+        EXPECT_EQ(
+            dialogs([n] { EXPECT_EQ(goto_level(n), 0); }),
+            "Goto Level | Editing of an unused Level not Enabled | Ctrl+T or Pref > edit Unused allows it\n")
             << n;
     }
     EXPECT_EQ(level_file->current_level, 0u);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -98,6 +99,7 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
+    remember_opened_file(lf.path);
     offer_recovery();
     return 1;
 }

@@ -1,9 +1,11 @@
 #include "shell/user_settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -99,4 +101,18 @@ void note_recent_file(UserSettings& s, const std::string& path) {
     std::erase(s.recent_files, path);
     s.recent_files.insert(s.recent_files.begin(), path);
     if (int(s.recent_files.size()) > MAX_RECENT_FILES) s.recent_files.resize(MAX_RECENT_FILES);
+}
+
+void remember_opened_file(const std::string& path) {
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return;
+        full = std::string(cwd) + "/" + (full.rfind("./", 0) == 0 ? full.substr(2) : full);
+    }
+    if (!user_settings.recent_files.empty() && user_settings.recent_files.front() == full) return;
+    note_recent_file(user_settings, full);
+    Failure why;
+    if (!write_user_settings(user_settings, &why))
+        std::fprintf(stderr, "The recent files are not remembered: %s\n", why.what.c_str());
 }

@@ -72,6 +72,20 @@ TEST(StartMode, TheModeLastChosenIsRememberedAndPlandexIniStaysAsItWas) {
     EXPECT_FALSE(contains(none.out, "Enter - the mode used last"));
 }
 
+TEST(RecentFiles, EachFileOpenedIsRememberedTheLatestFirst) {
+    Workspace ws;
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    ASSERT_EQ(ws.run("idle 2\nclose\nkey 13\n", {"--mode", "1"}).status, 0);
+    ASSERT_EQ(ws.run("idle 2\nclose\nkey 13\n", {"--mode", "1", "./other.rtl"}).status, 0);
+    const std::string dir = fs::canonical(ws.dir()).string();
+    const std::string conf = e2e::read_file(conf_path(ws));
+    const size_t other = conf.find("recent_file=" + dir + "/other.rtl\n");
+    const size_t velkrin = conf.find("recent_file=" + dir + "/velkrin.rtl\n");
+    ASSERT_NE(other, std::string::npos) << conf;
+    ASSERT_NE(velkrin, std::string::npos) << conf;
+    EXPECT_LT(other, velkrin) << conf;
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {

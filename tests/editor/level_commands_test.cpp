@@ -196,6 +196,31 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
 }
 
+// Escape ends the boxes with only Ok, as Enter does, and keeps Cancel in the save question.
+// A key queued behind each Escape is left over only when the Escape ended the box.
+TEST_F(Commands, EscapeEndsTheSavedAndErrorBoxesAndCancelsTheSaveQuestion) {
+    make_file("test.rtl");
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("nosuch.rtl"), 0); }),
+              "**** ERROR **** | Error Opening nosuch.rtl\n");
+    EXPECT_EQ(leftover_events(), 1) << "the error box ended on Escape";
+
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }), "*** Question *** | Save Changes?\n");
+    EXPECT_EQ(leftover_events(), 1) << "the question ended on Escape";
+    EXPECT_EQ(unsaved_changes(), 1) << "Cancel saves nothing";
+
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(leftover_events(), 1) << "the saved box ended on Escape";
+    EXPECT_EQ(unsaved_changes(), 0);
+}
+
 TEST_F(Commands, CancelledPromptsChangeNothing) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);

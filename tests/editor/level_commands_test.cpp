@@ -29,6 +29,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -54,9 +55,8 @@ protected:
         state_ = std::make_unique<InputState>();
         input = state_.get();
         setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
-        char pattern[] = "/tmp/plandex_commands_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         create_status_panels(nullptr, 473);
     }
@@ -69,7 +69,6 @@ protected:
         state_.reset();
         gfx::destroy_context(screen_context);
         screen_context = nullptr;
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         main_text_options.font = nullptr;
         MapViewTest::TearDown();
@@ -144,6 +143,7 @@ protected:
 
     gfx::Font font_;
     std::unique_ptr<InputState> state_;
+    TempDir scratch_{"commands"};
     std::string dir_;
 };
 

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "harness.h"
 #include "editor/main_screen.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -143,7 +144,9 @@ TEST(LevelFilePath, ARelativeNameWithADirectoryIsOpenedAndSavedBesideItself) {
 
 TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
     Workspace ws;
-    const fs::path elsewhere = fs::temp_directory_path() / ("plandex_abs_" + std::to_string(getpid()));
+    const TempDir scratch("abs");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path elsewhere = scratch.path();
     // The second is longer than the dialogs' text buffer (128): it must be saved whole,
     // not under a name cut short in some other folder.
     for (const std::string& sub : {std::string("my levels"), std::string(150, 'd')}) {
@@ -161,7 +164,6 @@ TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
             EXPECT_TRUE(contains(r.err, "File " + name + " Saved\n")) << r.err;
         }
     }
-    fs::remove_all(elsewhere);
 }
 
 TEST(LevelFilePath, TheGamesOwnFileInAFolderIsSavedAsItsNumberedCopyThere) {

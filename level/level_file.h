@@ -93,6 +93,11 @@ CellCodes get_cell(const LevelFile& lf, int x, int y);
 // Recomputes the statistics of the current level from planes.
 void recount(LevelFile& lf);
 
+// Counts one cell's `code` of plane (1 wall, 2 object, 3 info) in (delta 1) or out
+// (delta -1): the code's counter and the counter of `kind` (see counted_kind). Codes and
+// kinds without a counter are left out, and a counter at 0 is not counted below it.
+void count_code(LevelFile& lf, int plane, uint16_t code, int kind, int delta);
+
 // Points `counts` at a statistics array: 0 map, 1 object, 2 info, 8 map kinds,
 // 9 object kinds. Returns 1, or 0 leaving `counts` unchanged for any other number.
 int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts);

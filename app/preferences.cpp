@@ -108,9 +108,7 @@ int ask_directory(std::string& setting, std::size_t length, const char* prompt, 
             message_box(accepted);
             return 1;
         }
-        char message[DIALOG_TEXT_SIZE + 48];
-        std::snprintf(message, sizeof message, not_found, text);
-        error_box(message);
+        report_error(not_found, text);
     }
 }
 

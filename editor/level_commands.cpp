@@ -34,24 +34,6 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
-}
-
-// A box with one "O^k" button, as message_box, under its own title.
-void titled_box(const char* title, const char* text) {
-    if (!input || !screen_context) return;
-    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context);
-    dialog.show();
-    int r = 0;
-    while (r <= 0) {
-        input->poll();
-        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
-    }
-}
-
 // The default name of the current level's single-level file.
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
@@ -82,8 +64,8 @@ int open_command(const char* name) {
     if (!level_file || !level_file->is_open) {
         level_file.reset();
         // The designed box names only the file; the terminal it was started from gets why.
-        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
-        show_error("Error Opening %s", name);
+        report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
+                     ReasonShown::CONSOLE);
         take_no_file_states();
         return 0;
     }
@@ -136,12 +118,7 @@ int save_command(int ask_name) {
     std::snprintf(name, sizeof name, "%s", target.c_str());
     Failure why;
     if (!save_level_file(*lf, target, &why)) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
-        // The box may have to shorten the reason; the console keeps it whole.
-        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-        error_box(text, why.what.c_str());
+        report_error("ERROR Saving File %s", name, why.what.c_str());
         return 0;
     }
     recovery_forget();
@@ -169,7 +146,7 @@ void export_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
-    if (!write_level_file(*lf, name, 1)) show_error("Error Exporting %s", name);
+    if (!write_level_file(*lf, name, 1)) report_error("Error Exporting %s", name);
 }
 
 void import_command() {
@@ -181,7 +158,7 @@ void import_command() {
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        show_error("Error Importing %s", name);
+        report_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;

@@ -82,9 +82,7 @@ void show_help(int command, gfx::Context* parent) {
     char title[HELP_TITLE_CHARS + 1];
     if (!read_help_file(help_names[index], title, buffer, HELP_TEXT_SIZE)) {
         std::free(buffer);
-        char message[HELP_NAME_SIZE + 32];
-        std::snprintf(message, sizeof message, "Error Opening %s", help_names[index]);
-        error_box(message);
+        report_error("Error Opening %s", help_names[index]);
         return;
     }
     if (input) {

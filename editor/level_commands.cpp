@@ -53,23 +53,22 @@ void take_no_file_states() {
 }  // namespace
 
 int open_command(const char* name) {
-    if (level_file) return 0;
+    if (open_file()) return 0;
     char asked[FILE_NAME_LENGTH + 1] = "velkrin.rtl";
     if (!name) {
         if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
         name = asked;
     }
     Failure why;
-    level_file = open_level_file(name, &why);
-    if (!level_file || !level_file->is_open) {
-        level_file.reset();
+    LevelFile* opened = open_level(name, &why);
+    if (!opened) {
         // The designed box names only the file; the terminal it was started from gets why.
         report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
                      ReasonShown::CONSOLE);
         take_no_file_states();
         return 0;
     }
-    LevelFile& lf = *level_file;
+    LevelFile& lf = *opened;
     map_view.level_number = 0;
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
@@ -84,9 +83,9 @@ int open_command(const char* name) {
 }
 
 void close_command() {
-    if (!level_file) return;
+    if (!open_file()) return;
     recovery_forget();
-    level_file.reset();
+    close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
         gfx::hide_cursor();

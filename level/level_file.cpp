@@ -22,7 +22,6 @@ std::unique_ptr<LevelFile> make_image(std::string_view name) {
     if (!lf) return nullptr;
     lf->given_name = std::string(name);
     lf->file_name = std::string(name);
-    lf->path = level_path(lf->file_name);
     return lf;
 }
 
@@ -49,14 +48,15 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) 
         failed(why, level_path(std::string(name)), "opening", ENOMEM);
         return nullptr;
     }
+    const std::string path = level_path(lf->file_name);
     // What a save of this file killed part-way left beside it is of no use to anyone.
-    remove_stale_temporaries(lf->path);
+    remove_stale_temporaries(path);
     remove_stale_temporaries(level_path(backup_name(std::string(name))));
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(lf->path, in, why)) return lf;
+    if (!open_input(path, in, why)) return lf;
     if (in.size < DIRECTORY_END) {
-        failed(why, lf->path, "reading the header and directory",
+        failed(why, path, "reading the header and directory",
                "the file holds only " + std::to_string(in.size) + " of their " +
                    std::to_string(DIRECTORY_END) + " bytes");
         return lf;
@@ -67,7 +67,7 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) 
         std::span<const uint8_t> entry(bytes.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE,
                                        LEVEL_HEADER_SIZE);
         if (!decode_level_header(entry, lf->directory[n])) {
-            failed(why, lf->path, "reading the directory", "entry " + std::to_string(n) + " is short");
+            failed(why, path, "reading the directory", "entry " + std::to_string(n) + " is short");
             return lf;
         }
     }
@@ -309,7 +309,6 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
     for (int n : saved)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
-    lf.path = target;
     lf.names_changed = 0;
     // Steps taken back after the save would change a level that counts as saved.
     clear_history(lf.history);

@@ -31,7 +31,6 @@ struct LevelFile {
     // Where the levels not in memory or swap files are read from: the name opened, then
     // the name last saved under (level_path(file_name) is the file).
     std::string file_name;
-    std::string path;  // the last full name built
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];

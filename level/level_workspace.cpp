@@ -61,7 +61,6 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
         std::string_view sig = single_level_signature();
         out.insert(out.end(), sig.begin(), sig.end());
         encode_level_header(h, out.data());
-        lf.path = path;
         return replace_file(path, out, why);
     } catch (const std::bad_alloc&) {
         return failed(why, path, "making the level file", ENOMEM);
@@ -76,7 +75,6 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
     if (!got) return failed(why, path, "reading the level file", ENOMEM);
     LevelHeader h;
     if (!read_single_level(path, h, got->planes, why)) return 0;
-    lf.path = path;
     // The whole level read is one undo step, as any whole-level change.
     record_planes(lf.history, lf.planes, got->planes);
     take_planes(lf, *got);

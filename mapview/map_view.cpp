@@ -38,8 +38,6 @@ CellBox visible_cells(const gfx::Context* c, int fc, int fr, int size) {
     return r;
 }
 
-bool file_open() { return open_file() != nullptr; }
-
 }  // namespace
 
 int init_map_view(int x1, int x2, int y1, int y2) {
@@ -74,8 +72,9 @@ void toggle_display(int letter) {
 }
 
 void redraw_map(int cell_size, int first_column, int first_row) {
-    if (!file_open()) return;
-    LevelFile& lf = *open_file();
+    LevelFile* open = open_file();
+    if (!open) return;
+    LevelFile& lf = *open;
     set_grid(lf, map_view.grid_on == 2 ? 1 : 0);
     // A zero size would divide by zero in every position lookup.
     map_view.cell_size = std::max(cell_size, 1);
@@ -100,8 +99,9 @@ void redraw_map(int cell_size, int first_column, int first_row) {
 void redraw_map_current() { redraw_map(map_view.cell_size, map_view.first_column, map_view.first_row); }
 
 void show_single_code(int plane, int code) {
-    if (!file_open()) return;
-    const LevelFile& lf = *open_file();
+    const LevelFile* open = open_file();
+    if (!open) return;
+    const LevelFile& lf = *open;
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int fc = map_view.first_column, fr = map_view.first_row;
     gfx::set_context(map_view.context);
@@ -121,8 +121,9 @@ void show_single_code(int plane, int code) {
 
 void write_cell(int column, int row, int code, int plane) {
     if (column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
-    if (plane < 1 || plane > 3 || !file_open()) return;
-    LevelFile& lf = *open_file();
+    LevelFile* open = open_file();
+    if (plane < 1 || plane > 3 || !open) return;
+    LevelFile& lf = *open;
     // Planes that belong to no level must not be stored as one.
     if (!mark_modified(lf)) return;
 
@@ -157,10 +158,11 @@ int cell_at(int x, int y, int* column, int* row) {
 }
 
 int cell_status(int x, int y, CellStatus* status) {
-    if (!file_open()) return 0;
+    const LevelFile* open = open_file();
+    if (!open) return 0;
     int column = 0, row = 0;
     if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
-    const CellCodes codes = get_cell(*open_file(), column, row);
+    const CellCodes codes = get_cell(*open, column, row);
     status->column = column;
     status->row = row;
     status->wall = codes.wall;

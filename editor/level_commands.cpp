@@ -6,6 +6,7 @@
 #include <new>
 
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -78,6 +79,7 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
+    remember_opened_file(open_file_path());
     offer_recovery();
     return 1;
 }
@@ -191,7 +193,9 @@ int select_level(int n) {
 
 int goto_level(int n) {
     if (!select_level(n)) {
-        titled_box("Goto Level", "Editing of an unused Level not Enabled");
+        // The designed line alone leaves a newcomer stuck: the second says the way on.
+        titled_box("Goto Level", "Editing of an unused Level not Enabled",
+                   "Ctrl+T or Pref > edit Unused allows it");
         return 0;
     }
     map_view.level_number = n;

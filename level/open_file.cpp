@@ -1,8 +1,14 @@
 #include "level/open_file.h"
 
 #include "level/level_file.h"
+#include "level/paths.h"
 
 LevelFile* open_file() { return level_file && level_file->is_open ? level_file.get() : nullptr; }
+
+std::string open_file_path() {
+    const LevelFile* lf = open_file();
+    return lf ? level_path(lf->file_name) : std::string();
+}
 
 LevelFile* open_level(std::string_view name, Failure* why) {
     if (open_file()) return nullptr;

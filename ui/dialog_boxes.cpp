@@ -30,7 +30,9 @@ int run_box(const char* title, const char* text, int kind, const char* detail = 
 
 void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_OK); }
 
-void titled_box(const char* title, const char* text) { run_box(title, text, DIALOG_OK); }
+void titled_box(const char* title, const char* text, const char* detail) {
+    run_box(title, text, DIALOG_OK, detail);
+}
 
 void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
 

@@ -3,10 +3,10 @@
 // Without a screen or input (before start-up) they show nothing and return 0.
 #pragma once
 
-void message_box(const char* text);  // "**** Message ****" with "O^k"
-// message_box under its own title.
-void titled_box(const char* title, const char* text);
-void error_box(const char* text);  // "**** ERROR ****" with "O^k"
+void message_box(const char* text);  // "**** Message ****" with "O^k" (Alt-O, Enter, Escape)
+// message_box under its own title; `detail`, when not null or empty, is a second line.
+void titled_box(const char* title, const char* text, const char* detail = nullptr);
+void error_box(const char* text);  // "**** ERROR ****" with "O^k" (Alt-O, Enter, Escape)
 
 // Where report_error puts the reason: under the first line and on standard error, or on
 // standard error alone (a box whose designed text names only the file).

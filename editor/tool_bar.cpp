@@ -41,8 +41,6 @@ std::unique_ptr<Button> plane_button;
 constexpr int PLANE_PRESS = 100;
 int pressed = 0;
 
-PushButton* button(int number) { return bar_button(number); }
-
 // The tool whose button is `number`; null for the other buttons.
 const ToolControls* tool_of_button(int number) {
     for (const ToolControls& t : tool_controls)
@@ -169,7 +167,7 @@ int bar_wants_event(InputState& in) {
     pressed = 0;
     if (bar_window && bar_window->contains(in)) select_cursor(1);
     for (int n = 1; n <= BAR_BUTTON_COUNT && !pressed; ++n)
-        if (button(n) && button_enabled(n) && button(n)->check(in)) pressed = n;
+        if (bar_button(n) && button_enabled(n) && bar_button(n)->check(in)) pressed = n;
     if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
     update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
@@ -181,15 +179,15 @@ void handle_bar_event(InputState& in) {
     const int p = pressed;
     pressed = 0;
     // A press counts when it is let go over its button (a hot key always).
-    const auto counts = [&](int number) { return p == number && button(number)->click(in); };
+    const auto counts = [&](int number) { return p == number && bar_button(number)->click(in); };
     bool acted = false;
     if (p == BAR_WAD) {
         acted = true;
         if (counts(BAR_WAD)) {
             if (wad_available) {
                 editor_mode = (editor_mode | MODE_WAD) & ~MODE_STATS;
-                button(BAR_WAD)->draw(PRESSED);
-                button(BAR_STAT)->draw(RAISED);
+                bar_button(BAR_WAD)->draw(PRESSED);
+                bar_button(BAR_STAT)->draw(RAISED);
             } else {
                 error_box("WAD FILE WAS NOT FOUND!");
             }
@@ -198,14 +196,14 @@ void handle_bar_event(InputState& in) {
         acted = true;
         if (counts(BAR_STAT)) {
             editor_mode = (editor_mode | MODE_STATS) & ~MODE_WAD;
-            button(BAR_STAT)->draw(PRESSED);
-            button(BAR_WAD)->draw(RAISED);
+            bar_button(BAR_STAT)->draw(PRESSED);
+            bar_button(BAR_WAD)->draw(RAISED);
             show_statistics();
         }
     }
     if (!acted && (p == BAR_QUIT || in.command() == COMMAND_EXIT)) {
         acted = true;
-        const bool go = p != BAR_QUIT || button(BAR_QUIT)->click(in);
+        const bool go = p != BAR_QUIT || bar_button(BAR_QUIT)->click(in);
         if (in.command() == COMMAND_EXIT) in.set_command(0);
         if (go) quit_question();
     }
@@ -234,12 +232,12 @@ void handle_bar_event(InputState& in) {
 
 void show_tool(int tool) {
     for (const ToolControls& t : tool_controls) {
-        if (button(t.button)) button(t.button)->draw(RAISED);
+        if (bar_button(t.button)) bar_button(t.button)->draw(RAISED);
         if (MenuItem* item = menu_item(t.command)) item->check = 1;
     }
     for (const ToolControls& t : tool_controls) {
         if (t.tool != tool) continue;
-        if (button(t.button)) button(t.button)->draw(PRESSED);
+        if (bar_button(t.button)) bar_button(t.button)->draw(PRESSED);
         if (MenuItem* item = menu_item(t.command)) item->check = 2;
     }
     gfx::set_context(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -35,31 +36,11 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
-// A failure's box with the reason as its second line; the box may have to shorten the
-// reason, so the console gets it whole.
-void report_failure(const char* text, const Failure& why) {
-    if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-    else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-    error_box(text, why.what.c_str());
-}
-
 // A name for a box's one line: a long path keeps its end, where the file's own name is.
 std::string shown_name(const std::string& name) {
     constexpr std::size_t LONGEST = 100;
     if (name.size() <= LONGEST) return name;
     return "..." + name.substr(name.size() - (LONGEST - 3));
-}
-
-// A box with one "O^k" button, as message_box, under its own title.
-void titled_box(const char* title, const char* text) {
-    if (!input || !screen_context) return;
-    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context);
-    dialog.show();
-    int r = 0;
-    while (r <= 0) {
-        input->poll();
-        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
-    }
 }
 
 // The default name of the current level's single-level file.
@@ -81,23 +62,21 @@ void take_no_file_states() {
 }  // namespace
 
 int open_command(const char* name) {
-    if (level_file) return 0;
+    if (open_file()) return 0;
     std::string asked = "velkrin.rtl";
     if (!name) {
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
         name = asked.c_str();
     }
     Failure why;
-    level_file = open_level_file(name, &why);
-    if (!level_file || !level_file->is_open) {
-        level_file.reset();
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "Error Opening %s", name);
-        report_failure(text, why);
+    LevelFile* opened = open_level(name, &why);
+    if (!opened) {
+        // The reason is the box's second line, and whole on the terminal.
+        report_error("Error Opening %s", name, why.what.c_str());
         take_no_file_states();
         return 0;
     }
-    LevelFile& lf = *level_file;
+    LevelFile& lf = *opened;
     map_view.level_number = 0;
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
@@ -107,14 +86,15 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
+    remember_opened_file(open_file_path());
     offer_recovery();
     return 1;
 }
 
 void close_command() {
-    if (!level_file) return;
+    if (!open_file()) return;
     recovery_forget();
-    level_file.reset();
+    close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
         gfx::hide_cursor();
@@ -142,9 +122,7 @@ int save_command(int ask_name) {
     if (!usable_file_name(target)) return 0;
     Failure why;
     if (!save_level_file(*lf, target, &why)) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "ERROR Saving File %s", shown_name(target).c_str());
-        report_failure(text, why);
+        report_error("ERROR Saving File %s", shown_name(target).c_str(), why.what.c_str());
         return 0;
     }
     recovery_forget();
@@ -155,6 +133,17 @@ int save_command(int ask_name) {
     return 1;
 }
 
+int save_changes_question() {
+    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
+    if (!open_file() || (close_item && !close_item->enabled)) return 1;
+    if (!unsaved_changes()) return 2;
+    const int r = ask_yes_no_cancel("Save Changes?");
+    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
+    // asked must not go on to close or quit.
+    if (r == 1 && !save_command(1)) return 3;
+    return r;
+}
+
 void export_command() {
     LevelFile* lf = open_file();
     if (!lf) return;
@@ -163,11 +152,8 @@ void export_command() {
     std::string name = first;
     if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name") || !usable_file_name(name)) return;
     Failure why;
-    if (!write_level_file(*lf, name, 1, &why)) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "Error Exporting %s", name.c_str());
-        report_failure(text, why);
-    }
+    if (!write_level_file(*lf, name, 1, &why))
+        report_error("Error Exporting %s", name.c_str(), why.what.c_str());
 }
 
 void import_command() {
@@ -181,9 +167,7 @@ void import_command() {
     // makes the import one undo step; a failed import leaves the history as it was.
     Failure why;
     if (!read_level_file(*lf, name, 1, &why)) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "Error Importing %s", name.c_str());
-        report_failure(text, why);
+        report_error("Error Importing %s", name.c_str(), why.what.c_str());
         return;
     }
     lf->directory[lf->current_level].used = 1;
@@ -214,13 +198,11 @@ int select_level(int n, SwitchRefusal* refusal) {
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0, &why, &r)) {
         // Taken for "no level there", a failed write would send the walk on with the
         // changes only in memory, and an unreadable level would pass for an empty one.
-        char text[MESSAGE_SIZE];
         if (r == SwitchRefusal::CannotKeep) {
-            std::snprintf(text, sizeof text, "Error Writing %s", swap_file_name(int(leaving)).c_str());
-            report_failure(text, why);
+            report_error("Error Writing %s", swap_file_name(int(leaving)).c_str(), why.what.c_str());
         } else if (r == SwitchRefusal::CannotRead) {
-            std::snprintf(text, sizeof text, "Error Reading Level %d", n);
-            report_failure(text, why);
+            const std::string level = "Level " + std::to_string(n);
+            report_error("Error Reading %s", level.c_str(), why.what.c_str());
         }
         return 0;
     }
@@ -236,8 +218,10 @@ int goto_level(int n) {
     SwitchRefusal refusal = SwitchRefusal::None;
     if (!select_level(n, &refusal)) {
         // A failure has had its own box; only a level that is not there gets this one.
+        // The designed line alone leaves a newcomer stuck: the second says the way on.
         if (refusal == SwitchRefusal::NoSuchLevel || refusal == SwitchRefusal::EmptySlot)
-            titled_box("Goto Level", "Editing of an unused Level not Enabled");
+            titled_box("Goto Level", "Editing of an unused Level not Enabled",
+                       "Ctrl+T or Pref > edit Unused allows it");
         return 0;
     }
     map_view.level_number = n;

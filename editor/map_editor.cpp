@@ -1,4 +1,5 @@
 #include "editor/map_editor.h"
+#include "editor/map_mouse.h"
 
 #include "shell/commands.h"
 #include "shell/cursors.h"
@@ -346,6 +347,10 @@ void handle_event(InputState& in) {
     }
     if (in.command() && run_command(in.command())) in.set_command(0);
 
+    if (open_file() && over_map && map_mouse_event(in, x, y, column, row)) {
+        update_scroll_step();
+        return;
+    }
     if (open_file() && over_map) {
         const int shift = in.shift_state();
         if (kind == gfx::EV_MOTION) {
@@ -534,15 +539,4 @@ int encode_info_value(int kind, int code, int entered, int* out) {
     }
     *out = v;
     return 1;
-}
-
-int save_changes_question() {
-    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
-    if (!open_file() || (close_item && !close_item->enabled)) return 1;
-    if (!unsaved_changes()) return 2;
-    const int r = ask_yes_no_cancel("Save Changes?");
-    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
-    // asked must not go on to close or quit.
-    if (r == 1 && !save_command(1)) return 3;
-    return r;
 }

@@ -1,6 +1,5 @@
 #include "editor/recovery.h"
 
-#include <cstdio>
 #include <string>
 
 #include "shell/input_state.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr int MESSAGE_SIZE = 160;
-
 // The journal in the working directory is this run's to replace and remove. One left by
 // another run (of another file, or kept by Cancel) is not, until this run writes its own.
 bool journal_ours = false;
@@ -25,21 +22,10 @@ int32_t last_activity = 0;    // when the last event came
 bool write_reported = false;  // a failed write was reported; quiet until one succeeds
 
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
-}
-
 void report_write_failure(const std::string& name, const Failure& why) {
     if (write_reported) return;
     write_reported = true;
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, "Error Writing %s", name.c_str());
-    // The box may have to shorten the reason; the console gets it whole.
-    if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-    else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-    error_box(text, why.what.c_str());
+    report_error("Error Writing %s", name.c_str(), why.what.c_str());
 }
 
 // Writes the journal for lf, or removes this run's when nothing is left only in swap
@@ -77,7 +63,7 @@ void offer_recovery() {
     RecoveryJournal journal;
     const int found = read_journal(journal);
     if (found < 0) {
-        show_error("Error Reading %s", JOURNAL_NAME);
+        report_error("Error Reading %s", JOURNAL_NAME);
         return;
     }
     if (found == 0 || !journal_is_for(journal, *lf)) return;
@@ -88,7 +74,7 @@ void offer_recovery() {
     }
     if (answer != 1) return;
     const RecoveryReport report = recover_levels(*lf, journal);
-    for (const std::string& name : report.unreadable) show_error("Error Recovering %s", name.c_str());
+    for (const std::string& name : report.unreadable) report_error("Error Recovering %s", name.c_str());
     // The journal now names what this run holds; a run cut off again finds it the same.
     journal_ours = true;
     Failure why;

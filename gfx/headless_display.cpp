@@ -1,4 +1,5 @@
-// The display without a window: input from an event script, output as screen shots.
+#include "gfx/headless_display.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,6 +113,7 @@ bool feed() {
                 if (k.queue.size() != before) return true;
                 break;
             }
+            case ScriptOp::Drop: file_dropped(c.text); return true;
             case ScriptOp::Close:
                 request_quit();
                 // A quit request is no event of the queue; the next poll finds it.

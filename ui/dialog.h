@@ -52,7 +52,7 @@ public:
     // The same over a text of up to max_len characters, in a field as wide as `shown`
     // characters (or the text, when longer; never wider than the box) that scrolls.
     int edit_input(InputState& in, int type, std::string& text, std::size_t max_len, int shown);
-    // Non-zero when a button claims the event.
+    // Non-zero when a button claims the event (Escape counts as Ok's in a box with only Ok).
     int any_button_hit(const InputState& in);
     // 0, or the answer of the claimed button once its press counts.
     int button_result(InputState& in);
@@ -78,4 +78,7 @@ public:
     gfx::Context* context = nullptr;
     gfx::Context* field_context = nullptr;
     int text_colour, interior_colour, back_colour;
+
+private:
+    bool lone_ok_escape(const InputState& in) const;
 };

@@ -16,6 +16,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/single_level.h"
 #include "level/recovery_journal.h"
 
 namespace {

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a lump read past the end of the file");
         if (e.offset < 0 || int64_t(e.offset) >= wad_file_size())
             fuzz::check(got == 0, "a lump read outside the file");
-        const bool shown = i < 14;
+        // Each picture shown costs a box of text and pixels: four reach every kind.
+        const bool shown = i < 4;
         if (i % step != 0 && !shown) continue;
         char name[9] = {};
         std::memcpy(name, e.name, 8);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!shown) continue;
         std::string definition_name = name;
-        definition_name += kinds[i % 7];
+        definition_name += kinds[(i + (size ? data[size - 1] : 0)) % 7];
         show_wad_graphic(definition_name.c_str());
     }
     uint8_t tail[64];

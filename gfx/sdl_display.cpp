@@ -1081,6 +1081,10 @@ int32_t op_ticks() {
 
 }  // namespace
 
+// The desktop clipboard (gfx/sdl_clipboard.cpp).
+bool sdl_put_clipboard(const std::string& text);
+bool sdl_get_clipboard(std::string* text);
+
 const DisplayOps& sdl_display() {
     static const DisplayOps ops = [] {
         DisplayOps d;
@@ -1098,6 +1102,8 @@ const DisplayOps& sdl_display() {
         d.sleep = op_sleep;
         d.ticks = op_ticks;
         d.title = op_title;
+        d.put_clipboard = sdl_put_clipboard;
+        d.get_clipboard = sdl_get_clipboard;
         d.watched = true;
         return d;
     }();

@@ -50,8 +50,10 @@ void show_clipboard_window(InputState& in) {
     const int top = 8 + 2 * ch, bottom = window.height - 8 - 2 * ch, left = 10, right = window.width - 10;
     if (!region_empty(r) && bottom > top && right > left) {
         const int size = clipboard_cell_size(r.width, r.height, right - left, bottom - top);
-        const int x = left + (right - left - size * r.width) / 2, y = top + (bottom - top - size * r.height) / 2;
-        gfx::Context* area = gfx::create_subcontext(x, y, x + size * r.width - 1, y + size * r.height - 1, context);
+        const int x = left + (right - left - size * r.width) / 2,
+                  y = top + (bottom - top - size * r.height) / 2;
+        gfx::Context* area =
+            gfx::create_subcontext(x, y, x + size * r.width - 1, y + size * r.height - 1, context);
         gfx::set_context(area);
         gfx::clear_context(table_colour(0));
         draw_region_cells(r, 0, 0, size, r.width, r.height);

@@ -128,7 +128,8 @@ void status_text() {
         return;
     }
     char text[40];
-    std::snprintf(text, sizeof text, "%d,%d  %d x %d", chosen.column, chosen.row, chosen.width, chosen.height);
+    std::snprintf(text, sizeof text, "%d,%d  %d x %d", chosen.column, chosen.row, chosen.width,
+                  chosen.height);
     show_selection_status(text);
 }
 
@@ -263,7 +264,8 @@ void selection_pass(InputState& in) {
     set_menu_enabled(COMMAND_COPY, open && selected);
     // Asking the desktop for its clipboard is left to presses: a pointer move asks nothing.
     static int can_paste = 0;
-    if ((in.kind() & (gfx::EV_KEY | gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN)) || !region_empty(region_clipboard()))
+    if ((in.kind() & (gfx::EV_KEY | gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN)) ||
+        !region_empty(region_clipboard()))
         can_paste = open && paste_possible();
     if (!open) can_paste = 0;
     set_menu_enabled(COMMAND_PASTE, can_paste);

@@ -29,9 +29,7 @@ Region moved(const Region& r, int width, int height, To to) {
     return out;
 }
 
-bool is_blank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

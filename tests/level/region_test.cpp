@@ -23,7 +23,8 @@ Region numbered(int w, int h) {
     MapPlane planes[PLANE_COUNT];
     for (int p = 0; p < PLANE_COUNT; ++p)
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) planes[p].cells[y * MAP_SIDE + x] = uint16_t(p * 0x1000 + y * 0x10 + x);
+            for (int x = 0; x < w; ++x)
+                planes[p].cells[y * MAP_SIDE + x] = uint16_t(p * 0x1000 + y * 0x10 + x);
     return copy_region(planes, {0, 0, w, h});
 }
 
@@ -47,9 +48,8 @@ TEST(Region, RectanglesBetweenCellsAreCutToTheMap) {
         CellRect want;
     } cases[] = {
         {2, 3, 5, 7, {2, 3, 4, 5}},         {5, 7, 2, 3, {2, 3, 4, 5}},  // either corner first
-        {9, 9, 9, 9, {9, 9, 1, 1}},         {120, 0, 200, 3, {120, 0, 8, 4}},
-        {-5, -5, 1, 1, {0, 0, 2, 2}},       {0, 0, 127, 127, {0, 0, 128, 128}},
-        {128, 0, 140, 5, {0, 0, 0, 0}},  // wholly off the map
+        {9, 9, 9, 9, {9, 9, 1, 1}},         {120, 0, 200, 3, {120, 0, 8, 4}}, {-5, -5, 1, 1, {0, 0, 2, 2}},
+        {0, 0, 127, 127, {0, 0, 128, 128}}, {128, 0, 140, 5, {0, 0, 0, 0}},  // wholly off the map
     };
     for (const auto& c : cases) {
         const CellRect r = rect_between(c.c1, c.r1, c.c2, c.r2);
@@ -138,24 +138,57 @@ TEST_F(RegionEditTest, EachChangeIsOneUndoStepAndMarksTheLevel) {
         std::vector<std::array<int, 4>> cells;
     };
     const std::vector<Case> cases = {
-        {"fill", [](LevelFile& l) { return fill_rect_in(l, 0, {2, 2, 3, 2}, 9, false); }, 6,
+        {"fill",
+         [](LevelFile& l) {
+             return fill_rect_in(l, 0, {2, 2, 3, 2}, 9, false);
+         },
+         6,
          {{0, 2, 2, 9}, {0, 4, 3, 9}, {0, 5, 3, 5}, {0, 1, 2, 5}}},
-        {"outline", [](LevelFile& l) { return fill_rect_in(l, 0, {2, 2, 4, 4}, 9, true); }, 12,
+        {"outline",
+         [](LevelFile& l) {
+             return fill_rect_in(l, 0, {2, 2, 4, 4}, 9, true);
+         },
+         12,
          {{0, 2, 2, 9}, {0, 5, 5, 9}, {0, 3, 3, 5}, {0, 4, 4, 5}, {0, 2, 4, 9}}},
-        {"fill with the code there", [](LevelFile& l) { return fill_rect_in(l, 0, {2, 2, 3, 2}, 5, false); }, 0,
+        {"fill with the code there",
+         [](LevelFile& l) {
+             return fill_rect_in(l, 0, {2, 2, 3, 2}, 5, false);
+         },
+         0,
          {{0, 2, 2, 5}}},
-        {"replace", [](LevelFile& l) { return replace_in(l, 0, {0, 0, 2, 128}, 5, 6); }, 256,
+        {"replace",
+         [](LevelFile& l) {
+             return replace_in(l, 0, {0, 0, 2, 128}, 5, 6);
+         },
+         256,
          {{0, 0, 0, 6}, {0, 1, 127, 6}, {0, 2, 0, 5}}},
         {"paste past the corner",
-         [](LevelFile& l) { return paste_region_into(l, numbered(4, 4), 126, 126); }, 12,
+         [](LevelFile& l) { return paste_region_into(l, numbered(4, 4), 126, 126); },
+         12,
          {{0, 126, 126, 0x0}, {0, 127, 127, 0x11}, {1, 127, 126, 0x1001}, {2, 126, 127, 0x2010}}},
-        {"flip left to right", [](LevelFile& l) { return flip_in(l, {0, 0, 4, 2}, true); }, 2,
+        {"flip left to right",
+         [](LevelFile& l) {
+             return flip_in(l, {0, 0, 4, 2}, true);
+         },
+         2,
          {{2, 2, 1, 0x0A0B}, {2, 1, 1, 0}}},
-        {"flip top to bottom", [](LevelFile& l) { return flip_in(l, {1, 0, 1, 2}, false); }, 2,
+        {"flip top to bottom",
+         [](LevelFile& l) {
+             return flip_in(l, {1, 0, 1, 2}, false);
+         },
+         2,
          {{2, 1, 0, 0x0A0B}, {2, 1, 1, 0}}},  // the pointer moved still names (10, 11)
-        {"flip about the middle row", [](LevelFile& l) { return flip_in(l, {1, 0, 1, 3}, false); }, 0,
+        {"flip about the middle row",
+         [](LevelFile& l) {
+             return flip_in(l, {1, 0, 1, 3}, false);
+         },
+         0,
          {{2, 1, 1, 0x0A0B}}},
-        {"turn a quarter", [](LevelFile& l) { return turn_in(l, {0, 0, 3, 2}, 4, nullptr); }, 2 + 2,
+        {"turn a quarter",
+         [](LevelFile& l) {
+             return turn_in(l, {0, 0, 3, 2}, 4, nullptr);
+         },
+         2 + 2,
          // (1, 1) goes to (0, 1); the two cells of columns 2 freed become empty walls
          {{2, 0, 1, 0x0A0B}, {2, 1, 1, 0}, {0, 2, 0, 4}, {0, 2, 1, 4}, {0, 0, 2, 5}}},
     };
@@ -213,15 +246,14 @@ TEST_F(RegionEditTest, NothingHappensToPlanesThatHoldNoLevel) {
 }
 
 TEST(RegionText, RoundTripsEveryPlaneAndSize) {
-    const struct {
-        int w, h;
-    } sizes[] = {{1, 1}, {3, 2}, {1, 128}, {128, 1}, {128, 128}};
+    const struct { int w, h; } sizes[] = {{1, 1}, {3, 2}, {1, 128}, {128, 1}, {128, 128}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         Region r = numbered(s.w, s.h);
         r.cells[2][0] = 0xFFFF;
         const std::string text = region_text(r);
-        EXPECT_EQ(text.rfind("plandex-region " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n", 0), 0u);
+        EXPECT_EQ(text.rfind("plandex-region " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n", 0),
+                  0u);
         Region back;
         std::string why;
         ASSERT_EQ(parse_region_text(text, &back, &why), REGION_TEXT_OK) << why;

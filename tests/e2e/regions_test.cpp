@@ -42,7 +42,8 @@ std::string at(Cell c, int size = SIZE) {
     return std::to_string(map_area().x1 + c.column * size + size / 2) + " " +
            std::to_string(map_area().y1 + c.row * size + size / 2);
 }
-const std::string select_tool = "key 108\n", edit_tool = "key 101\n";
+// " Select " in the Tool menu (the key L stays the display toggle).
+const std::string select_tool = "key 276\ntype s\nidle 1\n", edit_tool = "key 101\n";
 // A drag of the Select tool from one cell to another.
 std::string select(Cell a, Cell b, int size = SIZE) {
     return "move " + at(a, size) + "\npress left " + at(a, size) + "\nmove " + at(b, size) +

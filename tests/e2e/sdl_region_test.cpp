@@ -113,7 +113,7 @@ TEST_F(SdlRegion, CopyInOneEditorPasteInAnother) {
     const unsigned long wa = start(a, 0);
     ASSERT_NE(wa, 0u);
     move(wa, cell_x(30), cell_y(30));
-    press_keys(wa, "l");
+    press_keys(wa, "alt+t s");
     move(wa, cell_x(10), cell_y(12));
     shell("xdotool mousedown 1");
     move(wa, cell_x(15), cell_y(15));

@@ -22,19 +22,7 @@ namespace {
 
 using namespace e2e;
 
-class SdlRegion : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { skip_reason = xvfb.start(); }
-    static void TearDownTestSuite() { xvfb.stop(); }
-    void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-    }
-    static std::string skip_reason;
-    static Xvfb xvfb;
-};
-
-std::string SdlRegion::skip_reason;
-Xvfb SdlRegion::xvfb;
+class SdlRegion : public XvfbTest {};
 
 constexpr int SIZE = 3, SCALE = 2;
 
@@ -79,27 +67,15 @@ TEST_F(SdlRegion, CopyInOneEditorPasteInAnother) {
     const RgbShot title = read_png(first.path("title.png")), main = read_png(first.path("main.png"));
     ASSERT_EQ(main.width, 640);
 
-    Xlib x(xvfb.display());
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
-    std::string why;
     const auto start = [&](Program& p, unsigned long other) {
         const unsigned long w = plandex_window_besides(other);
         EXPECT_NE(w, 0u) << "no window; stderr:\n" << p.err();
         if (!w) return w;
-        EXPECT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-        press_keys(w, "space");
-        EXPECT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
-        press_keys(w, "1");
-        EXPECT_TRUE(wait_until(
-            [&] {
-                return window_shows(x, w, SCALE, title, {0, 0, 639, 479}, &why);
-            },
-            30000))
-            << "the title picture does not show: " << why;
-        press_keys(w, "space");
-        EXPECT_TRUE(wait_until([&] { return window_shows(x, w, SCALE, main, m, &why); }, 30000))
-            << "the main screen does not show: " << why;
-        return w;
+        const std::string why = start_keys(p, x, w, SCALE, title, main);
+        EXPECT_EQ(why, "");
+        return why.empty() ? w : 0;
     };
     const auto move = [&](unsigned long w, int sx, int sy) {
         shell("xdotool mousemove --window " + std::to_string(w) + " " + std::to_string(sx * SCALE) + " " +

@@ -370,10 +370,10 @@ TEST_F(Regions, TheFrameLeavesNoTrace) {
 // " Clipboard " in the Window menu shows the region clipboard and puts the screen back.
 TEST_F(Regions, TheClipboardWindowShowsTheRegion) {
     const std::string window = "key 273\ntype c\nidle 2\n";
-    const std::string script = start_keys('1') + "move 200 460\n" + shot("start.pgm") + window +
-                               shot("empty.pgm") + "key 13\n" + shot("back.pgm") + select_tool +
-                               select({10, 12}, {40, 30}) + copy_keys + "key 27\nmove 200 460\n" + window +
-                               shot("full.pgm") + "key 13\n" + quit;
+    const std::string script =
+        start_keys('1') + "move 200 460\n" + shot("start.pgm") + window + shot("empty.pgm") + "key 13\n" +
+        shot("back.pgm") + select_tool + select({10, 12}, {40, 30}) + shot("selected.pgm") + copy_keys +
+        "key 27\nmove 200 460\n" + shot("cleared.pgm") + window + shot("full.pgm") + "key 13\n" + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     const Image start = ws_.shot("start.pgm"), empty = ws_.shot("empty.pgm"), back = ws_.shot("back.pgm"),
@@ -382,12 +382,19 @@ TEST_F(Regions, TheClipboardWindowShowsTheRegion) {
     const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws_, "pc6x8.fnt");
     ASSERT_TRUE(font);
     const e2e::Colours ct = e2e::colour_table(ws_);
-    const auto shows = [&](const Image& img, const std::string& text) {
+    const auto shows_in = [&](const Image& img, const std::string& text, int fg) {
         for (int y = 0; y < SH - CH; ++y)
             for (int x = 0; x < SW - CW * int(text.size()); ++x)
-                if (e2e::text_at(img, *font, x, y, text, ct[0], ct[17])) return true;
+                if (e2e::text_at(img, *font, x, y, text, fg, ct[17])) return true;
         return false;
     };
+    const auto shows = [&](const Image& img, const std::string& text) { return shows_in(img, text, ct[0]); };
+    // The status panel's rows take their colour number as it is.
+    const Image selected = ws_.shot("selected.pgm"), cleared = ws_.shot("cleared.pgm");
+    EXPECT_TRUE(shows_in(selected, " Selection    : ", 0));
+    EXPECT_TRUE(shows_in(selected, "10,12  31 x 19", 0)) << "the first cell and the size";
+    EXPECT_FALSE(shows_in(cleared, " Selection    : ", 0));
+    EXPECT_TRUE(shows_in(cleared, " Map Location : ", 0)) << "the row is the location's again";
     EXPECT_TRUE(shows(empty, "The Clipboard is Empty"));
     EXPECT_TRUE(e2e::same_area(start, back, 0, 0, SW - 1, SH - 1)) << "the window leaves no trace";
     EXPECT_TRUE(shows(full, "Clipboard: 31 x 19 cells"));

@@ -1,6 +1,6 @@
 #include "gfx/clipboard.h"
 
-#include "gfx/kit_state.h"
+#include "gfx/display.h"
 
 namespace gfx {
 

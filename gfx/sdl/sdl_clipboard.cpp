@@ -1,7 +1,6 @@
-// The desktop clipboard of the SDL display.
-#include <SDL.h>
+#include "gfx/sdl/sdl_clipboard.h"
 
-#include <string>
+#include <SDL.h>
 
 namespace gfx {
 

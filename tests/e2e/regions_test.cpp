@@ -402,4 +402,19 @@ TEST_F(Regions, TheClipboardWindowShowsTheRegion) {
         << "the cells are drawn";
 }
 
+// A change within a selection goes to the swap file once the editor is idle, like any edit:
+// cut off, the next start brings it back.
+TEST_F(Regions, TheRecoveryKeepsAFill) {
+    e2e::Run r = run(start_keys('1') + select_tool + select({20, 20}, {27, 24}) + "key 6\nidle 2500\n");
+    ASSERT_EQ(r.status, 3) << "cut off; " << r.err;
+    ASSERT_TRUE(ws_.exists("level000.sav")) << "written when the editor was idle";
+    r = run(start_keys('1') + "key 13\n" + save_as("r.rtl") + quit);  // Yes, recover
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    Planes want = level0_;
+    for (int row = 20; row <= 24; ++row)
+        for (int column = 20; column <= 27; ++column) cell(want, 0, column, row) = left_;
+    EXPECT_EQ(differences(want, level_of(ws_, "r.rtl", 0)), "");
+}
+
 }  // namespace

@@ -27,7 +27,7 @@
 
 namespace {
 
-// Keys the design leaves free.
+// Keys no other part of the editor uses.
 constexpr int KEY_CTRL_INSERT = 0x192;  // keypad code; the cursor block's is 0x292
 constexpr int SHIFT = gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT;
 // ColourTable indexes of the frames: the selection yellow, a paste's preview red, each with

@@ -1,4 +1,4 @@
-// The mouse cursors the tools choose from: the twelve of the design and the Select tool's.
+// The mouse cursors the tools choose from: the first twelve, and the Select tool's.
 #pragma once
 #include <cstdint>
 

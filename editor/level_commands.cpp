@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -11,6 +13,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "io/failure.h"
+#include "io/file_io.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -78,9 +81,20 @@ int open_command(const char* name) {
         name = asked;
     }
     Failure why;
+    // A file another editor has open is not opened a second time: neither its recovery
+    // nor its saves would be safe from each other.
+    if (!recovery_hold_file(name, &why)) {
+        std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
+        char text[MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "Error Opening %s", name);
+        error_box(text, why.what.c_str());
+        take_no_file_states();
+        return 0;
+    }
     level_file = open_level_file(name, &why);
     if (!level_file || !level_file->is_open) {
         level_file.reset();
+        recovery_close();
         // The designed box names only the file; the terminal it was started from gets why.
         if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
         show_error("Error Opening %s", name);
@@ -103,7 +117,7 @@ int open_command(const char* name) {
 
 void close_command() {
     if (!level_file) return;
-    recovery_forget();
+    recovery_close();
     level_file.reset();
     if (map_view.context) {
         gfx::set_context(map_view.context);
@@ -135,7 +149,14 @@ int save_command(int ask_name) {
     }
     std::snprintf(name, sizeof name, "%s", target.c_str());
     Failure why;
-    if (!save_level_file(*lf, target, &why)) {
+    std::vector<std::string> merged;
+    bool saved = false;
+    if (recovery_hold_target(target, &why)) {
+        recovery_keep_for_save();
+        saved = save_level_file(*lf, target, &why, &merged);
+    }
+    recovery_target_saved(saved);
+    if (!saved) {
         char text[MESSAGE_SIZE];
         std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
         // The box may have to shorten the reason; the console keeps it whole.
@@ -144,7 +165,10 @@ int save_command(int ask_name) {
         error_box(text, why.what.c_str());
         return 0;
     }
+    // The journal before the swap files it names: a run cut off in between must never
+    // find a journal whose swap files are gone.
     recovery_forget();
+    for (const std::string& swap : merged) remove_file(swap);
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
@@ -193,6 +217,7 @@ void name_command() {
 int select_level(int n) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
+    recovery_before_keep();
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);

@@ -7,12 +7,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -213,7 +215,11 @@ TEST_F(Commands, CancelledPromptsChangeNothing) {
     escape();
     import_command();
     EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "only test.rtl";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".test.rtl.plandex-lock", "test.rtl"}))
+        << "only the file and the lock that says it is open";
 }
 
 TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
@@ -404,7 +410,7 @@ TEST_F(Commands, CopyOnThreePasteOnEight) {
     EXPECT_EQ(planes[0].cells[5], DOOR);
 }
 
-TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
+TEST_F(Commands, CloseTakesTheNoFileStatesAndRemovesItsSwapFilesAndLock) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
     write_cell(4, 4, DOOR, PLANE_WALL);
@@ -432,7 +438,9 @@ TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
     EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
-    EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+    // The user chose to drop the changes: nothing is left to recover from.
+    EXPECT_FALSE(std::filesystem::exists(path("level000.sav")));
+    EXPECT_FALSE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
     EXPECT_EQ(unsaved_changes(), 0);
     EXPECT_EQ(level_counts(0, counts), 0);
     // With no file open the commands do nothing and open no dialog.

@@ -23,8 +23,17 @@ constexpr uint64_t JOURNAL_LIMIT = 64 * 1024;
 
 std::string journal_path(int slot) { return work_path + journal_name(slot < 0 ? swap_slot : slot); }
 
-// The slot a swap file's or journal's name belongs to; -1 for any other name.
-int slot_of_name(const std::string& name) {
+constexpr std::string_view LOCK_END = ".plandex-lock";
+
+// The slot a swap file's, journal's or journal lock's name belongs to; -1 for any other
+// name.
+int slot_of_name(std::string name) {
+    // A run's hold on its slot is the lock of its journal's name (io/file_lock.h).
+    if (name.size() > LOCK_END.size() + 1 && name[0] == '.' &&
+        name.compare(name.size() - LOCK_END.size(), LOCK_END.size(), LOCK_END) == 0) {
+        name = name.substr(1, name.size() - 1 - LOCK_END.size());
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".jnl") != 0) return -1;
+    }
     if (name == JOURNAL_NAME) return 0;
     int slot = -1;
     auto number = [&](std::size_t from, std::size_t end) {

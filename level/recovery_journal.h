@@ -58,7 +58,7 @@ int journal_is_saved(const RecoveryJournal& journal, const LevelFile& lf, int sl
 
 // Removes the swap files of `slot` (0..99) that lie in work_path; returns how many.
 int remove_swap_files(int slot);
-// The slots of the journals and swap files in work_path, ascending.
+// The slots of the journals, swap files and slot locks in work_path, ascending.
 std::vector<int> slots_in_use();
 
 

@@ -153,8 +153,9 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     Failure reason;
     const int taken = take_file_lock(level_path(name), file_lock, &reason);
     if (taken == 0) return failed(why, name, "opening", "another editor has it open");
-    // Where no lock can be had at all, the file is still opened, as before there were locks.
-    if (taken < 0) std::fprintf(stderr, "%s\n", reason.what.c_str());
+    // Where no lock can be had at all, the file is still opened, as before there were
+    // locks; a missing file is reported by the open itself.
+    if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0) std::fprintf(stderr, "%s\n", reason.what.c_str());
     return 1;
 }
 

@@ -4,7 +4,9 @@
 
 #include "level/open_file.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
+#include "io/file_lock.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -196,6 +199,54 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
     ASSERT_TRUE(level_of("test.rtl", 3, planes));
     EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
+// The open file is locked for as long as it is open, and the lock follows a Save As to
+// the file saved; a file another editor holds is neither opened nor saved over.
+TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
+    make_file("test.rtl");
+    make_file("held.rtl");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        FileLock lock;
+        const char got = char('0' + take_file_lock(path("held.rtl"), lock));
+        if (write(ready[1], &got, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char got = 0;
+    close(ready[1]);
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(got, '1');
+    const Bytes held = file_bytes(path("held.rtl"));
+
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("held.rtl"), 0); }),
+              "**** ERROR **** | Error Opening held.rtl | held.rtl: opening: another editor has it open\n");
+    EXPECT_EQ(open_file(), nullptr);
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_TRUE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("held.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 0); }),
+              "****  Text Input  **** | Save As File Name\n**** ERROR **** | ERROR Saving File held.rtl | "
+              "held.rtl: saving: another editor has it open\n");
+    EXPECT_EQ(file_bytes(path("held.rtl")), held);
+    EXPECT_EQ(unsaved_changes(), 1);
+    answer("mine.rtl");
+    enter();
+    EXPECT_EQ(save_command(1), 1);
+    EXPECT_FALSE(std::filesystem::exists(path(".test.rtl.plandex-lock"))) << "test.rtl is no longer open";
+    EXPECT_TRUE(std::filesystem::exists(path(".mine.rtl.plandex-lock")));
+    close_command();
+    EXPECT_FALSE(std::filesystem::exists(path(".mine.rtl.plandex-lock")));
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    // Its holder gone, the file opens.
+    ASSERT_EQ(open_command("held.rtl"), 1);
 }
 
 TEST_F(Commands, CancelledPromptsChangeNothing) {

@@ -217,7 +217,7 @@ void name_command() {
 int select_level(int n) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
-    recovery_before_keep();
+    if (!recovery_before_keep()) return 0;
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);

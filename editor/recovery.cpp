@@ -155,7 +155,8 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     if (taken == 0) return failed(why, name, "opening", "another editor has it open");
     // Where no lock can be had at all, the file is still opened, as before there were
     // locks; a missing file is reported by the open itself.
-    if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0) std::fprintf(stderr, "%s\n", reason.what.c_str());
+    if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0)
+        std::fprintf(stderr, "%s\n", reason.what.c_str());
     return 1;
 }
 
@@ -182,10 +183,14 @@ void recovery_target_saved(bool saved) {
     target_lock.of.clear();
 }
 
-void recovery_before_keep() {
+int recovery_before_keep() {
     const LevelFile* lf = open_file();
-    if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return;
-    if (lf->level_state[lf->current_level].modified) claim_slot();
+    if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return 1;
+    if (!lf->level_state[lf->current_level].modified) return 1;
+    if (claim_slot()) return 1;
+    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
+                 RECOVERY_SLOTS);
+    return 0;
 }
 
 void offer_recovery() {
@@ -195,7 +200,6 @@ void offer_recovery() {
     if (!lf) return;
     start_keeping(*lf);
     clear_leftovers();
-    if (slot_held) return;
     RecoveryJournal journal;
     const int slot = waiting_journal(*lf, journal);
     if (slot < 0) return;
@@ -234,8 +238,8 @@ void recovery_pass(const InputState& in) {
     }
     if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
     kept_changes = lf->change_count;
-    recovery_before_keep();
-    const bool kept = keep_current_level(*lf);
+    // Without a slot of its own the level would go into another run's swap file.
+    const bool kept = recovery_before_keep() && keep_current_level(*lf);
     if (!kept) report_write_failure(swap_file_name(int(lf->current_level)));
     if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
     else if (kept) write_reported = false;
@@ -251,8 +255,7 @@ void recovery_level_switched() {
 int recovery_keep_for_save() {
     LevelFile* lf = open_file();
     if (!lf) return 1;
-    recovery_before_keep();
-    if (!keep_current_level(*lf)) return 0;
+    if (!recovery_before_keep() || !keep_current_level(*lf)) return 0;
     kept_changes = lf->change_count;
     return update_journal(*lf, true);
 }

@@ -32,8 +32,9 @@ void recovery_target_saved(bool saved);
 void offer_recovery();
 
 // Before the current level may go to its swap file (a level switch): this run takes its
-// recovery slot (level/level_workspace.h swap_slot) when it has none.
-void recovery_before_keep();
+// recovery slot (level/level_workspace.h swap_slot) when it has none. Returns 0 when every
+// slot is taken (said on standard error): the level must then stay where it is.
+int recovery_before_keep();
 
 // Each main-loop pass: once nothing has happened for RECOVERY_IDLE_MS after a change, and
 // no button is held, writes the current level to its swap file and the journal. A file

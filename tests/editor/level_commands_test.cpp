@@ -28,6 +28,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view_fixture.h"
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
@@ -247,6 +248,32 @@ TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
     waitpid(other, nullptr, 0);
     // Its holder gone, the file opens.
     ASSERT_EQ(open_command("held.rtl"), 1);
+}
+
+// Journals of other files waiting in every slot: a changed level cannot go anywhere but
+// into their swap files, so it stays where it is, and none of theirs is touched.
+TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
+    make_file("test.rtl");
+    for (int slot = 0; slot < RECOVERY_SLOTS; ++slot) {
+        std::ofstream(path(journal_name(slot))) << "plandex journal 1\nfile other.rtl\nlevel 0\n";
+        std::ofstream(path(swap_file_name(0, slot))) << "theirs";
+    }
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(select_level(3), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("every one of the 100 slots of swap file names is taken"), std::string::npos) << said;
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    for (int slot = 0; slot < RECOVERY_SLOTS; ++slot)
+        EXPECT_EQ(file_bytes(path(swap_file_name(0, slot))), "theirs");
+    // One waiting journal goes: the level goes into that slot's names.
+    std::filesystem::remove(path(journal_name(42)));
+    EXPECT_EQ(select_level(3), 1);
+    EXPECT_TRUE(std::filesystem::exists(path("plandex-42.jnl")));
+    EXPECT_NE(file_bytes(path("level000-42.sav")), "theirs");
+    EXPECT_EQ(file_bytes(path("level000.sav")), "theirs");
 }
 
 TEST_F(Commands, CancelledPromptsChangeNothing) {

@@ -45,8 +45,10 @@ struct Step {
 };
 int kill_at = 0;
 std::vector<Step>* seen = nullptr;
+std::string counted_folder;  // only the steps on files in it count: settings elsewhere vary
 
 int planned(IoStep step, const char* path) {
+    if (std::strncmp(path, counted_folder.c_str(), counted_folder.size()) != 0) return 0;
     if (seen) seen->push_back({step, path});
     if (seen && int(seen->size()) == kill_at) ::kill(::getpid(), SIGKILL);
     return 0;
@@ -75,6 +77,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         game_path = work_path = export_path = dir_ + "/";
+        counted_folder = dir_ + "/";
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {

@@ -104,9 +104,10 @@ int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* 
             const char* first = line.data() + 9;
             const char* last = line.data() + line.size();
             auto r = std::from_chars(first, last, got.identity.device);
-            if (r.ec == std::errc() && r.ptr != last && *r.ptr == ' ')
-                r = std::from_chars(r.ptr + 1, last, got.identity.inode);
-            if (r.ec != std::errc() || r.ptr != last) return bad(why, number, "no device and inode number");
+            const bool two = r.ec == std::errc() && r.ptr != last && *r.ptr == ' ';
+            if (two) r = std::from_chars(r.ptr + 1, last, got.identity.inode);
+            if (!two || r.ec != std::errc() || r.ptr != last)
+                return bad(why, number, "no device and inode number");
         } else if (line.rfind("level ", 0) == 0) {
             const char* first = line.data() + 6;
             const char* last = line.data() + line.size();

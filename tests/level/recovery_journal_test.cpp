@@ -46,7 +46,12 @@ TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
           Case{"plandex journal 1\nfile a\nlevel -1\n", "line 3"},
           Case{"plandex journal 1\nfile a\nlevel 3x\n", "line 3"},
           Case{"plandex journal 1\nfile a\nlevel 99999999999999999999\n", "line 3"},
-          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"}}) {
+          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"},
+          Case{"plandex journal 1\nfile a\npath rel/a\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1 x\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1 2 3\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity -1 2\n", "line 3"}}) {
         RecoveryJournal got{"kept", {1}, {}, {}};
         std::string why;
         EXPECT_EQ(parse_journal(c.text, got, &why), 0) << c.text;

@@ -38,25 +38,6 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
-}
-
-// A box with one "O^k" button, as message_box, under its own title; `detail`, when given,
-// is a second line.
-void titled_box(const char* title, const char* text, const char* detail = nullptr) {
-    if (!input || !screen_context) return;
-    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context, detail);
-    dialog.show();
-    int r = 0;
-    while (r <= 0) {
-        input->poll();
-        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
-    }
-}
-
 // The default name of the current level's single-level file.
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
@@ -76,7 +57,7 @@ void take_no_file_states() {
 }  // namespace
 
 int open_command(const char* name) {
-    if (level_file) return 0;
+    if (open_file()) return 0;
     char asked[FILE_NAME_LENGTH + 1] = "velkrin.rtl";
     if (!name) {
         if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
@@ -86,24 +67,20 @@ int open_command(const char* name) {
     // A file another editor has open is not opened a second time: neither its recovery
     // nor its saves would be safe from each other.
     if (!recovery_hold_file(name, &why)) {
-        std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "Error Opening %s", name);
-        error_box(text, why.what.c_str());
+        report_error("Error Opening %s", name, why.what.c_str());
         take_no_file_states();
         return 0;
     }
-    level_file = open_level_file(name, &why);
-    if (!level_file || !level_file->is_open) {
-        level_file.reset();
+    LevelFile* opened = open_level(name, &why);
+    if (!opened) {
         recovery_close();
         // The designed box names only the file; the terminal it was started from gets why.
-        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
-        show_error("Error Opening %s", name);
+        report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
+                     ReasonShown::CONSOLE);
         take_no_file_states();
         return 0;
     }
-    LevelFile& lf = *level_file;
+    LevelFile& lf = *opened;
     map_view.level_number = 0;
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
@@ -113,15 +90,15 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
-    remember_opened_file(lf.path);
+    remember_opened_file(open_file_path());
     offer_recovery();
     return 1;
 }
 
 void close_command() {
-    if (!level_file) return;
+    if (!open_file()) return;
     recovery_close();
-    level_file.reset();
+    close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
         gfx::hide_cursor();
@@ -160,12 +137,7 @@ int save_command(int ask_name) {
     }
     recovery_target_saved(saved);
     if (!saved) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
-        // The box may have to shorten the reason; the console keeps it whole.
-        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-        error_box(text, why.what.c_str());
+        report_error("ERROR Saving File %s", name, why.what.c_str());
         return 0;
     }
     // The journal before the swap files it names: a run cut off in between must never
@@ -179,13 +151,24 @@ int save_command(int ask_name) {
     return 1;
 }
 
+int save_changes_question() {
+    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
+    if (!open_file() || (close_item && !close_item->enabled)) return 1;
+    if (!unsaved_changes()) return 2;
+    const int r = ask_yes_no_cancel("Save Changes?");
+    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
+    // asked must not go on to close or quit.
+    if (r == 1 && !save_command(1)) return 3;
+    return r;
+}
+
 void export_command() {
     LevelFile* lf = open_file();
     if (!lf) return;
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
-    if (!write_level_file(*lf, name, 1)) show_error("Error Exporting %s", name);
+    if (!write_level_file(*lf, name, 1)) report_error("Error Exporting %s", name);
 }
 
 void import_command() {
@@ -197,7 +180,7 @@ void import_command() {
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        show_error("Error Importing %s", name);
+        report_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;

@@ -24,6 +24,11 @@ void close_command();
 // standard error; the image and the old file are then as they were).
 int save_command(int ask_name);
 
+// Before closing the file or quitting: 1 when no file is open, 2 when nothing is unsaved,
+// else the answer to "Save Changes?" (1 Yes, 2 No, 3 Cancel). A Yes whose save is cancelled
+// or fails gives 3, so that nothing goes on to lose the changes.
+int save_changes_question();
+
 // Writes the current level to a single-level file in export_path, asking for the name
 // ("level%03d.lvl" first); "Error Exporting %s" when it cannot be written.
 void export_command();

@@ -1,6 +1,5 @@
 #include "editor/recovery.h"
 
-#include <cstdio>
 #include <string>
 
 #include <unistd.h>
@@ -20,8 +19,6 @@
 
 namespace {
 
-constexpr int MESSAGE_SIZE = 160;
-
 // The journal of this run's slot is this run's to replace and remove. One left by another
 // run (of another file, or kept by Cancel) is in a slot of its own, never this run's.
 bool journal_ours = false;
@@ -39,16 +36,10 @@ int32_t last_activity = 0;    // when the last event came
 bool write_reported = false;  // a failed write was reported; quiet until one succeeds
 
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
-}
-
 void report_write_failure(const std::string& name) {
     if (write_reported) return;
     write_reported = true;
-    show_error("Error Writing %s", name.c_str());
+    report_error("Error Writing %s", name.c_str());
 }
 
 std::string slot_journal(int slot) { return work_path + journal_name(slot); }
@@ -128,7 +119,7 @@ int waiting_journal(const LevelFile& lf, RecoveryJournal& journal) {
         RecoveryJournal got;
         const int found = read_journal(got, nullptr, slot);
         if (found < 0) {
-            show_error("Error Reading %s", journal_name(slot).c_str());
+            report_error("Error Reading %s", journal_name(slot).c_str());
             continue;
         }
         if (found == 0 || take_file_lock(slot_journal(slot), slot_lock) != 1) continue;
@@ -213,7 +204,7 @@ void offer_recovery() {
     swap_slot = slot;
     slot_held = true;
     const RecoveryReport report = recover_levels(*lf, journal);
-    for (const std::string& name : report.unreadable) show_error("Error Recovering %s", name.c_str());
+    for (const std::string& name : report.unreadable) report_error("Error Recovering %s", name.c_str());
     // The journal now names what this run holds; a run cut off again finds it the same.
     journal_ours = true;
     if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);

@@ -40,7 +40,3 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
 // changed. Returns 0,
 // changing nothing, when the file cannot be opened, is short or a plane lies outside it.
 int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why = nullptr);
-
-// Reads the header and expanded planes of a single-level file at `path` (3 planes).
-// Returns 0 as read_level_file does.
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why = nullptr);

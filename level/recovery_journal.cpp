@@ -14,6 +14,7 @@
 #include "io/text_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/single_level.h"
 
 namespace {
 

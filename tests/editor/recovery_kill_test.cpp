@@ -170,8 +170,9 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
     ASSERT_TRUE(edited(dir_ + "/test.rtl", 3, 6 * MAP_SIDE + 6));
     ASSERT_EQ(names(), (std::vector<std::string>{"test.bak", "test.rtl"}));
     std::vector<int> journal_puts;
-    int swap_writes = 0;
+    int swap_writes = 0, file_put = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].step == IoStep::Rename && ends_with(steps[i].path, "/test.rtl")) file_put = int(i) + 1;
         if (steps[i].step == IoStep::Rename && ends_with(steps[i].path, "/plandex.jnl"))
             journal_puts.push_back(int(i) + 1);
         if (steps[i].step == IoStep::Rename && ends_with(steps[i].path, ".sav")) ++swap_writes;
@@ -179,6 +180,7 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
     // The switch's and the idle keep's journal; the save's own keep changes nothing in it.
     ASSERT_EQ(journal_puts.size(), 2u);
     ASSERT_GE(swap_writes, 2);
+    ASSERT_GT(file_put, journal_puts[1]);
     const int total = int(steps.size());
 
     int cut_with_leftovers = 0, offered = 0;
@@ -210,6 +212,9 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
         drain();
         EXPECT_EQ(said.find("Error"), std::string::npos) << said;
         offered += said.find("Recover Unsaved Changes?") != std::string::npos;
+        if (n > file_put) {
+            EXPECT_EQ(said.find("Recover"), std::string::npos) << "the save was complete: " << said;
+        }
         // Nothing but the file, its backup, the lock this run holds and what a journal
         // that was offered names.
         for (const std::string& name : names()) {

@@ -34,7 +34,9 @@ int region_to_paste(Region* out) {
                 held = r;
                 *out = std::move(r);
                 return 1;
-            case REGION_TEXT_DAMAGED: error_box("Damaged Region on the Clipboard", why.c_str()); return 0;
+            case REGION_TEXT_DAMAGED:
+                report_error("Damaged Region on the %s", "Clipboard", why.c_str());
+                return 0;
             default:
                 if (region_empty(held)) {
                     message_box("The Clipboard Holds No Region");

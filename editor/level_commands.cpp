@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
@@ -13,6 +14,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "io/failure.h"
+#include "io/file_io.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -69,8 +71,16 @@ int open_command(const char* name) {
         name = asked.c_str();
     }
     Failure why;
+    // A file another editor has open is not opened a second time: neither its recovery
+    // nor its saves would be safe from each other.
+    if (!recovery_hold_file(name, &why)) {
+        report_error("Error Opening %s", name, why.what.c_str());
+        take_no_file_states();
+        return 0;
+    }
     LevelFile* opened = open_level(name, &why);
     if (!opened) {
+        recovery_close();
         // The reason is the box's second line, and whole on the terminal.
         report_error("Error Opening %s", name, why.what.c_str());
         take_no_file_states();
@@ -93,7 +103,7 @@ int open_command(const char* name) {
 
 void close_command() {
     if (!open_file()) return;
-    recovery_forget();
+    recovery_close();
     close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
@@ -121,11 +131,21 @@ int save_command(int ask_name) {
     if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name")) return 0;
     if (!usable_file_name(target)) return 0;
     Failure why;
-    if (!save_level_file(*lf, target, &why)) {
+    std::vector<std::string> merged;
+    bool saved = false;
+    if (recovery_hold_target(target, &why)) {
+        recovery_keep_for_save();
+        saved = save_level_file(*lf, target, &why, &merged);
+    }
+    recovery_target_saved(saved);
+    if (!saved) {
         report_error("ERROR Saving File %s", shown_name(target).c_str(), why.what.c_str());
         return 0;
     }
+    // The journal before the swap files it names: a run cut off in between must never
+    // find a journal whose swap files are gone.
     recovery_forget();
+    for (const std::string& swap : merged) remove_file(swap);
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
@@ -194,10 +214,16 @@ int select_level(int n, SwitchRefusal* refusal) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
     const uint32_t leaving = lf->current_level;
+    // Taken for "no level there", a failed write would send the walk on with the changes
+    // only in memory, and an unreadable level would pass for an empty one.
+    if (!recovery_before_keep()) {
+        r = SwitchRefusal::CannotKeep;
+        report_error("Error Writing %s", swap_file_name(int(leaving)).c_str(),
+                     "every swap file name of the working directory is taken by another editor");
+        return 0;
+    }
     Failure why;
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0, &why, &r)) {
-        // Taken for "no level there", a failed write would send the walk on with the
-        // changes only in memory, and an unreadable level would pass for an empty one.
         if (r == SwitchRefusal::CannotKeep) {
             report_error("Error Writing %s", swap_file_name(int(leaving)).c_str(), why.what.c_str());
         } else if (r == SwitchRefusal::CannotRead) {

@@ -1,6 +1,6 @@
 // The recovery journal with its swap files: the input is the journal's text, a zero byte,
 // then the bytes given to every swap file it names. The journal is read as a start reads
-// it, and when it is for the open file its levels are brought back. Asserts: a journal
+// it, and its levels are brought back into the open file. Asserts: a journal
 // read names levels 0..99 in ascending order and its text, for a file name without
 // control characters, reads back the same; one that
 // cannot be read gives a reason; every level named is either brought back or reported
@@ -76,7 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<LevelFile> lf = open_level_file("fuzz.rtl");
     fuzz::check(lf && lf->is_open, "the level file cannot be opened");
     fuzz::check(switch_level(*lf, 0, 0) == 1, "level 0 cannot be entered");
-    if (!journal_is_for(journal, *lf)) return 0;
+    // A journal names its file by absolute path and identity, which no seed can know in
+    // a scratch directory made at start: the fuzzed journal's levels are taken for the
+    // open file under its own name and identity, which must then be for it.
+    if (!journal_is_for(journal, *lf)) {
+        const RecoveryJournal own = journal_of(*lf, true);
+        journal.level_file = own.level_file;
+        journal.full_path = own.full_path;
+        journal.identity = own.identity;
+        fuzz::check(journal_is_for(journal, *lf) == 1, "the journal of the open file is not for it");
+    }
     // Every level the journal names gets the same swap file; levels beyond the first few
     // would only repeat the reading.
     // would only repeat the reading, and have none (not one an earlier input left).

@@ -287,10 +287,12 @@ TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
     }
     ASSERT_EQ(open_command("test.rtl"), 1);
     write_cell(4, 4, DOOR, PLANE_WALL);
+    enter();  // the box that says why the level stays
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(select_level(3), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("every one of the 100 slots of swap file names is taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("dialog **** ERROR **** | Error Writing level000.sav | "), std::string::npos) << said;
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR);
     for (int slot = 0; slot < RECOVERY_SLOTS; ++slot)

@@ -205,6 +205,10 @@ bool unzstd_layer(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, std
                       : std::string("its zstd data is damaged: ") + ZSTD_getErrorName(n);
         return false;
     }
+    if (n > LAYER_BYTES) {
+        *reason = "its zstd data expands to more than " + std::to_string(LAYER_BYTES) + " bytes";
+        return false;
+    }
     out.resize(n);
     return true;
 }

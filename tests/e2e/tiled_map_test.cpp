@@ -449,7 +449,8 @@ TEST_F(TiledMap, AMapWrittenByTiledGoesIntoAnotherSlot) {
         EXPECT_STREQ(after[7].header.name, "The Gatehouse");
         for (int p = 0; p < PLANE_COUNT; ++p) EXPECT_EQ(after[7].cells[p], expected[p]) << layer_names[p];
         for (int n = 0; n < LEVEL_COUNT; ++n) {
-            if (n != 7) EXPECT_TRUE(untouched(after[n], before_[n])) << "level " << n;
+            if (n == 7) continue;
+            EXPECT_TRUE(untouched(after[n], before_[n])) << "level " << n;
         }
     }
 #endif

@@ -11,6 +11,7 @@
 #include <new>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "gfx/colour.h"
 #include "gfx/tile.h"
@@ -73,16 +74,29 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
     int on = 2, off = 1, floor = o.floors ? 2 : 1;
     // The looks of each value of the plane being collected.
     std::vector<std::vector<uint32_t>> of_value(65536);
+    // A cell's drawing depends on its value, where it lies against the fill patterns and,
+    // for a wall, the wall above it (a door's bar), as the map view's tiles do: cells alike
+    // in these take the look already found without being drawn again.
+    std::unordered_map<uint64_t, uint32_t> seen;
     for (int p = 0; p < PLANE_COUNT; ++p) {
         for (auto& v : of_value) v.clear();
+        seen.clear();
         if (lf) set_view_links(*lf, p == 0 ? &on : &off, p == 1 ? &on : &off, p == 2 ? &on : &off, &floor);
         for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
             const uint16_t code = level.planes[p].cells[i];
             if (code == 0) continue;
+            const int c = int(i % MAP_SIDE), r = int(i / MAP_SIDE);
+            const uint64_t phase = uint64_t((c * o.cell_size) & 7) << 3 | uint64_t((r * o.cell_size) & 7);
+            const uint64_t above = p == 0 && r > 0 ? level.planes[0].cells[i - MAP_SIDE] : 0;
+            const uint64_t key = uint64_t(code) << 32 | above << 8 | phase;
+            if (const auto known = seen.find(key); known != seen.end()) {
+                cells[p * PLANE_CELLS + i] = known->second;
+                continue;
+            }
             Look look;
             look.plane = p;
             look.code = code;
-            if (lf && !record_cell(*lf, int(i % MAP_SIDE), int(i / MAP_SIDE), o.cell_size, &look.tile)) {
+            if (lf && !record_cell(*lf, c, r, o.cell_size, &look.tile)) {
                 *reason = "the drawing of " + std::string(LAYER_NAMES[p]) + " value " + std::to_string(code) +
                           " has no bounds";
                 return false;
@@ -97,6 +111,7 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
                 index = uint32_t(looks.size());
             }
             cells[p * PLANE_CELLS + i] = index;
+            seen.emplace(key, index);
         }
     }
     if (lf) set_view_links(*lf, nullptr, nullptr, nullptr, nullptr);

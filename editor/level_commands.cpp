@@ -6,6 +6,7 @@
 #include <new>
 
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -41,10 +42,11 @@ void show_error(const char* format, const char* name) {
     error_box(text);
 }
 
-// A box with one "O^k" button, as message_box, under its own title.
-void titled_box(const char* title, const char* text) {
+// A box with one "O^k" button, as message_box, under its own title; `detail`, when given,
+// is a second line.
+void titled_box(const char* title, const char* text, const char* detail = nullptr) {
     if (!input || !screen_context) return;
-    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context);
+    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context, detail);
     dialog.show();
     int r = 0;
     while (r <= 0) {
@@ -98,6 +100,7 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
+    remember_opened_file(lf.path);
     offer_recovery();
     return 1;
 }
@@ -208,7 +211,9 @@ int select_level(int n) {
 
 int goto_level(int n) {
     if (!select_level(n)) {
-        titled_box("Goto Level", "Editing of an unused Level not Enabled");
+        // The designed line alone leaves a newcomer stuck: the second says the way on.
+        titled_box("Goto Level", "Editing of an unused Level not Enabled",
+                   "Ctrl+T or Pref > edit Unused allows it");
         return 0;
     }
     map_view.level_number = n;

@@ -1,4 +1,5 @@
 #include "editor/map_editor.h"
+#include "editor/map_mouse.h"
 
 #include "shell/commands.h"
 #include "shell/cursors.h"
@@ -346,6 +347,10 @@ void handle_event(InputState& in) {
     }
     if (in.command() && run_command(in.command())) in.set_command(0);
 
+    if (open_file() && over_map && map_mouse_event(in, x, y, column, row)) {
+        update_scroll_step();
+        return;
+    }
     if (open_file() && over_map) {
         const int shift = in.shift_state();
         if (kind == gfx::EV_MOTION) {

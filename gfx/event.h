@@ -1,5 +1,6 @@
 // The mouse and keyboard event queue, the mouse and its cursors.
 #pragma once
+#include <string>
 #include <cstdint>
 
 namespace gfx {
@@ -35,6 +36,9 @@ struct Event {
     int32_t key = 0;
     int32_t shift_state = 0;
     int32_t time = 0;  // milliseconds since the display opened
+    // For the key presses the mouse wheel makes: +1 a notch away from the user, -1 toward;
+    // 0 for every other event, so a wheel tells itself apart from the arrow keys.
+    int32_t wheel = 0;
 };
 
 // Starts and stops the buffered event queue.
@@ -54,9 +58,13 @@ int last_poll_passes();
 // Puts an event at the end of the queue (tests, and the displays themselves).
 void push_event(const Event& ev);
 // A turn of the mouse wheel by `steps` notches (positive away from the user). In graphics
-// mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592),
-// at most 10 a turn; nothing otherwise. The displays call it.
+// mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592)
+// with its `wheel` set, at most 10 a turn; nothing otherwise. The displays call it.
 void wheel_turned(int steps);
+// A file dropped on the window: the displays raise it with its path, the editor takes it
+// (once); a second drop before the first is taken replaces it.
+void file_dropped(const std::string& path);
+bool take_dropped_file(std::string* path);
 // A window close request: the displays raise it, the editor takes it (once) on its polls.
 void request_quit();
 bool take_quit_request();

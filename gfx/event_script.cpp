@@ -65,6 +65,13 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
             out->push_back(cmd);
             continue;
         }
+        // So does "drop": a path may hold blanks.
+        if (body.rfind("drop ", 0) == 0 && body.size() > 5) {
+            cmd.op = ScriptOp::Drop;
+            cmd.text = body.substr(5);
+            out->push_back(cmd);
+            continue;
+        }
         std::istringstream words(strip_comment(body));
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);

@@ -112,6 +112,7 @@ bool feed() {
                 if (k.queue.size() != before) return true;
                 break;
             }
+            case ScriptOp::Drop: file_dropped(c.text); return true;
             case ScriptOp::Close:
                 request_quit();
                 // A quit request is no event of the queue; the next poll finds it.

@@ -732,6 +732,10 @@ void handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: on_button(e.button); break;
         case SDL_MOUSEWHEEL: on_wheel(e.wheel); break;
+        case SDL_DROPFILE:
+            if (e.drop.file) file_dropped(e.drop.file);
+            SDL_free(e.drop.file);
+            break;
         default: break;
     }
 }

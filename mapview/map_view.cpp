@@ -260,6 +260,32 @@ bool scroll_axis(int& origin, int d, int fast, int step) {
 
 }  // namespace
 
+void zoom_at(int x, int y, int in) {
+    MapView& v = map_view;
+    const int size = v.cell_size;
+    // A quarter a notch, at least one pixel: the whole range is some twenty notches.
+    const int next = in ? std::min(size + std::max(size / 4, 1), MAX_CELL_SIZE)
+                        : std::max(size - std::max(size / 5, 1), MIN_CELL_SIZE);
+    if (next == size) return;
+    const int dx = x - v.view_left, dy = y - v.view_top;
+    const int column = v.first_column + dx / size, row = v.first_row + dy / size;
+    v.cell_size = next;
+    v.first_column = std::clamp(column - dx / next, 0, MAP_SIDE - 1);
+    v.first_row = std::clamp(row - dy / next, 0, MAP_SIDE - 1);
+    redraw_map_current();
+}
+
+int scroll_to(int first_column, int first_row) {
+    MapView& v = map_view;
+    first_column = std::clamp(first_column, 0, MAP_SIDE - 1);
+    first_row = std::clamp(first_row, 0, MAP_SIDE - 1);
+    if (first_column == v.first_column && first_row == v.first_row) return 0;
+    v.first_column = first_column;
+    v.first_row = first_row;
+    redraw_map_current();
+    return 1;
+}
+
 int scroll(int dx, int dy, int fast) {
     MapView& v = map_view;
     const bool moved_x = scroll_axis(v.first_column, dx, fast, v.scroll_step);

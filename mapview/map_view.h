@@ -77,6 +77,12 @@ void zoom_out(int fast);
 void zoom_step(int delta);  // +1 or -1
 void zoom_scale(int up);
 void fit_map();
+// One zoom step in (in 1) or out at screen (x, y) inside the view, the cell under that
+// point staying under it; a full redraw. Nothing at the size's end.
+void zoom_at(int x, int y, int in);
+// Makes (first_column, first_row) the origin, clamped to the map, and redraws when it
+// moved. Returns 1 when it moved.
+int scroll_to(int first_column, int first_row);
 // dx, dy in -1, 0, 1. Returns 1 when the origin moved.
 int scroll(int dx, int dy, int fast);
 // The fast-scroll step for the current cell size.

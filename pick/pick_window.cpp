@@ -499,12 +499,15 @@ void pick_event(InputState& in) {
         else check_plane();
         return;
     }
-    if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN))) return;
+    if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN | gfx::EV_MIDDLE_DOWN))) return;
     const int p = position_under_mouse(in);
     const PickEntry* e = shown_entry(p);
     if (!e) return;
     const int shift = in.shift_state();
-    if (shift & gfx::SHIFT_LEFT) {
+    // The middle button is Alt+click for desktops whose window manager takes Alt+click.
+    if (flags & gfx::EV_MIDDLE_DOWN) {
+        show_single_code(w.current_plane - 1, e->code);
+    } else if (shift & gfx::SHIFT_LEFT) {
         const DefinitionEntry* d = find_definition(w.current_plane - 1, e->code);
         if ((editor_mode & MODE_WAD) && d) show_wad_graphic(d->name);
     } else if (shift & gfx::SHIFT_ALT) {

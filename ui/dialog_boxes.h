@@ -3,8 +3,8 @@
 // Without a screen or input (before start-up) they show nothing and return 0.
 #pragma once
 
-void message_box(const char* text);  // "**** Message ****" with "O^k"
-void error_box(const char* text);    // "**** ERROR ****" with "O^k"
+void message_box(const char* text);  // "**** Message ****" with "O^k" (Alt-O, Enter, Escape)
+void error_box(const char* text);    // "**** ERROR ****" with "O^k" (Alt-O, Enter, Escape)
 // error_box with the reason as a second line under the text (none when null or empty).
 void error_box(const char* text, const char* reason);
 // 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).

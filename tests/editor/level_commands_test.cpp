@@ -29,6 +29,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -54,9 +55,8 @@ protected:
         state_ = std::make_unique<InputState>();
         input = state_.get();
         setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
-        char pattern[] = "/tmp/plandex_commands_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         create_status_panels(nullptr, 473);
     }
@@ -69,7 +69,6 @@ protected:
         state_.reset();
         gfx::destroy_context(screen_context);
         screen_context = nullptr;
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         main_text_options.font = nullptr;
         MapViewTest::TearDown();
@@ -144,6 +143,7 @@ protected:
 
     gfx::Font font_;
     std::unique_ptr<InputState> state_;
+    TempDir scratch_{"commands"};
     std::string dir_;
 };
 
@@ -194,6 +194,31 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
     ASSERT_TRUE(level_of("test.rtl", 3, planes));
     EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
+// Escape ends the boxes with only Ok, as Enter does, and keeps Cancel in the save question.
+// A key queued behind each Escape is left over only when the Escape ended the box.
+TEST_F(Commands, EscapeEndsTheSavedAndErrorBoxesAndCancelsTheSaveQuestion) {
+    make_file("test.rtl");
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("nosuch.rtl"), 0); }),
+              "**** ERROR **** | Error Opening nosuch.rtl\n");
+    EXPECT_EQ(leftover_events(), 1) << "the error box ended on Escape";
+
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }), "*** Question *** | Save Changes?\n");
+    EXPECT_EQ(leftover_events(), 1) << "the question ended on Escape";
+    EXPECT_EQ(unsaved_changes(), 1) << "Cancel saves nothing";
+
+    escape();
+    key('~');
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(leftover_events(), 1) << "the saved box ended on Escape";
+    EXPECT_EQ(unsaved_changes(), 0);
 }
 
 TEST_F(Commands, CancelledPromptsChangeNothing) {
@@ -372,8 +397,9 @@ TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {
     ASSERT_EQ(open_command("test.rtl"), 1);
     for (int n : {7, 100, -1}) {
         enter();
-        EXPECT_EQ(dialogs([n] { EXPECT_EQ(goto_level(n), 0); }),
-                  "Goto Level | Editing of an unused Level not Enabled\n")
+        EXPECT_EQ(
+            dialogs([n] { EXPECT_EQ(goto_level(n), 0); }),
+            "Goto Level | Editing of an unused Level not Enabled | Ctrl+T or Pref > edit Unused allows it\n")
             << n;
     }
     EXPECT_EQ(level_file->current_level, 0u);

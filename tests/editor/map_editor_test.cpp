@@ -27,6 +27,7 @@
 #include "level/open_file.h"
 #include "pick/pick_window.h"
 #include "ui/menu_items.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -716,15 +717,13 @@ class Walk : public Editor {
 protected:
     void SetUp() override {
         Editor::SetUp();
-        char pattern[] = "/tmp/plandex_walk_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
     }
     void TearDown() override {
         level_file.reset();
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         Editor::TearDown();
     }
@@ -738,6 +737,7 @@ protected:
         ASSERT_EQ(open_command("walk.rtl"), 1);
         file = level_file.get();
     }
+    TempDir scratch_{"walk"};
     std::string dir_;
 };
 
@@ -864,9 +864,9 @@ TEST_F(History, ANewChangeAfterAnUndoDropsTheRedoStepsAndWholeLevelChangesAreSte
 }
 
 TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
-    char pattern[] = "/tmp/plandex_history_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    work_path = std::string(pattern) + "/";  // the level left goes to its swap file there
+    const TempDir scratch("history");
+    ASSERT_FALSE(scratch.str().empty());
+    work_path = scratch.str() + "/";  // the level left goes to its swap file there
     file->directory[0].used = 1;
     file->directory[5].used = 0;
     map_view.edit_unused = 2;
@@ -878,7 +878,6 @@ TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
     key(gfx::ctrl_key('Z'));
     EXPECT_EQ(cell(0, 1, 1), 0) << "level 5 is as it was";
     work_path = "./";
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

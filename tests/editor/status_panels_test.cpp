@@ -24,6 +24,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "mapview/value_field_panel.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -468,16 +469,14 @@ class OpenCommand : public Panels {
 protected:
     void SetUp() override {
         Panels::SetUp();
-        char pattern[] = "/tmp/plandex_map_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {
         level_file.reset();
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         Panels::TearDown();
     }
@@ -493,6 +492,7 @@ protected:
         ASSERT_EQ(save_level_file(*f, name), 1);
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
+    TempDir scratch_{"map"};
     std::string dir_;
 };
 

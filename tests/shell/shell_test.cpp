@@ -14,6 +14,7 @@
 #include "shell/input_state.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -126,10 +127,8 @@ std::string read_file(const std::string& name) {
 }
 
 TEST(DebugLog, EachCallGoesToItsNumberedFileAndToAll) {
-    const auto dir = std::filesystem::temp_directory_path() / ("plandex_dbg_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    const CurrentTempDir scratch("dbg");
+    ASSERT_FALSE(scratch.path().empty());
     debug_log(1, "first");
     debug_log(2, "second");
     debug_log(7, "third");
@@ -137,8 +136,6 @@ TEST(DebugLog, EachCallGoesToItsNumberedFileAndToAll) {
     EXPECT_EQ(read_file("0002.dbg"), "second\n");
     EXPECT_EQ(read_file("0007.dbg"), "third\n");
     EXPECT_EQ(read_file("all.dbg"), "first\nsecond\nthird\n");
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FatalError, ReportsOfBothKinds) {

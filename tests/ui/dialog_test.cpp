@@ -222,12 +222,26 @@ TEST_F(DialogTest, QuestionAnswersByClick) {
     }
 }
 
-TEST_F(DialogTest, MessageBoxIgnoresEscape) {
-    key(ESCAPE);
-    key(ENTER);
-    sentinel();
-    message_box("Escape cannot close me.");
-    expect_sentinel_next();
+// A box with only Ok ends on Escape as on Enter; the Enter queued behind would end it too,
+// so the sentinel coming next shows that Escape did.
+TEST_F(DialogTest, BoxWithOnlyOkEndsOnEscape) {
+    const struct {
+        const char* what;
+        void (*show)();
+    } boxes[] = {{"message", [] { message_box("Escape closes me."); }},
+                 {"error", [] { error_box("No such level."); }},
+                 {"error with a reason", [] { error_box("ERROR Saving File a.rtl", "Disk full"); }}};
+    for (const auto& b : boxes) {
+        key(ESCAPE);
+        sentinel();
+        key(ENTER);
+        b.show();
+        expect_sentinel_next();
+        in().poll();
+        int k = 0;
+        in().key(&k);
+        EXPECT_EQ(k, ENTER) << b.what << ": the Enter behind is left";
+    }
 }
 
 TEST_F(DialogTest, OkPressedAndReleasedOutsideDoesNotClose) {

@@ -1,10 +1,8 @@
 #include "editor/file_drop.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "editor/level_commands.h"
-#include "editor/map_editor.h"
 #include "level/open_file.h"
 #include "ui/dialog_boxes.h"
 
@@ -12,8 +10,7 @@ int open_dropped_file(const std::string& path) {
     // A name made by a drag is not typed: it may hold what no prompt would let through.
     if (path.empty() ||
         std::any_of(path.begin(), path.end(), [](char c) { return (unsigned char)c < 0x20; })) {
-        std::fprintf(stderr, "Error Opening a dropped file: its name holds a control character\n");
-        error_box("Error Opening the dropped file", "its name holds a control character");
+        report_error("Error Opening %s", "the dropped file", "its name holds a control character");
         return 0;
     }
     if (open_file()) {

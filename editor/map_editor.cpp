@@ -540,14 +540,3 @@ int encode_info_value(int kind, int code, int entered, int* out) {
     *out = v;
     return 1;
 }
-
-int save_changes_question() {
-    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
-    if (!open_file() || (close_item && !close_item->enabled)) return 1;
-    if (!unsaved_changes()) return 2;
-    const int r = ask_yes_no_cancel("Save Changes?");
-    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
-    // asked must not go on to close or quit.
-    if (r == 1 && !save_command(1)) return 3;
-    return r;
-}

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "editor/status_panels.h"
-#include "editor/tool_bar.h"
+#include "editor/tool_buttons.h"
 
 void set_file_entries(int open) {
     const int no = open ? 0 : 1;

@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "editor/map_editor.h"
+#include "editor/level_commands.h"
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "level/paths.h"
@@ -32,10 +31,7 @@ std::string absolute(const std::string& path) {
     return std::string(cwd) + "/" + p;
 }
 
-void report(const char* text, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s\n", text, reason.c_str());
-    error_box(text, reason.c_str());
-}
+void report(const char* text, const std::string& reason) { report_error("%s", text, reason.c_str()); }
 
 }  // namespace
 

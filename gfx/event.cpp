@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/display.h"
 #include "gfx/key_codes.h"
 #include "gfx/kit_state.h"
 #include "gfx/system.h"

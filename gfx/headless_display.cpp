@@ -1,4 +1,5 @@
-// The display without a window: input from an event script, output as screen shots.
+#include "gfx/headless_display.h"
+
 #include <cstdio>
 #include <cstdlib>
 

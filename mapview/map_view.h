@@ -7,8 +7,6 @@
 
 constexpr int MIN_CELL_SIZE = 3;
 constexpr int MAX_CELL_SIZE = 200;
-// Info values above this have no definition the map draws.
-constexpr int LAST_DRAWN_INFO_VALUE = 17;
 
 struct MapView {
     // The drawing area in screen coordinates, inclusive.

@@ -37,7 +37,6 @@ int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Fai
     level.source_file = lf.given_name.empty() ? lf.file_name : lf.given_name;
     TmxExportOptions o;
     o.floors = lf.show_floor && *lf.show_floor == 2;
-    lf.path = path;
     return export_tmx(level, o, path, why);
 }
 
@@ -48,7 +47,6 @@ int read_level_tmx(LevelFile& lf, std::string_view name, int from_export_dir, in
     std::unique_ptr<TmxLevel> got(new (std::nothrow) TmxLevel);
     if (!got) return failed(why, path, "reading the Tiled map", ENOMEM);
     if (!read_tmx_file(path, *got, why)) return 0;
-    lf.path = path;
     put_level(lf, got->planes.planes);
     if (take_name && got->has_name) {
         char* entry = level_name(lf, int(lf.current_level));

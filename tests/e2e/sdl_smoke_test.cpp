@@ -18,6 +18,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
+#include "gfx/sdl/sdl_display.h"
 #include "gfx/system.h"
 #include "harness.h"
 #include "editor/main_screen.h"
@@ -33,6 +34,7 @@ namespace {
 // Opens the window in 640 x 480, reports mouse events and ends on the close request. Key
 // events are reported by the kit itself (PLANDEX_TRACE_KEYS).
 int kit_program() {
+    gfx::install_sdl_display();
     if (!gfx::open_display()) return 2;
     if (!gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480)) return 3;
     gfx::event_init();

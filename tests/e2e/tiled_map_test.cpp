@@ -27,6 +27,7 @@
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
+#include "level/single_level.h"
 
 namespace {
 
@@ -542,7 +543,7 @@ TEST_F(TiledMap, RefusedMapsLeaveTheLevelFileAsItWas) {
 
 // The editor's " Export level " and " Import level " with ".tmx" names: the map the tool
 // makes, imported into level 1 as one undo step (the level's name stays), a refused map
-// changing nothing.
+// changing nothing and its reason under the error box's first line.
 TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     NEED_TILED();
     constexpr int ALT_F = 289, ENTER = 13, CTRL_E = 5, CTRL_Y = 25, CTRL_Z = 26;
@@ -582,7 +583,10 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     script += "close\nkey 13\n";
     const e2e::Run r = ws_.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Importing bad.tmx\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Importing bad.tmx | bad.tmx: reading the map: it is "
+                         "an infinite map\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("dialog **** Message **** | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
 
     // The editor's map is the tool's, and Tiled reads it.

@@ -27,6 +27,7 @@
 #include "level/open_file.h"
 #include "pick/pick_window.h"
 #include "ui/menu_items.h"
+#include "ui/push_button.h"
 #include "temp_dir.h"
 
 namespace {
@@ -639,6 +640,27 @@ TEST_F(Bar, EnablingByNumberAndAll) {
     key('e');
     EXPECT_EQ(current_tool, TOOL_ZOOM) << "a disabled button takes no key";
     set_file_entries(1);
+}
+
+// The buttons' flags stand apart from the bar: the file commands set them whether or not a
+// bar is built, and a bar built later gives each new button the flag kept for it.
+TEST_F(Bar, TheButtonsFlagsOutliveTheBar) {
+    for (int n : {-1, 0, BAR_STAT + 1, BAR_ALL}) EXPECT_EQ(bar_button(n), nullptr) << n;
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) EXPECT_NE(bar_button(n), nullptr) << n;
+    destroy_tool_bar();
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) EXPECT_EQ(bar_button(n), nullptr) << n;
+    set_file_entries(0);
+    EXPECT_EQ(button_enabled(BAR_EDIT), 0);
+    const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
+    build_tool_bar(l.tool_bar.x1, l.tool_bar.x2, l.tool_bar.y1, l.tool_bar.y2, nullptr);
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) {
+        ASSERT_NE(bar_button(n), nullptr) << n;
+        EXPECT_EQ(bar_button(n)->is_enabled(), button_enabled(n)) << n;
+    }
+    EXPECT_EQ(bar_button(BAR_EDIT)->is_enabled(), 0);
+    EXPECT_EQ(bar_button(BAR_QUIT)->is_enabled(), 1);
+    set_file_entries(1);
+    EXPECT_EQ(bar_button(BAR_EDIT)->is_enabled(), 1) << "the flag reaches the bar's button";
 }
 
 TEST_F(Bar, WadWithoutAResourceFileKeepsTheMode) {

@@ -360,14 +360,14 @@ TEST_F(HelpTest, ShowHelpOfAFileGoneSinceListing) {
         const auto before = snapshot();
         key(ENTER);  // closes the error box
         sentinel();
-        show_help(161);
+        show_help(161, menu_parent);
         expect_sentinel_next();
         EXPECT_EQ(snapshot(), before);
         std::filesystem::remove_all("gone.hhh");
     }
     sentinel();
-    show_help(161 + 5);  // no file listed there
-    show_help(150);
+    show_help(161 + 5, menu_parent);  // no file listed there
+    show_help(150, menu_parent);
     expect_sentinel_next();
 }
 

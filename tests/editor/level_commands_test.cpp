@@ -30,6 +30,7 @@
 #include "level/paths.h"
 #include "level/recovery_journal.h"
 #include "mapview/map_view_fixture.h"
+#include "ui/ui_fixture.h"
 #include "editor/editor_fixture.h"
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
@@ -104,15 +105,7 @@ protected:
     static std::string dialogs(F f) {
         ::testing::internal::CaptureStderr();
         f();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        std::string out;
-        size_t at = 0;
-        while ((at = err.find("dialog ", at)) != std::string::npos) {
-            const size_t end = err.find('\n', at);
-            out += err.substr(at + 7, end - at - 7) + "\n";
-            at = end;
-        }
-        return out;
+        return ui_test::traced_dialogs(::testing::internal::GetCapturedStderr());
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
 

@@ -41,8 +41,8 @@ void cast(const WalkWorld& world, const Walker& w, int width, int height) {
     hits.assign(columns.size(), RayHit{});
     for (int x = 0; x < width; ++x) {
         const double camera_x = 2.0 * (x + 0.5) / width - 1;
-        const RayHit h =
-            cast_ray(world, cam.x, cam.y, cam.dir_x + cam.plane_x * camera_x, cam.dir_y + cam.plane_y * camera_x);
+        const RayHit h = cast_ray(world, cam.x, cam.y, cam.dir_x + cam.plane_x * camera_x,
+                                  cam.dir_y + cam.plane_y * camera_x);
         hits[x] = h;
         WalkColumn& col = columns[x];
         if (!h.hit) continue;
@@ -115,7 +115,8 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
         const double depth = inverse * (-cam.plane_y * rx + cam.plane_x * ry);
         if (depth > NEAREST * 2) placed.push_back(Placed{depth, side, sp.surface});
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
     for (const Placed& sp : placed) {
         const WalkSurface& s = world.surfaces[sp.surface];
         const WalkPicture* pic = s.picture >= 0 ? &world.pictures[s.picture] : nullptr;

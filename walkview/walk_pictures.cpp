@@ -42,7 +42,8 @@ bool load_wad_picture(const char* name, WalkPicture* out) {
     std::memset(b.pixels, 0xFF, sizeof b.pixels);
     a.width = a.height = b.width = b.height = 0;
     if (!decode_wad_picture(kind, lump, a) || !decode_wad_picture(kind, lump, b)) return false;
-    const int w = std::clamp(int(a.width), 0, WAD_PICTURE_SIDE), h = std::clamp(int(a.height), 0, WAD_PICTURE_SIDE);
+    const int w = std::clamp(int(a.width), 0, WAD_PICTURE_SIDE),
+              h = std::clamp(int(a.height), 0, WAD_PICTURE_SIDE);
     if (w <= 0 || h <= 0) return false;
 
     WalkPicture p;

@@ -9,9 +9,9 @@
 constexpr int WALK_PICTURE_MAX_SIDE = 256;
 
 struct WalkPicture {
-    int width = 0, height = 0;     // texels, 1..WALK_PICTURE_MAX_SIDE once loaded
-    std::vector<uint8_t> texels;   // palette indexes, column after column: x * height + y
-    std::vector<uint8_t> opaque;   // same layout: 1 where the picture has a pixel of its own
+    int width = 0, height = 0;    // texels, 1..WALK_PICTURE_MAX_SIDE once loaded
+    std::vector<uint8_t> texels;  // palette indexes, column after column: x * height + y
+    std::vector<uint8_t> opaque;  // same layout: 1 where the picture has a pixel of its own
 };
 
 // Finds a picture by a definition's name (lump name plus kind character). Returns false,

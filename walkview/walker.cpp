@@ -7,7 +7,9 @@
 
 namespace {
 
-bool blocks(const WalkWorld& world, int column, int row) { return walk_cell(world, column, row) == WalkCell::Wall; }
+bool blocks(const WalkWorld& world, int column, int row) {
+    return walk_cell(world, column, row) == WalkCell::Wall;
+}
 
 // Whether the walker's circle, as a square of side 2 * radius, touches a wall or the edge.
 bool free_at(const WalkWorld& world, double x, double y) {

@@ -228,8 +228,8 @@ TEST_F(WalkView, AMissingPictureFallsBackToTheSymbolColour) {
         int expected;
     };
     const Case cases[] = {
-        {1, 10, 0, 20, 0, 30, 10},   {0, 10, 12, 20, 0, 30, 20}, {55, 10, 0, 20, 'k', 30, 30},
-        {0, 10, 70, 20, 0, 30, 10},  {65, 10, 3, 20, 0, 30, 10},
+        {1, 10, 0, 20, 0, 30, 10},  {0, 10, 12, 20, 0, 30, 20}, {55, 10, 0, 20, 'k', 30, 30},
+        {0, 10, 70, 20, 0, 30, 10}, {65, 10, 3, 20, 0, 30, 10},
     };
     for (const Case& c : cases) {
         DefinitionEntry e{};
@@ -279,7 +279,8 @@ TEST_F(WalkView, PlacingOnAWallTakesTheNearestOpenCell) {
         int column, row;
         double x, y;
     };
-    const Case cases[] = {{10, 30, 10.5, 30.5}, {12, 30, 10.5, 30.5}, {10, 5, 10.5, 20.5}, {11, 41, 10.5, 40.5}};
+    const Case cases[] = {
+        {10, 30, 10.5, 30.5}, {12, 30, 10.5, 30.5}, {10, 5, 10.5, 20.5}, {11, 41, 10.5, 40.5}};
     for (const Case& c : cases) {
         ASSERT_EQ(place_walker(*world, c.column, c.row, &w), 1) << c.column << "," << c.row;
         EXPECT_DOUBLE_EQ(w.x, c.x);

@@ -94,11 +94,11 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
         const int top = height / 2 - line / 2;
         const int tx = std::min(int(hits[x].u * pic.width), pic.width - 1);
         const uint8_t* texels = pic.texels.data() + size_t(tx) * pic.height;
-        // Rows of the picture in 16.16 fixed point.
+        // Rows of the picture in 16.16 fixed point; rounded down, the step never takes the
+        // last row of the line past the picture's last row.
         const int64_t step = (int64_t(pic.height) << 16) / std::max(line, 1);
         int64_t v = int64_t(col.top - top) * step;
-        for (int y = col.top; y <= col.bottom; ++y, p += width, v += step)
-            *p = kit[texels[std::min<int64_t>(v >> 16, pic.height - 1)]];
+        for (int y = col.top; y <= col.bottom; ++y, p += width, v += step) *p = kit[texels[v >> 16]];
     }
 
     // Objects, furthest first, each column hidden where a wall is nearer.

@@ -146,5 +146,7 @@ int run_walk_view(InputState& in, int x, int y) {
         }
     }
     restore_screen(saved);
+    // The key that closed the view is the view's: nothing after this pass may take it.
+    in.event.flags = 0;
     return 1;
 }

@@ -93,12 +93,13 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
         const int line = int(std::min(focal / col.distance, 1e6));
         const int top = height / 2 - line / 2;
         const int tx = std::min(int(hits[x].u * pic.width), pic.width - 1);
-        const uint8_t* texels = pic.texels.data() + size_t(tx) * pic.height;
+        const uint8_t* texels = world.shown[s.picture].data() + size_t(tx) * pic.height;
         // Rows of the picture in 16.16 fixed point; rounded down, the step never takes the
         // last row of the line past the picture's last row.
         const int64_t step = (int64_t(pic.height) << 16) / std::max(line, 1);
         int64_t v = int64_t(col.top - top) * step;
-        for (int y = col.top; y <= col.bottom; ++y, p += width, v += step) *p = kit[texels[v >> 16]];
+        const int count = col.bottom - col.top + 1;
+        for (int i = 0; i < count; ++i, p += width, v += step) *p = texels[v >> 16];
     }
 
     // Objects, furthest first, each column hidden where a wall is nearer.
@@ -146,12 +147,12 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
                 continue;
             }
             const int tx = std::min(int(int64_t(x - left) * pic->width / pixel_w), pic->width - 1);
-            const uint8_t* texels = pic->texels.data() + size_t(tx) * pic->height;
+            const uint8_t* texels = world.shown[s.picture].data() + size_t(tx) * pic->height;
             const uint8_t* opaque = pic->opaque.data() + size_t(tx) * pic->height;
             int64_t v = int64_t(y1 - top) * step;
             for (int y = y1; y <= y2; ++y, p += width, v += step) {
                 const int64_t ty = std::min<int64_t>(v >> 16, pic->height - 1);
-                if (opaque[ty]) *p = kit[texels[ty]];
+                if (opaque[ty]) *p = texels[ty];
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "defs/definitions.h"
+#include "resources/colour_table.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ struct Builder {
         if (load && load(name, &p) && p.width > 0 && p.height > 0 &&
             p.texels.size() == size_t(p.width) * p.height && p.opaque.size() == p.texels.size()) {
             index = int(world->pictures.size());
+            std::vector<uint8_t> shown(p.texels.size());
+            for (size_t i = 0; i < shown.size(); ++i) shown[i] = uint8_t(ColourTable[p.texels[i]] & 0xFF);
+            world->shown.push_back(std::move(shown));
             world->pictures.push_back(std::move(p));
         }
         picture_of.emplace(name, index);

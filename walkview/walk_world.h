@@ -33,6 +33,9 @@ struct WalkWorld {
     uint16_t surface[PLANE_CELLS] = {};  // index into surfaces, for walls and doors
     std::vector<WalkSurface> surfaces;
     std::vector<WalkPicture> pictures;
+    // Each picture's texels as kit colours, through ColourTable as it was when the world was
+    // built (it does not change while the editor runs): one lookup a pixel less.
+    std::vector<std::vector<uint8_t>> shown;
     std::vector<WalkSprite> sprites;
 };
 

@@ -118,7 +118,9 @@ TEST(WalkView, F8OverAFloorCellWalksTheLevelAndLeavesTheScreenAsItWas) {
                                key(F8) + shot("open.pgm") + key(UP) + shot("step1.pgm") + key(UP) +
                                shot("step2.pgm") + key(RIGHT) + shot("turned.pgm") + key(LEFT) + "shift 8\n" +
                                key(RIGHT) + "shift 0\n" + shot("aside.pgm") + key(F8) + shot("closed.pgm") +
-                               "close\nkey 13\n";
+                               // Escape closes it too, and the editor goes on: '+' zooms.
+                               key(F8) + key(UP) + key(27) + shot("escaped.pgm") + key('+') +
+                               shot("zoomed.pgm") + "close\nkey 13\n";
     const e2e::Run r = ws.run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     const Image before = ws.shot("before.pgm"), open = ws.shot("open.pgm"), step1 = ws.shot("step1.pgm"),
@@ -157,9 +159,29 @@ TEST(WalkView, F8OverAFloorCellWalksTheLevelAndLeavesTheScreenAsItWas) {
         EXPECT_NE(views[i]->pixels, views[i - 1]->pixels) << names[i] << " after " << names[i - 1];
     // The map view is back, pixel for pixel, and nothing was written.
     EXPECT_EQ(closed.pixels, before.pixels);
+    EXPECT_EQ(ws.shot("escaped.pgm").pixels, before.pixels);
+    EXPECT_NE(ws.shot("zoomed.pgm").pixels, before.pixels) << "keys reach the map editor again";
     EXPECT_EQ(files_of(ws.dir()), before_files);
     EXPECT_EQ(e2e::read_file(ws.path("velkrin.rtl")),
               e2e::read_file(std::string(PLANDEX_DATA_DIR) + "/velkrin.rtl"));
+}
+
+// Closing the window while the view is open closes the view and asks the quit question.
+TEST(WalkView, AWindowCloseInTheViewEndsInTheQuitQuestion) {
+    Workspace ws;
+    const ScreenRect m = main_screen_layout(SW, SH, CW, CH).map_area;
+    const std::string pointer = std::to_string((m.x1 + m.x2) / 2) + " " + std::to_string((m.y1 + m.y2) / 2);
+    const e2e::Run r =
+        ws.run(e2e::start_keys('1') + "move " + pointer + "\nidle 2\nshot before.pgm\nkey " +
+                   std::to_string(F8) + "\nidle 2\nshot open.pgm\nclose\nidle 2\nshot asked.pgm\nkey 13\n",
+               {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ws.shot("open.pgm").pixels, ws.shot("before.pgm").pixels);
+    EXPECT_NE(r.err.find("Do you really want to Quit?"), std::string::npos) << r.err;
+    // The question was asked over the map as it was before the view.
+    const Image asked = ws.shot("asked.pgm"), before = ws.shot("before.pgm");
+    ASSERT_EQ(asked.width, SW);
+    EXPECT_EQ(asked.at(m.x1 + 2, m.y1 + 2), before.at(m.x1 + 2, m.y1 + 2));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The command line: an optional level file name, --help and --version.
+// The command line: an optional level file name, --mode, --help and --version.
 #pragma once
 #include <string>
 
@@ -11,7 +11,8 @@ enum class CommandAction { Run, Help, Version, Bad };
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     std::string level_file = "velkrin.rtl";  // the one argument, else the default
-    std::string error;                       // for Bad: what is wrong, one line
+    int mode = 0;       // --mode N: 1..3, straight to the main screen in that mode; 0 asks
+    std::string error;  // for Bad: what is wrong, one line
 };
 
 // Reads argv. "--" ends the options, so a file name may start with "-".

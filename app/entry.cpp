@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/command_line.h"
@@ -9,6 +11,7 @@
 
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
@@ -20,7 +23,9 @@
 #include "level/paths.h"
 #include "editor/about_box.h"
 #include "editor/level_commands.h"
+#include "editor/file_drop.h"
 #include "editor/map_editor.h"
+#include "editor/play_command.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -34,6 +39,8 @@
 namespace {
 
 int quit = 0;
+// The developer's tests (T, F2, F3) answer only with PLANDEX_DEBUG=1, never to a stray key.
+bool developer_tests = false;
 // Switching WAD mode on opens the picture view once, not on every pass.
 int wad_latch = 0;
 
@@ -103,12 +110,17 @@ void main_loop_pass() {
     const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->file_name, unsaved_changes() != 0) : "Plandex");
 
-    if (taken.flags == gfx::EV_KEY) {
+    if (taken.flags == gfx::EV_KEY && developer_tests) {
         const int key = taken.key;
         if (key == 'T' || key == 't') run_dialog_test();
         else if (key == gfx::KEY_F2) select_cursor(11);
         else if (key == gfx::KEY_F3) select_cursor(10);
     }
+
+    if (taken.flags == gfx::EV_KEY && taken.key == gfx::KEY_F9) play_command();
+    std::string dropped;
+    if (gfx::take_dropped_file(&dropped)) open_dropped_file(dropped);
+    play_command_pass();
 
     recovery_pass(*input);
 }
@@ -131,7 +143,8 @@ int plandex_main(int argc, char** argv) {
         case CommandAction::Help: std::fputs(help_text().c_str(), stdout); return EXIT_QUIT;
         case CommandAction::Version: std::fputs(version_text().c_str(), stdout); return EXIT_QUIT;
         case CommandAction::Bad:
-            std::fprintf(stderr, "plandex: %s\nUsage: plandex [LEVEL_FILE]  (plandex --help tells more)\n",
+            std::fprintf(stderr,
+                         "plandex: %s\nUsage: plandex [--mode N] [LEVEL_FILE]  (plandex --help tells more)\n",
                          cl.error.c_str());
             return EXIT_BAD_COMMAND;
         case CommandAction::Run: break;
@@ -139,13 +152,20 @@ int plandex_main(int argc, char** argv) {
     if (!enter_working_folder(&cl.level_file)) return EXIT_FATAL;
     if (!gfx::open_display()) return EXIT_FATAL;
 
+    const char* debug = std::getenv("PLANDEX_DEBUG");
+    developer_tests = debug && std::strcmp(debug, "1") == 0;
     set_default_preferences();
     work_path = "./";
     build_menu_items();
     // Before the screen exists the box cannot show; the console says it instead.
     if (!read_preferences()) gfx::text_print("No plandex.ini file found\n");
 
-    const int screen_ok = init_screen();
+    {
+        Failure why;
+        if (!read_user_settings(&user_settings, &why))
+            std::fprintf(stderr, "plandex.conf is not used: %s\n", why.what.c_str());
+    }
+    const int screen_ok = init_screen(cl.mode);
 
     gfx::set_default_cursor_colours(69, 48);
     gfx::set_cursor_mode(gfx::CURSOR_NORMAL);
@@ -170,7 +190,7 @@ int plandex_main(int argc, char** argv) {
         quit = 0;
         while (!quit) main_loop_pass();
         // A quit the user chose: nothing is left to recover.
-        recovery_forget();
+        recovery_close();
     }
 
     gfx::set_mode(gfx::MODE_TEXT);

@@ -13,6 +13,7 @@
 #include "io/file_io.h"
 #include "io/text_file.h"
 #include "level/level_file.h"
+#include "level/open_file.h"
 #include "level/paths.h"
 #include "mapview/map_view.h"
 #include "ui/dialog.h"
@@ -74,7 +75,7 @@ void apply_line(std::string_view line) {
     else if (key == "grid") {
         set_check(COMMAND_GRID, on);
         map_view.grid_on = on ? 2 : 1;
-        if (level_file) set_grid(*level_file, on ? 1 : 0);
+        if (LevelFile* lf = open_file()) set_grid(*lf, on ? 1 : 0);
     } else if (key == "stats") statistics_flag = on ? 1 : 0;
     else if (key == "game_path") set_directory(game_path, word);
     else if (key == "floor_file_path") set_directory(export_path, word);
@@ -108,9 +109,7 @@ int ask_directory(std::string& setting, std::size_t length, const char* prompt, 
             message_box(accepted);
             return 1;
         }
-        char message[DIALOG_TEXT_SIZE + 48];
-        std::snprintf(message, sizeof message, not_found, text);
-        error_box(message);
+        report_error(not_found, text);
     }
 }
 
@@ -197,10 +196,10 @@ void handle_preference_command(InputState& in) {
     switch (command) {
         case COMMAND_GAME_PATH:
             // An open file is read from game_path: the directory may not move under it.
-            if (!level_file) ask_game_path();
+            if (!open_file()) ask_game_path();
             break;
         case COMMAND_TEMP_PATH:
-            if (!level_file) ask_temp_path();
+            if (!open_file()) ask_temp_path();
             break;
         case COMMAND_SAVE_PREFERENCES: write_preferences(); break;
         default:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/fatal_error.h"
+#include "shell/user_settings.h"
 #include "defs/def_file.h"
 #include "gfx/mode.h"
 #include "gfx/text_screen.h"
@@ -32,6 +33,16 @@ std::string joined(const char* message, const char* name) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%s %s\n", message, name);
     return buffer;
+}
+
+// A mode chosen differs from the one kept: the next start offers it. A settings file
+// that cannot be written costs only that.
+void remember_mode(int mode) {
+    if (user_settings.mode == mode) return;
+    user_settings.mode = mode;
+    Failure why;
+    if (!write_user_settings(user_settings, &why))
+        std::fprintf(stderr, "The screen mode is not remembered: %s\n", why.what.c_str());
 }
 
 }  // namespace
@@ -70,22 +81,34 @@ const char* mode_screen_text() {
     return text.c_str();
 }
 
-int init_screen() {
+int init_screen(int chosen) {
     menu_style = MenuStyle{};
     gfx::set_font_path("./");
 
-    gfx::text_print(notice_screen_text());
-    (void)gfx::text_read_key();
-    gfx::text_print(mode_screen_text());
-    const int mode_key = gfx::text_read_key();
-    gfx::text_print("\n --->>  Initializing graphics mode \n");
+    int mode_key = '0' + chosen;
+    if (!chosen) {
+        gfx::text_print(notice_screen_text());
+        (void)gfx::text_read_key();
+        gfx::text_print(mode_screen_text());
+        const int last = user_settings.mode;
+        if (last) {
+            char line[80];
+            std::snprintf(line, sizeof line, "                           Enter - the mode used last (%d)\n",
+                          last);
+            gfx::text_print(line);
+        }
+        mode_key = gfx::text_read_key();
+        if (last && mode_key == '\r') mode_key = '0' + last;
+        gfx::text_print("\n --->>  Initializing graphics mode \n");
 
-    gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256);
-    if (show_title_bitmap()) (void)gfx::text_read_key();
+        gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256);
+        if (show_title_bitmap()) (void)gfx::text_read_key();
+    }
 
     const ScreenMode* mode = screen_mode_for_key(mode_key);
     if (!mode || !gfx::set_mode(gfx::MODE_GRAPHICS, mode->width, mode->height, 256))
         fatal_error(FATAL_SETUP, 134, "init", "Screen Mode incorrect or not selected.");
+    remember_mode(mode_key - '0');
     char_width = mode->cell_width;
     char_height = mode->cell_height;
     text_font.reset(gfx::load_font(mode->font_file));

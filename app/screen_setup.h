@@ -16,7 +16,10 @@ const ScreenMode* screen_mode_for_key(int key);
 
 // Runs the whole start-up. Returns 1 when the editor's screen is ready; does not return
 // when a fatal error stops the program (wrong mode key, missing font or definition file).
-int init_screen();
+// `mode` 1..3 goes straight to that mode, without the notice, the mode screen and the
+// title picture; 0 asks, with Enter taking the mode last chosen. The mode chosen is
+// remembered in plandex.conf.
+int init_screen(int mode = 0);
 
 // The texts of the two text screens, as printed.
 const char* notice_screen_text();

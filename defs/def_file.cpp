@@ -171,10 +171,10 @@ int read_definition_file(const char* path, int plane, Failure* why) {
 namespace {
 
 // The three files in order; the rule of the first that cannot be read, or null.
-const FileRule* read_definition_files(const char* extension, Failure* why) {
+const FileRule* read_definition_files(const char* extension, Failure* why, const std::string& folder = "") {
     reset_definitions();
     for (const FileRule& rule : file_rules) {
-        std::string name = std::string(rule.pattern) + (extension ? extension : "");
+        std::string name = folder + rule.pattern + (extension ? extension : "");
         if (!read_definition_file(name.c_str(), rule.plane, why)) return &rule;
     }
     install_definition_kinds();
@@ -188,6 +188,6 @@ void read_definitions(const char* extension) {
         fatal_error(FATAL_INTERNAL, rule->line, "def_file", rule->message);
 }
 
-int read_definitions_checked(const char* extension, Failure* why) {
-    return read_definition_files(extension, why) ? 0 : 1;
+int read_definitions_checked(const char* extension, Failure* why, const std::string& folder) {
+    return read_definition_files(extension, why, folder) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "io/failure.h"
 
@@ -14,8 +15,9 @@ constexpr uint64_t DEFINITION_FILE_LIMIT = 16u << 20;
 // 197, 268); otherwise it returns normally.
 void read_definitions(const char* extension);
 // The same, but a file that cannot be read is no fatal error: returns 0 with the reason in
-// *why (the tables then partly filled), else 1.
-int read_definitions_checked(const char* extension, Failure* why = nullptr);
+// *why (the tables then partly filled), else 1. The files are read from `folder` ("" the
+// current directory; else ending in "/").
+int read_definitions_checked(const char* extension, Failure* why = nullptr, const std::string& folder = "");
 
 // Reads one definition file into plane's table (not reset first). Returns 0, changing
 // nothing, when the file cannot be opened or read (a directory, a pipe or a device is

@@ -4,13 +4,17 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shell/input_state.h"
+#include "shell/user_settings.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "io/failure.h"
+#include "io/file_io.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -34,24 +38,6 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
-void show_error(const char* format, const char* name) {
-    char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, format, name);
-    error_box(text);
-}
-
-// A box with one "O^k" button, as message_box, under its own title.
-void titled_box(const char* title, const char* text) {
-    if (!input || !screen_context) return;
-    Dialog dialog(0, 17, 1, title, text, DIALOG_OK, 0, screen_context);
-    dialog.show();
-    int r = 0;
-    while (r <= 0) {
-        input->poll();
-        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
-    }
-}
-
 // The default name of the current level's single-level file.
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
@@ -71,23 +57,30 @@ void take_no_file_states() {
 }  // namespace
 
 int open_command(const char* name) {
-    if (level_file) return 0;
+    if (open_file()) return 0;
     char asked[FILE_NAME_LENGTH + 1] = "velkrin.rtl";
     if (!name) {
         if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
         name = asked;
     }
     Failure why;
-    level_file = open_level_file(name, &why);
-    if (!level_file || !level_file->is_open) {
-        level_file.reset();
-        // The designed box names only the file; the terminal it was started from gets why.
-        if (!why.what.empty()) std::fprintf(stderr, "Error Opening %s: %s\n", name, why.what.c_str());
-        show_error("Error Opening %s", name);
+    // A file another editor has open is not opened a second time: neither its recovery
+    // nor its saves would be safe from each other.
+    if (!recovery_hold_file(name, &why)) {
+        report_error("Error Opening %s", name, why.what.c_str());
         take_no_file_states();
         return 0;
     }
-    LevelFile& lf = *level_file;
+    LevelFile* opened = open_level(name, &why);
+    if (!opened) {
+        recovery_close();
+        // The designed box names only the file; the terminal it was started from gets why.
+        report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
+                     ReasonShown::CONSOLE);
+        take_no_file_states();
+        return 0;
+    }
+    LevelFile& lf = *opened;
     map_view.level_number = 0;
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
@@ -97,14 +90,15 @@ int open_command(const char* name) {
     redraw_map(MIN_CELL_SIZE, 0, 0);
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
+    remember_opened_file(open_file_path());
     offer_recovery();
     return 1;
 }
 
 void close_command() {
-    if (!level_file) return;
-    recovery_forget();
-    level_file.reset();
+    if (!open_file()) return;
+    recovery_close();
+    close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
         gfx::hide_cursor();
@@ -135,21 +129,37 @@ int save_command(int ask_name) {
     }
     std::snprintf(name, sizeof name, "%s", target.c_str());
     Failure why;
-    if (!save_level_file(*lf, target, &why)) {
-        char text[MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "ERROR Saving File %s", name);
-        // The box may have to shorten the reason; the console keeps it whole.
-        if (why.what.empty()) std::fprintf(stderr, "%s\n", text);
-        else std::fprintf(stderr, "%s: %s\n", text, why.what.c_str());
-        error_box(text, why.what.c_str());
+    std::vector<std::string> merged;
+    bool saved = false;
+    if (recovery_hold_target(target, &why)) {
+        recovery_keep_for_save();
+        saved = save_level_file(*lf, target, &why, &merged);
+    }
+    recovery_target_saved(saved);
+    if (!saved) {
+        report_error("ERROR Saving File %s", name, why.what.c_str());
         return 0;
     }
+    // The journal before the swap files it names: a run cut off in between must never
+    // find a journal whose swap files are gone.
     recovery_forget();
+    for (const std::string& swap : merged) remove_file(swap);
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
     message_box(text);
     return 1;
+}
+
+int save_changes_question() {
+    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
+    if (!open_file() || (close_item && !close_item->enabled)) return 1;
+    if (!unsaved_changes()) return 2;
+    const int r = ask_yes_no_cancel("Save Changes?");
+    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
+    // asked must not go on to close or quit.
+    if (r == 1 && !save_command(1)) return 3;
+    return r;
 }
 
 void export_command() {
@@ -158,7 +168,7 @@ void export_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
-    if (!write_level_file(*lf, name, 1)) show_error("Error Exporting %s", name);
+    if (!write_level_file(*lf, name, 1)) report_error("Error Exporting %s", name);
 }
 
 void import_command() {
@@ -170,7 +180,7 @@ void import_command() {
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was.
     if (!read_level_file(*lf, name, 1)) {
-        show_error("Error Importing %s", name);
+        report_error("Error Importing %s", name);
         return;
     }
     lf->directory[lf->current_level].used = 1;
@@ -193,6 +203,7 @@ void name_command() {
 int select_level(int n) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
+    if (!recovery_before_keep()) return 0;
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);
@@ -204,7 +215,9 @@ int select_level(int n) {
 
 int goto_level(int n) {
     if (!select_level(n)) {
-        titled_box("Goto Level", "Editing of an unused Level not Enabled");
+        // The designed line alone leaves a newcomer stuck: the second says the way on.
+        titled_box("Goto Level", "Editing of an unused Level not Enabled",
+                   "Ctrl+T or Pref > edit Unused allows it");
         return 0;
     }
     map_view.level_number = n;

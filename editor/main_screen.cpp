@@ -8,6 +8,7 @@
 #include "gfx/draw.h"
 #include "level/paths.h"
 #include "editor/about_box.h"
+#include "mapview/edit_mode.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -93,6 +94,9 @@ void build_main_screen() {
     const ScreenRect& p = l.picture_box;
     open_wad_viewer((game_path + "velkrin.wad").c_str(), p.x1 + 2, p.y1 + 2, p.x2 - 2, p.y2 - 2, nullptr);
     create_statistics_panel(p.x1, p.y1, p.x2, p.y2);
+    // The screen starts in statistics mode, whose rows are refreshed one at a time later:
+    // without the whole panel now they would stand unlabelled in an empty box.
+    if (editor_mode & MODE_STATS) show_statistics();
 
     const int pw = pick_area->width, ph = pick_area->height;
     Button caption(CAPTION_STYLE, {pw / 2 - 70, ph / 3, pw / 2 + 70, 2 * (ph / 3)}, pick_area->get_context(),

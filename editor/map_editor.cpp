@@ -1,4 +1,5 @@
 #include "editor/map_editor.h"
+#include "editor/map_mouse.h"
 
 #include "shell/commands.h"
 #include "shell/cursors.h"
@@ -11,6 +12,7 @@
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "editor/level_commands.h"
+#include "editor/selection.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -264,6 +266,8 @@ int run_command(int command) {
         case COMMAND_EXPORT: export_command(); return 1;
         case COMMAND_NAME_LEVEL: name_command(); return 1;
         case COMMAND_UNDO: undo_command(); return 1;
+        case COMMAND_COPY: copy_selection(); return 1;
+        case COMMAND_PASTE: paste_region(); return 1;
         case COMMAND_COPY_LEVEL: copy_command(); return 1;
         case COMMAND_PASTE_LEVEL: paste_command(); return 1;
         case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
@@ -305,11 +309,13 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
         case TOOL_FILL:
             if (shift) return 4;
             return plane == PLANE_WALL ? 5 : 9;
+        case TOOL_SELECT: return SELECT_CURSOR;
         default: return 0;
     }
 }
 
 int wants_event(InputState& in) {
+    selection_pass(in);
     if (!open_file()) return in.command() == COMMAND_FILE_OPEN;
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
@@ -334,6 +340,7 @@ void handle_event(InputState& in) {
         }
         return;
     }
+    hide_selection_frame();
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
     // Whether the pointer is over the map depends on the view's rectangle only, which
@@ -347,6 +354,10 @@ void handle_event(InputState& in) {
     }
     if (in.command() && run_command(in.command())) in.set_command(0);
 
+    if (open_file() && over_map && map_mouse_event(in, x, y, column, row)) {
+        update_scroll_step();
+        return;
+    }
     if (open_file() && over_map) {
         const int shift = in.shift_state();
         if (kind == gfx::EV_MOTION) {
@@ -354,7 +365,7 @@ void handle_event(InputState& in) {
         } else if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            handle_map_key(key);
+            if (!selection_key(key, shift)) handle_map_key(key);
         } else if (kind == LEFT || kind == RIGHT) {
             if (current_tool == TOOL_EDIT) {
                 if (!edit_press(kind, column, row, shift, x, y)) return;
@@ -362,9 +373,12 @@ void handle_event(InputState& in) {
                 zoom_press(kind, column, row, shift);
             } else if (current_tool == TOOL_FILL) {
                 fill_press(kind, column, row, shift);
+            } else if (current_tool == TOOL_SELECT && kind == LEFT) {
+                select_press(in, column, row);
             }
         }
     }
+    show_selection_frame();
     update_scroll_step();
 }
 
@@ -539,15 +553,4 @@ int encode_info_value(int kind, int code, int entered, int* out) {
     }
     *out = v;
     return 1;
-}
-
-int save_changes_question() {
-    const MenuItem* close_item = menu_item(COMMAND_FILE_CLOSE);
-    if (!open_file() || (close_item && !close_item->enabled)) return 1;
-    if (!unsaved_changes()) return 2;
-    const int r = ask_yes_no_cancel("Save Changes?");
-    // A save cancelled at its name prompt or failed keeps everything as it is: whoever
-    // asked must not go on to close or quit.
-    if (r == 1 && !save_command(1)) return 3;
-    return r;
 }

@@ -31,11 +31,6 @@ int flood_fill(int column, int row, int new_code, int old_code);
 // mode off, no file open or a position off the map.
 const char* show_cell_picture(int column, int row, int which);
 
-// Before closing the file or quitting: 1 when no file is open, 2 when nothing is unsaved,
-// else the answer to "Save Changes?" (1 Yes, 2 No, 3 Cancel). A Yes whose save is cancelled
-// or fails gives 3, so that nothing goes on to lose the changes.
-int save_changes_question();
-
 // The cursor the editor chooses over the map: for a tool, the shift state of the event,
 // whether WAD mode is on and the edit plane. 0 means the cursor stays as it is.
 int map_cursor(int tool, int shift_state, int wad_mode, int plane);

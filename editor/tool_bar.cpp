@@ -9,7 +9,6 @@
 #include "gfx/key_codes.h"
 #include "level/level_file.h"
 #include "editor/level_commands.h"
-#include "editor/map_editor.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "resources/wad.h"
@@ -23,20 +22,31 @@
 namespace {
 
 constexpr int RAISED = 1, PRESSED = 2;
-constexpr int BUTTON_COUNT = 8;
+// The bar claims the Tool menu's block of command numbers, from COMMAND_TOOL_EDIT to here.
+constexpr int LAST_TOOL_COMMAND = 62;
+
+// The four tools: each one's button and Tool menu entry.
+struct ToolControls {
+    int tool, button, command;
+};
+constexpr ToolControls tool_controls[] = {{TOOL_EDIT, BAR_EDIT, COMMAND_TOOL_EDIT},
+                                          {TOOL_SELECT, BAR_SELECT, COMMAND_TOOL_SELECT},
+                                          {TOOL_FILL, BAR_FILL, COMMAND_TOOL_FILL},
+                                          {TOOL_ZOOM, BAR_ZOOM, COMMAND_TOOL_ZOOM}};
 
 std::unique_ptr<Window> bar_window;
-// Indexed by button number - 1 (BAR_EDIT .. BAR_STAT).
-std::unique_ptr<PushButton> buttons[BUTTON_COUNT];
 std::unique_ptr<Button> plane_button;
-int enabled[BUTTON_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1};
-int all_enabled = 1;
 
 // What bar_wants_event found pressed: a button number, PLANE_PRESS, or 0.
 constexpr int PLANE_PRESS = 100;
 int pressed = 0;
 
-PushButton* button(int number) { return buttons[number - 1].get(); }
+// The tool whose button is `number`; null for the other buttons.
+const ToolControls* tool_of_button(int number) {
+    for (const ToolControls& t : tool_controls)
+        if (t.button == number) return &t;
+    return nullptr;
+}
 
 const char* const plane_labels[] = {"", "Map", "Obj", "LHV"};
 
@@ -95,7 +105,7 @@ ToolBarLayout tool_bar_layout(int width, int y1, int y2, int ch) {
 }
 
 void destroy_tool_bar() {
-    for (auto& b : buttons) b.reset();
+    destroy_bar_buttons();
     plane_button.reset();
     bar_window.reset();
 }
@@ -120,17 +130,17 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
         const char* label;
         int key_1, key_2, y, look;
     };
-    // In the order they are made.
+    // In the order they are made. The key L has long been " display Lhv's " (the map
+    // editor's), so the sL^ct button takes clicks only.
     const Row rows[] = {
-        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 'L', 'l', l.select_y, RAISED},
+        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 0, 0, l.select_y, RAISED},
         {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED}, {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
         {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED}, {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
         {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},    {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
     for (const Row& r : rows) {
-        buttons[r.number - 1] =
-            std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
-        buttons[r.number - 1]->draw(r.look);
-        buttons[r.number - 1]->set_enabled(enabled[r.number - 1]);
+        auto b = std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
+        b->draw(r.look);
+        set_bar_button(r.number, std::move(b));
     }
 
     WindowStyle plane_style;
@@ -157,28 +167,28 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
 int bar_wants_event(InputState& in) {
     pressed = 0;
     if (bar_window && bar_window->contains(in)) select_cursor(1);
-    for (int n = 1; n <= BUTTON_COUNT && !pressed; ++n)
-        if (button(n) && enabled[n - 1] && button(n)->check(in)) pressed = n;
+    for (int n = 1; n <= BAR_BUTTON_COUNT && !pressed; ++n)
+        if (bar_button(n) && button_enabled(n) && bar_button(n)->check(in)) pressed = n;
     if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
     update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
     const int c = in.command();
-    return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= 62);
+    return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= LAST_TOOL_COMMAND);
 }
 
 void handle_bar_event(InputState& in) {
     const int p = pressed;
     pressed = 0;
     // A press counts when it is let go over its button (a hot key always).
-    const auto counts = [&](int number) { return p == number && button(number)->click(in); };
+    const auto counts = [&](int number) { return p == number && bar_button(number)->click(in); };
     bool acted = false;
     if (p == BAR_WAD) {
         acted = true;
         if (counts(BAR_WAD)) {
             if (wad_available) {
                 editor_mode = (editor_mode | MODE_WAD) & ~MODE_STATS;
-                button(BAR_WAD)->draw(PRESSED);
-                button(BAR_STAT)->draw(RAISED);
+                bar_button(BAR_WAD)->draw(PRESSED);
+                bar_button(BAR_STAT)->draw(RAISED);
             } else {
                 error_box("WAD FILE WAS NOT FOUND!");
             }
@@ -187,14 +197,14 @@ void handle_bar_event(InputState& in) {
         acted = true;
         if (counts(BAR_STAT)) {
             editor_mode = (editor_mode | MODE_STATS) & ~MODE_WAD;
-            button(BAR_STAT)->draw(PRESSED);
-            button(BAR_WAD)->draw(RAISED);
+            bar_button(BAR_STAT)->draw(PRESSED);
+            bar_button(BAR_WAD)->draw(RAISED);
             show_statistics();
         }
     }
     if (!acted && (p == BAR_QUIT || in.command() == COMMAND_EXIT)) {
         acted = true;
-        const bool go = p != BAR_QUIT || button(BAR_QUIT)->click(in);
+        const bool go = p != BAR_QUIT || bar_button(BAR_QUIT)->click(in);
         if (in.command() == COMMAND_EXIT) in.set_command(0);
         if (go) quit_question();
     }
@@ -203,56 +213,33 @@ void handle_bar_event(InputState& in) {
         if (plane_button->wait_release(in)) cycle_plane(edit_plane());
     }
     if (!acted) {
-        if (p == BAR_EDIT && counts(BAR_EDIT)) current_tool = TOOL_EDIT;
-        else if (p == BAR_SELECT && counts(BAR_SELECT)) current_tool = TOOL_SELECT;
-        else if (p == BAR_FILL && counts(BAR_FILL)) current_tool = TOOL_FILL;
-        else if (p == BAR_ZOOM && counts(BAR_ZOOM)) current_tool = TOOL_ZOOM;
-        else if (p == BAR_GOTO && counts(BAR_GOTO)) goto_question();
+        if (const ToolControls* t = tool_of_button(p)) {
+            if (counts(t->button)) current_tool = t->tool;
+        } else if (p == BAR_GOTO && counts(BAR_GOTO)) {
+            goto_question();
+        }
         show_tool(current_tool);
     }
     const int c = in.command();
-    const int tools[][2] = {{COMMAND_TOOL_EDIT, TOOL_EDIT},
-                            {COMMAND_TOOL_SELECT, TOOL_SELECT},
-                            {COMMAND_TOOL_FILL, TOOL_FILL},
-                            {COMMAND_TOOL_ZOOM, TOOL_ZOOM}};
-    const int numbers[] = {BAR_EDIT, BAR_SELECT, BAR_FILL, BAR_ZOOM};
-    for (int i = 0; i < 4; ++i) {
-        if (c != tools[i][0]) continue;
-        if (enabled[numbers[i] - 1]) {
-            current_tool = tools[i][1];
+    for (const ToolControls& t : tool_controls) {
+        if (c != t.command) continue;
+        if (button_enabled(t.button)) {
+            current_tool = t.tool;
             show_tool(current_tool);
         }
         in.set_command(0);
     }
 }
 
-void set_button_enabled(int number, int flag) {
-    for (int n = 1; n <= BUTTON_COUNT; ++n) {
-        if (number != n && number != BAR_ALL) continue;
-        enabled[n - 1] = flag ? 1 : 0;
-        if (button(n)) button(n)->set_enabled(enabled[n - 1]);
-    }
-    all_enabled = 1;
-    for (int e : enabled) all_enabled &= e;
-}
-
-int button_enabled(int number) {
-    if (number == BAR_ALL) return all_enabled;
-    return number >= 1 && number <= BUTTON_COUNT ? enabled[number - 1] : 0;
-}
-
 void show_tool(int tool) {
-    const int numbers[] = {BAR_EDIT, BAR_SELECT, BAR_FILL, BAR_ZOOM};
-    const int tools[] = {TOOL_EDIT, TOOL_SELECT, TOOL_FILL, TOOL_ZOOM};
-    const int commands[] = {COMMAND_TOOL_EDIT, COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM};
-    for (int i = 0; i < 4; ++i) {
-        if (button(numbers[i])) button(numbers[i])->draw(RAISED);
-        if (MenuItem* item = menu_item(commands[i])) item->check = 1;
+    for (const ToolControls& t : tool_controls) {
+        if (bar_button(t.button)) bar_button(t.button)->draw(RAISED);
+        if (MenuItem* item = menu_item(t.command)) item->check = 1;
     }
-    for (int i = 0; i < 4; ++i) {
-        if (tools[i] != tool) continue;
-        if (button(numbers[i])) button(numbers[i])->draw(PRESSED);
-        if (MenuItem* item = menu_item(commands[i])) item->check = 2;
+    for (const ToolControls& t : tool_controls) {
+        if (t.tool != tool) continue;
+        if (bar_button(t.button)) bar_button(t.button)->draw(PRESSED);
+        if (MenuItem* item = menu_item(t.command)) item->check = 2;
     }
     gfx::set_context(nullptr);
 }

@@ -2,13 +2,10 @@
 // buttons, the quit path, and walking from level to level.
 #pragma once
 #include "gfx/context.h"
+#include "editor/tool_buttons.h"
 #include "mapview/edit_mode.h"
 
 struct InputState;
-
-// The numbers set_button_enabled and button_enabled take.
-constexpr int BAR_EDIT = 1, BAR_SELECT = 2, BAR_ZOOM = 3, BAR_FILL = 4, BAR_GOTO = 5, BAR_WAD = 6,
-              BAR_QUIT = 7, BAR_STAT = 8, BAR_ALL = 16;
 
 // Where the bar's controls lie, in the bar's own pixels, for a bar from screen y1 to y2 of
 // width `width` and a character height ch.
@@ -32,10 +29,7 @@ int bar_wants_event(InputState& in);
 // Carries out what bar_wants_event found: one action a call.
 void handle_bar_event(InputState& in);
 
-// Buttons by number (BAR_*); BAR_ALL all eight. A disabled button takes no click or key.
-void set_button_enabled(int number, int flag);
-// The flag of one button; BAR_ALL: 1 when all eight are enabled. 0 for other numbers.
-int button_enabled(int number);
+// The buttons' numbers and enabled flags: editor/tool_buttons.h.
 
 // Draws the four tool buttons (the chosen one pressed) and sets the Tool menu's checks.
 void show_tool(int tool);

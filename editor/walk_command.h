@@ -1,11 +1,12 @@
 // F8 over the map: the first-person view of the current level in the map's drawing area,
 // a modal loop of its own until F8 or Escape closes it.
 #pragma once
+#include "gfx/key_codes.h"
 
 struct InputState;
 
 // The key that opens and closes the view.
-constexpr int WALK_VIEW_KEY = 0x142;  // F8
+constexpr int WALK_VIEW_KEY = gfx::KEY_F8;
 
 // Opens the view standing in the cell under screen (x, y) and runs it on `in` until it is
 // closed (a window close request closes it too, its exit command left pending), then puts

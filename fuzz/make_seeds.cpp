@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
               "press left 1 2\nrelease right 3 4\nclick middle 5 6\nidle 3\nshot a.pgm\nclose\n");
     seed_text("event_script", "start.events",
               "key 32\r\nkey 49\r\nkey 32\r\nidle 2\r\nshot s.png\r\nclose\r\nkey 13\r\n");
+    // Region texts of the desktop clipboard: one as a copy writes it, one by hand.
+    seed_text("region_text", "copy.txt",
+              "plandex-region 3 2\n0001 0001 0001\n0001 0016 0001\n\n0000 0000 0000\n0000 0031 0000\n\n"
+              "0000 0000 0000\n0000 b004 0000\n");
+    seed_text("region_text", "hand.txt", "plandex-region 2 1\r\nA\tb\r\n1 2\r\nFFFF 0\r\n");
     std::printf("make_seeds: %d seeds in %s\n", written, out_dir.c_str());
     return 0;
 }

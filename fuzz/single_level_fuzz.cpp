@@ -1,6 +1,6 @@
 // The single-level file reader (exported levels and swap files).
 #include "fuzz/fuzz_support.h"
-#include "level/level_workspace.h"
+#include "level/single_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_directory();

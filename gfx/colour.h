@@ -1,12 +1,8 @@
 // The 256-slot hardware palette and colour allocation.
 #pragma once
-#include <cstdint>
+#include "gfx/rgb.h"
 
 namespace gfx {
-
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-};
 
 // Write-mode flags a colour argument may carry (drawing and text).
 constexpr int WRITE_XOR = 0x01000000;

@@ -1,9 +1,8 @@
 #include "gfx/context.h"
 
-#include "gfx/draw_internal.h"
-
 #include <algorithm>
 
+#include "gfx/draw_internal.h"
 #include "gfx/kit_state.h"
 
 namespace gfx {

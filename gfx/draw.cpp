@@ -1,9 +1,9 @@
 #include "gfx/draw.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "gfx/draw_internal.h"
+#include "gfx/line_walk.h"
 
 namespace gfx {
 
@@ -45,24 +45,9 @@ void line(int x1, int y1, int x2, int y2, int colour) {
         detail::fill(c, clip, x1, y1, x2, y2, colour);
     } else if (std::max(x1, x2) + c->x_offset >= clip.x1 && std::min(x1, x2) + c->x_offset <= clip.x2 &&
                std::max(y1, y2) + c->y_offset >= clip.y1 && std::min(y1, y2) + c->y_offset <= clip.y2) {
-        // Bresenham; each point is clipped on its own, which keeps lines that leave the
-        // clip box exact where they are visible. A line wholly outside is not walked.
-        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            detail::put(c, clip, x1, y1, colour);
-            if (x1 == x2 && y1 == y2) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x1 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y1 += sy;
-            }
-        }
+        // Each point is clipped on its own, which keeps lines that leave the clip box
+        // exact where they are visible. A line wholly outside is not walked.
+        walk_line(x1, y1, x2, y2, [&](int x, int y) { detail::put(c, clip, x, y, colour); });
     }
     detail::touch(c);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gfx/colour.h"
-#include "gfx/context.h"
+#include "gfx/frame.h"
 #include "gfx/kit_state.h"
 
 namespace gfx::detail {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/display.h"
 #include "gfx/key_codes.h"
 #include "gfx/kit_state.h"
 #include "gfx/system.h"
@@ -72,7 +73,25 @@ void wheel_turned(int steps) {
     Event ev = idle_event();
     ev.flags = EV_KEY;
     ev.key = key;
+    ev.wheel = steps > 0 ? 1 : -1;
     for (int n = std::min(steps < 0 ? -steps : steps, 10); n > 0; --n) push_event(ev);
+}
+
+namespace {
+std::string dropped;
+bool drop_waiting = false;
+}  // namespace
+
+void file_dropped(const std::string& path) {
+    dropped = path;
+    drop_waiting = true;
+}
+
+bool take_dropped_file(std::string* path) {
+    if (!drop_waiting) return false;
+    drop_waiting = false;
+    *path = dropped;
+    return true;
 }
 
 void request_quit() { kit().quit_requested = true; }

@@ -1,41 +1,12 @@
 // The mouse and keyboard event queue, the mouse and its cursors.
 #pragma once
+#include <string>
 #include <cstdint>
 
+#include "gfx/cursor_shape.h"
+#include "gfx/event_record.h"
+
 namespace gfx {
-
-constexpr int EV_MOTION = 0x01;
-constexpr int EV_LEFT_DOWN = 0x02;
-constexpr int EV_LEFT_UP = 0x04;
-constexpr int EV_RIGHT_DOWN = 0x08;
-constexpr int EV_RIGHT_UP = 0x10;
-constexpr int EV_MIDDLE_DOWN = 0x20;
-constexpr int EV_MIDDLE_UP = 0x40;
-constexpr int EV_KEY = 0x80;
-constexpr int EV_BUTTONS = 0x7e;
-constexpr int EV_ANY = 0xff;
-constexpr int EV_NOWAIT = 0x100;  // passed to next_event: return at once
-
-constexpr int BUTTON_LEFT = 1;
-constexpr int BUTTON_RIGHT = 2;
-constexpr int BUTTON_MIDDLE = 4;
-
-constexpr int SHIFT_RIGHT = 0x01;
-constexpr int SHIFT_LEFT = 0x02;
-constexpr int SHIFT_CTRL = 0x04;
-constexpr int SHIFT_ALT = 0x08;
-constexpr int SHIFT_SCROLL_LOCK = 0x10;
-constexpr int SHIFT_NUM_LOCK = 0x20;
-constexpr int SHIFT_CAPS_LOCK = 0x40;
-
-struct Event {
-    int32_t flags = 0;
-    int32_t x = 0, y = 0;
-    int32_t buttons = 0;
-    int32_t key = 0;
-    int32_t shift_state = 0;
-    int32_t time = 0;  // milliseconds since the display opened
-};
 
 // Starts and stops the buffered event queue.
 void event_init();
@@ -54,9 +25,13 @@ int last_poll_passes();
 // Puts an event at the end of the queue (tests, and the displays themselves).
 void push_event(const Event& ev);
 // A turn of the mouse wheel by `steps` notches (positive away from the user). In graphics
-// mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592),
-// at most 10 a turn; nothing otherwise. The displays call it.
+// mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592)
+// with its `wheel` set, at most 10 a turn; nothing otherwise. The displays call it.
 void wheel_turned(int steps);
+// A file dropped on the window: the displays raise it with its path, the editor takes it
+// (once); a second drop before the first is taken replaces it.
+void file_dropped(const std::string& path);
+bool take_dropped_file(std::string* path);
 // A window close request: the displays raise it, the editor takes it (once) on its polls.
 void request_quit();
 bool take_quit_request();
@@ -69,16 +44,7 @@ void mouse_get_limits(int* x1, int* y1, int* x2, int* y2);
 void mouse_warp(int x, int y);
 void mouse_position(int* x, int* y);
 
-// A cursor shape: w x h pixels (at most 16 x 16), value 0 transparent, value v >= 1 drawn in
-// colours[v - 1] (kit colour numbers). The hot spot is the pixel that points.
-struct Cursor {
-    int width = 0, height = 0;
-    int hot_x = 0, hot_y = 0;
-    uint8_t pixels[16 * 16] = {};
-    int colours[16] = {};
-    int colour_count = 0;
-};
-// Null when the size is out of range. Caller owns it.
+// A cursor of the shape (cursor_shape.h). Null when the size is out of range. Caller owns it.
 Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
                      int colour_count);
 // The kit's default arrow (owned by the kit).
@@ -88,10 +54,7 @@ void set_default_cursor_colours(int fg, int bg);
 void set_cursor(const Cursor* c);
 const Cursor* active_cursor();
 
-constexpr int CURSOR_NORMAL = 0;
-constexpr int CURSOR_RUBBER = 1;  // rectangle from (x, y) to the pointer
-constexpr int CURSOR_LINE = 2;    // line from (x, y) to the pointer
-constexpr int CURSOR_BOX = 3;     // box at offsets (x, y)-(x2, y2) from the pointer
+// The figure the cursor mode draws (cursor_shape.h), and its corners and colour.
 void set_cursor_mode(int mode, int x = 0, int y = 0, int colour = 0, int x2 = 0, int y2 = 0);
 
 // Hiding nests: the cursor shows when every hide has been matched by a show. The display

@@ -65,6 +65,13 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
             out->push_back(cmd);
             continue;
         }
+        // So does "drop": a path may hold blanks.
+        if (body.rfind("drop ", 0) == 0 && body.size() > 5) {
+            cmd.op = ScriptOp::Drop;
+            cmd.text = body.substr(5);
+            out->push_back(cmd);
+            continue;
+        }
         std::istringstream words(strip_comment(body));
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);
@@ -91,6 +98,10 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
         } else if (op == "shot") {
             if (!args(1)) return fail("shot needs a file name");
             cmd.op = ScriptOp::Shot;
+            cmd.text = w[1];
+        } else if (op == "clipboard" || op == "clipboard-save") {
+            if (!args(1)) return fail(op + " needs a file name");
+            cmd.op = op == "clipboard" ? ScriptOp::Clipboard : ScriptOp::ClipboardSave;
             cmd.text = w[1];
         } else if (op == "close") {
             if (!args(0)) return fail("close takes nothing");

@@ -130,7 +130,7 @@ void draw_text(const char* s, int len, int x, int y, const TextOptions& o) {
     else if (o.x_align == ALIGN_RIGHT) x -= w - 1;
     if (o.y_align == ALIGN_CENTER) y -= h / 2;
     else if (o.y_align == ALIGN_BOTTOM) y -= h - 1;
-    Context* c = current_context();
+    Context* c = detail::current();
     const detail::Clip clip = detail::clip_of(c);
     for (int i = 0; i < len; ++i)
         glyph(c, clip, *o.font, static_cast<unsigned char>(s[i]), x + i * o.font->width * xm, y, xm, ym, o.fg,

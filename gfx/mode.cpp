@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gfx/colour.h"
+#include "gfx/display.h"
+#include "gfx/headless_display.h"
 #include "gfx/kit_state.h"
 #include "gfx/text_screen.h"
 
@@ -13,56 +15,39 @@ namespace gfx {
 
 namespace {
 
-// Until a display is opened (unit tests), the kit runs on this one: nothing is shown and
-// no input arrives but what a test pushes.
-int32_t null_clock = 0;
-const DisplayOps null_ops = [] {
-    DisplayOps d;
-    d.name = "none";
-    d.open = [] { return true; };
-    d.close = [] {};
-    d.mode_changed = [] {};
-    d.pump = [](bool) {};
-    d.idle = [] { return 1; };
-    d.present = [] {};
-    d.tone = [](int) {};
-    d.warp = [](int, int) {};
-    d.cursor_changed = [] {};
-    d.limits_changed = [] {};
-    d.sleep = [](int ms) { null_clock += ms; };
-    d.ticks = [] { return null_clock; };
-    d.title = [](const char*) {};
-    return d;
-}();
-
-const DisplayOps* active = &null_ops;
 std::string title = "Plandex";
 
 }  // namespace
-
-const DisplayOps& display() { return *active; }
 
 int open_display() {
     const char* choice = std::getenv("PLANDEX_DISPLAY");
     std::string name = choice && *choice ? choice : "sdl";
     const DisplayOps* ops = nullptr;
-    if (name == "sdl") ops = &sdl_display();
-    else if (name == "headless") ops = &headless_display();
+    if (name == "sdl") {
+        ops = window_display();
+        if (!ops) {
+            std::fprintf(stderr,
+                         "this program has no window display: run it with PLANDEX_DISPLAY=headless\n");
+            return 0;
+        }
+    } else if (name == "headless") {
+        ops = &headless_display();
+    }
     if (!ops) {
         std::fprintf(stderr, "PLANDEX_DISPLAY must be \"sdl\" or \"headless\", not \"%s\"\n", name.c_str());
         return 0;
     }
     if (!ops->open()) return 0;
-    active = ops;  // a title set before this is already the new window's (window_title)
-    active->mode_changed();
+    set_display(ops);  // a title set before this is already the new window's (window_title)
+    display().mode_changed();
     return 1;
 }
 
 void close_display() {
-    if (active == &null_ops) return;
-    active->tone(0);
-    active->close();
-    active = &null_ops;
+    if (&display() == &null_display()) return;
+    display().tone(0);
+    display().close();
+    set_display(nullptr);
 }
 
 int set_mode(int kind, int width, int height, int colours) {
@@ -70,7 +55,7 @@ int set_mode(int kind, int width, int height, int colours) {
     if (kind == MODE_TEXT) {
         k.text_mode = true;
         text_clear();
-        active->mode_changed();
+        display().mode_changed();
         return 1;
     }
     if (kind != MODE_GRAPHICS || colours != 256) return 0;
@@ -96,7 +81,7 @@ int set_mode(int kind, int width, int height, int colours) {
     k.limit_y2 = height - 1;
     clamp_to_limits(&k.mouse_x, &k.mouse_y);
     ++k.screen_serial;
-    active->mode_changed();
+    display().mode_changed();
     return 1;
 }
 
@@ -105,7 +90,7 @@ bool in_text_mode() { return kit().text_mode; }
 void set_window_title(const std::string& text) {
     if (text == title) return;
     title = text;
-    active->title(title.c_str());
+    display().title(title.c_str());
 }
 
 const std::string& window_title() { return title; }

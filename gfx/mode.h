@@ -9,7 +9,8 @@ constexpr int MODE_GRAPHICS = 9;
 
 // Opens the display chosen by PLANDEX_DISPLAY ("sdl", the default, or "headless").
 // Returns 0 when it cannot be opened (the reason is on standard error); the SDL display
-// never settles for a driver that shows nothing (no desktop to put a window on).
+// never settles for a driver that shows nothing (no desktop to put a window on), and a
+// program that links no window display (gfx/sdl/sdl_display.h) has the headless one only.
 int open_display();
 // Closes the display (the window goes away). Safe to call twice.
 void close_display();

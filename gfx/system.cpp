@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "gfx/kit_state.h"
+#include "gfx/display.h"
 
 namespace gfx {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/display.h"
 #include "gfx/event.h"
 #include "gfx/kit_state.h"
 
@@ -58,18 +59,14 @@ int text_read_key() {
 }
 
 void wait_until_dismissed() {
-    KitState& k = kit();
     if (!display().watched) return;
+    // Polls rather than a blocking wait for a key: in text mode a close request would end
+    // that wait with status 0, and the report is dismissed without its status changing.
     for (;;) {
-        display().pump(false);
-        display().present();
-        while (!k.queue.empty()) {
-            const Event e = k.queue.front();
-            k.queue.pop_front();
-            if (e.flags & EV_KEY) return;
-        }
+        Event ev;
+        next_event(&ev, EV_KEY | EV_NOWAIT);
+        if (ev.flags & EV_KEY) return;
         if (take_quit_request()) return;
-        display().pump(true);
     }
 }
 

@@ -1,10 +1,9 @@
 // The statistics of the current level: how many cells hold each code, and each kind of
-// code, of the three planes. Counted in by recount and in and out by the cell writer.
+// code, of the three planes, and which codes and kinds have a counter. The counters are
+// LevelFile's (level/level_file.h): counted in by recount and in and out by the cell writer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-
-struct LevelFile;
 
 // The sizes of LevelFile's count tables. Codes and kinds past a table are not counted.
 constexpr std::size_t MAP_CODE_COUNTS = 512;     // wall codes 0..511
@@ -18,14 +17,9 @@ constexpr int FIRST_MAP_KIND = 0;
 constexpr int FIRST_OBJECT_KIND = 100;
 constexpr int FIRST_INFO_KIND = 200;
 
-// A kind that has no counter; count_code then counts the code alone.
+// A kind that has no counter; count_code (level/level_file.h) then counts the code alone.
 constexpr int UNCOUNTED_KIND = -1;
 
 // The definition kind of `code` in plane (1 wall, 2 object, 3 info), as count_code takes
 // it; UNCOUNTED_KIND for a code the plane's table does not count.
 int counted_kind(int plane, uint16_t code);
-
-// Counts one cell's `code` of plane (1 wall, 2 object, 3 info) in (delta 1) or out
-// (delta -1): the code's counter and the counter of `kind` (see counted_kind). Codes and
-// kinds without a counter are left out, and a counter at 0 is not counted below it.
-void count_code(LevelFile& lf, int plane, uint16_t code, int kind, int delta);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "io/file_io.h"
-#include "level/level_workspace.h"
 #include "level/paths.h"
 #include "level/plane_io.h"
 #include "level/signature.h"
+#include "level/single_level.h"
 
 std::unique_ptr<LevelFile> level_file;
 
@@ -22,11 +22,23 @@ std::unique_ptr<LevelFile> make_image(std::string_view name) {
     if (!lf) return nullptr;
     lf->given_name = std::string(name);
     lf->file_name = std::string(name);
-    lf->path = level_path(lf->file_name);
     return lf;
 }
 
-uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
+// Counters are 16-bit: one at 0 stays there, and one at the top does not wrap.
+void step(uint16_t& n, int delta) {
+    if (delta < 0 && n > 0) --n;
+    if (delta > 0 && n < UINT16_MAX) ++n;
+}
+
+void count_in(uint16_t* codes, std::size_t code_count, uint16_t* kinds, std::size_t kind_count,
+              int first_kind, uint16_t code, int kind, int delta) {
+    if (code >= code_count) return;
+    step(codes[code], delta);
+    if (kind == UNCOUNTED_KIND || kind < first_kind) return;
+    const std::size_t k = std::size_t(kind - first_kind);
+    if (k < kind_count) step(kinds[k], delta);
+}
 
 }  // namespace
 
@@ -36,14 +48,15 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) 
         failed(why, level_path(std::string(name)), "opening", ENOMEM);
         return nullptr;
     }
+    const std::string path = level_path(lf->file_name);
     // What a save of this file killed part-way left beside it is of no use to anyone.
-    remove_stale_temporaries(lf->path);
+    remove_stale_temporaries(path);
     remove_stale_temporaries(level_path(backup_name(std::string(name))));
     InputFile in;
     std::vector<uint8_t> bytes;
-    if (!open_input(lf->path, in, why)) return lf;
+    if (!open_input(path, in, why)) return lf;
     if (in.size < DIRECTORY_END) {
-        failed(why, lf->path, "reading the header and directory",
+        failed(why, path, "reading the header and directory",
                "the file holds only " + std::to_string(in.size) + " of their " +
                    std::to_string(DIRECTORY_END) + " bytes");
         return lf;
@@ -54,7 +67,7 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) 
         std::span<const uint8_t> entry(bytes.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE,
                                        LEVEL_HEADER_SIZE);
         if (!decode_level_header(entry, lf->directory[n])) {
-            failed(why, lf->path, "reading the directory", "entry " + std::to_string(n) + " is short");
+            failed(why, path, "reading the directory", "entry " + std::to_string(n) + " is short");
             return lf;
         }
     }
@@ -86,6 +99,24 @@ CellCodes get_cell(const LevelFile& lf, int x, int y) {
     if (x < 0 || x >= MAP_SIDE || y < 0 || y >= MAP_SIDE) return {};
     std::size_t i = std::size_t(y) * MAP_SIDE + std::size_t(x);
     return {lf.planes[0].cells[i], lf.planes[1].cells[i], lf.planes[2].cells[i]};
+}
+
+void count_code(LevelFile& lf, int plane, uint16_t code, int kind, int delta) {
+    switch (plane) {
+        case 1:
+            count_in(lf.map_counts, MAP_CODE_COUNTS, lf.map_kind_counts, MAP_KIND_COUNTS, FIRST_MAP_KIND,
+                     code, kind, delta);
+            break;
+        case 2:
+            count_in(lf.object_counts, OBJECT_CODE_COUNTS, lf.object_kind_counts, OBJECT_KIND_COUNTS,
+                     FIRST_OBJECT_KIND, code, kind, delta);
+            break;
+        case 3:
+            count_in(lf.info_counts, COUNTED_INFO_VALUES, lf.info_kind_counts, INFO_KIND_COUNTS,
+                     FIRST_INFO_KIND, code, kind, delta);
+            break;
+        default: break;
+    }
 }
 
 void recount(LevelFile& lf) {
@@ -161,7 +192,8 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
     }
     for (int p = 0; p < PLANE_COUNT; ++p) {
         std::string reason;
-        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], r.cells[p], reason)) {
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], rlew_tag_of(h), out[p], r.cells[p],
+                        reason)) {
             r.error = "plane " + std::to_string(p) + ": " + reason;
             r.plane = p;
             return 0;
@@ -175,7 +207,7 @@ namespace {
 // The largest old file a save reads in one go to copy its unchanged levels from.
 constexpr uint64_t WHOLE_READ_LIMIT = 64u << 20;
 
-int save(LevelFile& lf, const std::string& name, Failure* why) {
+int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::string>* merged) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
     const std::string source = level_path(lf.file_name);
@@ -206,7 +238,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
         const LevelState& st = lf.level_state[n];
         const bool current = uint32_t(n) == lf.current_level;
         if (!h.used && !st.modified) continue;
-        const uint16_t tag = tag_of(h);
+        const uint16_t tag = rlew_tag_of(h);
         if (st.modified && current && lf.loaded) {
             for (int p = 0; p < PLANE_COUNT; ++p) {
                 h.plane_offset[p] = uint32_t(out.size());
@@ -272,12 +304,15 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);
     for (int n : saved) lf.level_state[n].modified = 0;
-    for (const std::string& swap : merged_swaps)
-        if (!same_file(swap, target)) remove_file(swap);
+    if (merged) merged->clear();
+    for (const std::string& swap : merged_swaps) {
+        if (same_file(swap, target)) continue;
+        if (merged) merged->push_back(swap);
+        else remove_file(swap);
+    }
     for (int n : saved)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
-    lf.path = target;
     lf.names_changed = 0;
     // Steps taken back after the save would change a level that counts as saved.
     clear_history(lf.history);
@@ -286,9 +321,9 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
 
 }  // namespace
 
-int save_level_file(LevelFile& lf, std::string_view name, Failure* why) {
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why, std::vector<std::string>* merged) {
     try {
-        return save(lf, std::string(name), why);
+        return save(lf, std::string(name), why, merged);
     } catch (const std::bad_alloc&) {
         return failed(why, level_path(std::string(name)), "making the new file", ENOMEM);
     }

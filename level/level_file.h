@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/failure.h"
 #include "level/edit_history.h"
@@ -31,7 +32,6 @@ struct LevelFile {
     // Where the levels not in memory or swap files are read from: the name opened, then
     // the name last saved under (level_path(file_name) is the file).
     std::string file_name;
-    std::string path;  // the last full name built
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];
@@ -93,6 +93,11 @@ CellCodes get_cell(const LevelFile& lf, int x, int y);
 // Recomputes the statistics of the current level from planes.
 void recount(LevelFile& lf);
 
+// Counts one cell's `code` of plane (1 wall, 2 object, 3 info) in (delta 1) or out
+// (delta -1): the code's counter and the counter of `kind` (see counted_kind). Codes and
+// kinds without a counter are left out, and a counter at 0 is not counted below it.
+void count_code(LevelFile& lf, int plane, uint16_t code, int kind, int delta);
+
 // Points `counts` at a statistics array: 0 map, 1 object, 2 info, 8 map kinds,
 // 9 object kinds. Returns 1, or 0 leaving `counts` unchanged for any other number.
 int get_counts(const LevelFile& lf, int which, std::span<const uint16_t>& counts);
@@ -109,8 +114,11 @@ int mark_modified(LevelFile& lf);
 // file itself, the old file is kept as its ".bak" first; the undo history is then
 // cleared, as every level counts as saved. Returns 1, or 0 leaving the
 // image, the old file and the swap files as they were, with the file, the step and the
-// system's reason in *why.
-int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);
+// system's reason in *why. The swap files merged into the new file are removed, or,
+// when `merged` is given, left in place and listed there for a caller that must first
+// remove the journal that names them.
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,
+                    std::vector<std::string>* merged = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,
 // ".bak" appended.

@@ -10,10 +10,9 @@
 #include "level/paths.h"
 #include "level/plane_io.h"
 #include "level/signature.h"
+#include "level/single_level.h"
 
 namespace {
-
-uint16_t tag_of(const LevelHeader& h) { return uint16_t(h.rlew_tag & 0xffff); }
 
 // Writes the level being left to its swap file when it has changes. Returns 0 when the
 // changes could not be put anywhere but memory, in which case the level must stay.
@@ -29,9 +28,13 @@ void take_planes(LevelFile& lf, const ThreePlanes& from) {
 
 }  // namespace
 
-std::string swap_file_name(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "level%03d.sav", level);
+int swap_slot = 0;
+
+std::string swap_file_name(int level, int slot) {
+    if (slot < 0) slot = swap_slot;
+    char name[32];
+    if (slot == 0) std::snprintf(name, sizeof name, "level%03d.sav", level);
+    else std::snprintf(name, sizeof name, "level%03d-%d.sav", level, slot);
     return name;
 }
 
@@ -46,27 +49,6 @@ int keep_current_level(LevelFile& lf, Failure* why) {
     return 1;
 }
 
-int read_single_level(const std::string& path, LevelHeader& header, MapPlane* out, Failure* why) {
-    InputFile in;
-    std::vector<uint8_t> bytes;
-    if (!open_input(path, in, why)) return 0;
-    if (in.size < LEVEL_HEADER_SIZE)
-        return failed(why, path, "reading the level header",
-                      "the file holds only " + std::to_string(in.size) + " of its " +
-                          std::to_string(LEVEL_HEADER_SIZE) + " bytes");
-    if (!read_range(in, 0, LEVEL_HEADER_SIZE, bytes, why)) return 0;
-    LevelHeader h;
-    if (!decode_level_header(bytes, h)) return failed(why, path, "reading the level header", "it is short");
-    for (int p = 0; p < PLANE_COUNT; ++p) {
-        std::size_t cells = 0;
-        std::string reason;
-        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], tag_of(h), out[p], cells, reason))
-            return failed(why, path, "reading plane " + std::to_string(p), reason);
-    }
-    header = h;
-    return 1;
-}
-
 int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why) {
     if (name.empty()) return failed(why, "", "writing a level file", "no file name was given");
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
@@ -74,7 +56,7 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
     std::string path = (to_export_dir ? export_path : work_path) + std::string(name);
     try {
         LevelHeader h = lf.directory[lf.current_level];
-        const uint16_t tag = tag_of(h);
+        const uint16_t tag = rlew_tag_of(h);
         std::vector<uint8_t> out(LEVEL_HEADER_SIZE);
         for (int p = 0; p < PLANE_COUNT; ++p) {
             h.plane_offset[p] = uint32_t(out.size());
@@ -83,7 +65,6 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
         std::string_view sig = single_level_signature();
         out.insert(out.end(), sig.begin(), sig.end());
         encode_level_header(h, out.data());
-        lf.path = path;
         return replace_file(path, out, why);
     } catch (const std::bad_alloc&) {
         return failed(why, path, "making the level file", ENOMEM);
@@ -98,7 +79,6 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
     if (!got) return failed(why, path, "reading the level file", ENOMEM);
     LevelHeader h;
     if (!read_single_level(path, h, got->planes, why)) return 0;
-    lf.path = path;
     // The whole level read is one undo step, as any whole-level change.
     record_planes(lf.history, lf.planes, got->planes);
     take_planes(lf, *got);

@@ -9,8 +9,6 @@
 #include "level/level_file.h"
 #include "mapview/map_tiles.h"
 #include "mapview/map_view.h"
-#include "mapview/tile_symbols.h"
-#include "resources/colour_table.h"
 
 namespace {
 
@@ -32,11 +30,10 @@ bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int 
     // drawn too (clipped), in the map's order, so overlaps come out as in one drawing.
     gfx::Context* const selected = gfx::current_context();
     gfx::set_context(c);
-    gfx::clear_context(ColourTable[0]);
-    if (lf.grid) draw_grid(c0, r0, size, GRID_COLOUR);
-    draw_cells_from_tiles(lf, c0, r0, std::max(0, c0 - reach), std::max(0, r0 - reach),
-                          std::min(MAP_SIDE - 1, c0 + columns - 1 + reach),
-                          std::min(MAP_SIDE - 1, r0 + rows - 1 + reach), size);
+    const CellBox cells{std::max(0, c0 - reach), std::max(0, r0 - reach),
+                        std::min(MAP_SIDE - 1, c0 + columns - 1 + reach),
+                        std::min(MAP_SIDE - 1, r0 + rows - 1 + reach)};
+    draw_map_area(lf, c0, r0, cells, size, lf.grid ? GRID_COLOUR : -1);
     gfx::set_context(selected);
     const int x = c0 * size;
     for (int y = 0; y < height; ++y)

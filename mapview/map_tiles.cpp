@@ -12,7 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/tile.h"
 #include "level/level_file.h"
-#include "mapview/map_view.h"
+#include "mapview/cell_figures.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
@@ -20,25 +20,7 @@ int map_tiles_enabled = 1;
 
 namespace {
 
-constexpr int UNDEFINED_COLOUR = 87;
-
 bool option_on(const int* link) { return link && *link == 2; }
-
-// A code no table describes: the boxed cross, as for info values without a definition.
-void draw_undefined(int vc, int vr, int size) { draw_cross_figure(1, vc, vr, size, UNDEFINED_COLOUR); }
-
-void draw_entry(const DefinitionEntry& e, int vc, int vr, int size, bool symbols) {
-    if (symbols) {
-        draw_symbol(e.symbol, vc, vr, e.color, e.color2, size);
-        draw_symbol(e.symbol2, vc, vr, e.color2, e.color, size);
-    }
-    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
-}
-
-void draw_door(const DefinitionEntry& e, bool floor_above, int vc, int vr, int size) {
-    draw_symbol(floor_above ? 11 : 12, vc, vr, e.color, e.color2, size);
-    if (e.mark != 0) draw_mark(vc, vr, size, e.mark, e.mark_color);
-}
 
 bool is_floor(uint16_t code) { return code < MAP_DEFINITION_COUNT && map_definitions[code].kind == MAPFLOOR; }
 
@@ -52,30 +34,30 @@ void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool
     const uint16_t code = lf.planes[0].cells[r * MAP_SIDE + c];
     if (code == 0) return;
     if (code >= MAP_DEFINITION_COUNT) {
-        draw_undefined(vc, vr, size);
+        draw_undefined_figure(vc, vr, size);
         return;
     }
     const DefinitionEntry& e = map_definitions[code];
     if (e.kind == MAPDOOR) {
-        draw_door(e, floor_above(lf, c, r), vc, vr, size);
+        draw_door_figure(e, floor_above(lf, c, r), vc, vr, size);
         return;
     }
     const bool symbols = e.kind != MAPFLOOR || !options || option_on(lf.show_floor);
-    draw_entry(e, vc, vr, size, symbols);
+    draw_entry_figure(e, vc, vr, size, symbols);
 }
 
 void draw_object(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
     const uint16_t code = lf.planes[1].cells[r * MAP_SIDE + c];
     if (code == 0) return;
-    if (code >= OBJECT_DEFINITION_COUNT) draw_undefined(vc, vr, size);
-    else draw_entry(object_definitions[code], vc, vr, size, true);
+    if (code >= OBJECT_DEFINITION_COUNT) draw_undefined_figure(vc, vr, size);
+    else draw_entry_figure(object_definitions[code], vc, vr, size);
 }
 
 void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
     const uint16_t value = lf.planes[2].cells[r * MAP_SIDE + c];
     if (value == 0) return;
-    if (value > LAST_DRAWN_INFO_VALUE) draw_undefined(vc, vr, size);
-    else draw_entry(info_definitions[value], vc, vr, size, true);
+    if (value > LAST_DRAWN_INFO_VALUE) draw_undefined_figure(vc, vr, size);
+    else draw_entry_figure(info_definitions[value], vc, vr, size);
 }
 
 // ---- the tiles ----
@@ -151,18 +133,39 @@ void reset(Cache& c) {
     c.undefined.reset(new Slot[1]);
 }
 
-void drop_stale(Slot* slots, int n, const Source& (*current)(int, Source&)) {
-    Source scratch;
+// The definition slot `index` of `layer` draws: walls by code and door bar, objects by
+// code, info by value; null for the cross of codes without an entry.
+const DefinitionEntry* layer_entry(int layer, int index) {
+    switch (layer) {
+        case LAYER_WALL: return &map_definitions[index / 2];
+        case LAYER_OBJECT: return &object_definitions[index];
+        case LAYER_INFO: return &info_definitions[index];
+        default: return nullptr;
+    }
+}
+
+Source slot_source(int layer, int index) {
+    const DefinitionEntry* e = layer_entry(layer, index);
+    return e ? source_of(*e) : Source{};
+}
+
+Slot* slots_of(int layer) {
+    switch (layer) {
+        case LAYER_WALL: return cache.wall.get();
+        case LAYER_OBJECT: return cache.object.get();
+        case LAYER_INFO: return cache.info.get();
+        default: return cache.undefined.get();
+    }
+}
+
+void drop_stale(int layer, int n) {
+    Slot* slots = slots_of(layer);
     for (int i = 0; i < n; ++i)
-        if (slots[i].made && !(slots[i].source == current(i, scratch))) {
+        if (slots[i].made && !(slots[i].source == slot_source(layer, i))) {
             slots[i] = Slot{};
             ++cache.generation;
         }
 }
-
-const Source& wall_source(int i, Source& s) { return s = source_of(map_definitions[i / 2]); }
-const Source& object_source(int i, Source& s) { return s = source_of(object_definitions[i]); }
-const Source& info_source(int i, Source& s) { return s = source_of(info_definitions[i]); }
 
 // Brings the cache in step with what drawing depends on now. A full check looks at every
 // tile's definition; a light one leaves that to the tiles a cell uses.
@@ -183,9 +186,9 @@ void prepare(const LevelFile& lf, int size, bool full) {
         std::memcpy(c.colours, ColourTable, sizeof c.colours);
         c.spill = cell_spill(size);
     } else if (full) {
-        drop_stale(c.wall.get(), WALL_SLOTS, wall_source);
-        drop_stale(c.object.get(), OBJECT_DEFINITION_COUNT, object_source);
-        drop_stale(c.info.get(), INFO_SLOTS, info_source);
+        drop_stale(LAYER_WALL, WALL_SLOTS);
+        drop_stale(LAYER_OBJECT, OBJECT_DEFINITION_COUNT);
+        drop_stale(LAYER_INFO, INFO_SLOTS);
     }
     if (!full) return;
     for (int i = 0; i < MAP_DEFINITION_COUNT; ++i) {
@@ -196,24 +199,15 @@ void prepare(const LevelFile& lf, int size, bool full) {
 
 // Draws what slot `index` of `layer` stands for at view cell (vc, vr).
 void draw_layer(int layer, int index, int vc, int vr, int size) {
-    switch (layer) {
-        case LAYER_WALL: {
-            const DefinitionEntry& e = map_definitions[index / 2];
-            if (e.kind == MAPDOOR) draw_door(e, index & 1, vc, vr, size);
-            else draw_entry(e, vc, vr, size, e.kind != MAPFLOOR || cache.floor_on);
-            break;
-        }
-        case LAYER_OBJECT: draw_entry(object_definitions[index], vc, vr, size, true); break;
-        case LAYER_INFO: draw_entry(info_definitions[index], vc, vr, size, true); break;
-        default: draw_undefined(vc, vr, size); break;
-    }
+    const DefinitionEntry* e = layer_entry(layer, index);
+    if (!e) draw_undefined_figure(vc, vr, size);
+    else if (layer != LAYER_WALL) draw_entry_figure(*e, vc, vr, size);
+    else if (e->kind == MAPDOOR) draw_door_figure(*e, index & 1, vc, vr, size);
+    else draw_entry_figure(*e, vc, vr, size, e->kind != MAPFLOOR || cache.floor_on);
 }
 
 bool draws_pattern(int layer, int index) {
-    const DefinitionEntry* e = layer == LAYER_WALL     ? &map_definitions[index / 2]
-                               : layer == LAYER_OBJECT ? &object_definitions[index]
-                               : layer == LAYER_INFO   ? &info_definitions[index]
-                                                       : nullptr;
+    const DefinitionEntry* e = layer_entry(layer, index);
     if (!e || (layer == LAYER_WALL && e->kind == MAPDOOR)) return false;
     return is_pattern(e->symbol) || is_pattern(e->symbol2);
 }
@@ -225,24 +219,6 @@ bool record(int layer, int index, int px, int py, gfx::Tile* tile) {
     const int area = size + 2 * margin + 8;
     return gfx::record_tile(
                area, area, origin_x, origin_y, [&] { draw_layer(layer, index, 0, 0, size); }, tile) != 0;
-}
-
-Slot* slots_of(int layer) {
-    switch (layer) {
-        case LAYER_WALL: return cache.wall.get();
-        case LAYER_OBJECT: return cache.object.get();
-        case LAYER_INFO: return cache.info.get();
-        default: return cache.undefined.get();
-    }
-}
-
-Source slot_source(int layer, int index) {
-    switch (layer) {
-        case LAYER_WALL: return source_of(map_definitions[index / 2]);
-        case LAYER_OBJECT: return source_of(object_definitions[index]);
-        case LAYER_INFO: return source_of(info_definitions[index]);
-        default: return Source{};
-    }
 }
 
 // Draws one layer of the cell whose box starts at (x0, y0) of the current context.
@@ -320,6 +296,14 @@ int cell_spill(int size) {
 
 namespace {
 
+// The wall slot of cell i holding non-zero wall code w < MAP_DEFINITION_COUNT: the code's,
+// or its door bar when a door lies under a floor, by the door rule prepare took.
+int wall_slot(const uint16_t* wall, int i, uint16_t w) {
+    const bool bar = cache.wall_class[w] == 1 && i >= MAP_SIDE && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
+                     cache.wall_class[wall[i - MAP_SIDE]] == 2;
+    return w * 2 + (bar ? 1 : 0);
+}
+
 // The cells (c1..c2) x (r1..r2). Single: one cell of the writer, its door rule and tiles
 // checked against the definitions as they are now.
 template <bool Single>
@@ -340,12 +324,10 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
             if (w >= MAP_DEFINITION_COUNT) {
                 draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
             } else if (w) {
-                bool bar;
-                if (Single) bar = map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r);
-                else
-                    bar = cache.wall_class[w] == 1 && r > 0 && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
-                          cache.wall_class[wall[i - MAP_SIDE]] == 2;
-                draw_slot<Single>(LAYER_WALL, w * 2 + (bar ? 1 : 0), vc, vr, x0, y0, frame_x, frame_y);
+                const int slot =
+                    Single ? w * 2 + (map_definitions[w].kind == MAPDOOR && floor_above(lf, c, r) ? 1 : 0)
+                           : wall_slot(wall, i, w);
+                draw_slot<Single>(LAYER_WALL, slot, vc, vr, x0, y0, frame_x, frame_y);
             }
             if (o >= OBJECT_DEFINITION_COUNT)
                 draw_slot<Single>(LAYER_UNDEFINED, 0, vc, vr, x0, y0, frame_x, frame_y);
@@ -357,7 +339,28 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
     }
 }
 
+// The map area's drawing, for the view, its whole-map pictures and the level pictures:
+// the background, the grid when grid_colour >= 0, then the cells. With tiles, prepare has
+// been called for size.
+void draw_area(const LevelFile& lf, int fc, int fr, const CellBox& cells, int size, int grid_colour,
+               bool direct) {
+    gfx::clear_context(ColourTable[0]);
+    if (grid_colour >= 0) draw_grid(fc, fr, size, grid_colour);
+    if (direct) {
+        for (int r = cells.r1; r <= cells.r2; ++r)
+            for (int c = cells.c1; c <= cells.c2; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
+    } else if (size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2) {
+        draw_block<false>(lf, fc, fr, cells.c1, cells.r1, cells.c2, cells.r2, size);
+    }
+}
+
 }  // namespace
+
+void draw_map_area(const LevelFile& lf, int fc, int fr, const CellBox& cells, int size, int grid_colour,
+                   bool direct) {
+    if (!direct && size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2) prepare(lf, size, true);
+    draw_area(lf, fc, fr, cells, size, grid_colour, direct);
+}
 
 void draw_cells_from_tiles(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
     if (size <= 0 || c1 > c2 || r1 > r2) return;
@@ -406,9 +409,7 @@ uint64_t picture_uses = 0;
 
 // Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box.
 void draw_picture_part(const Picture& p, const LevelFile& lf, int c1, int r1, int c2, int r2) {
-    gfx::clear_context(ColourTable[0]);
-    if (p.grid_colour >= 0) draw_grid(0, 0, p.size, p.grid_colour);
-    draw_block<false>(lf, 0, 0, c1, r1, c2, r2, p.size);
+    draw_area(lf, 0, 0, CellBox{c1, r1, c2, r2}, p.size, p.grid_colour, false);
 }
 
 // Redraws map cell (c, r) of the picture within its box.
@@ -447,10 +448,7 @@ bool known_to_spill(const LevelFile& lf) {
         if (w >= MAP_DEFINITION_COUNT) {
             if (spills(LAYER_UNDEFINED, 0)) return true;
         } else if (w) {
-            const bool bar = cache.wall_class[w] == 1 && i >= MAP_SIDE &&
-                             wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
-                             cache.wall_class[wall[i - MAP_SIDE]] == 2;
-            if (spills(LAYER_WALL, w * 2 + (bar ? 1 : 0))) return true;
+            if (spills(LAYER_WALL, wall_slot(wall, i, w))) return true;
         }
         if (o >= OBJECT_DEFINITION_COUNT ? spills(LAYER_UNDEFINED, 0) : o && spills(LAYER_OBJECT, o))
             return true;

@@ -13,6 +13,18 @@ void draw_cell_direct(const LevelFile& lf, int column, int row, int view_column,
 void draw_plane_direct(const LevelFile& lf, int plane, int column, int row, int view_column, int view_row,
                        int size);
 
+// Map cells, columns c1..c2 and rows r1..r2; none when c1 > c2 or r1 > r2.
+struct CellBox {
+    int c1 = 0, r1 = 0, c2 = -1, r2 = -1;
+};
+
+// The map area's drawing into the current context, the one way every view of the map is
+// drawn: the background (ColourTable[0]), the grid from (first_column, first_row) when
+// grid_colour >= 0, then the cells of `cells`, each at its view cell counted from the
+// origin, from tiles (as draw_cells_from_tiles) or, with direct, each by draw_cell_direct.
+void draw_map_area(const LevelFile& lf, int first_column, int first_row, const CellBox& cells, int size,
+                   int grid_colour, bool direct = false);
+
 // Pixels beyond its own box that drawing a cell of this size may reach (a mark's
 // character can be wider than the cell).
 int cell_spill(int size);

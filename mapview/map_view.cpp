@@ -9,6 +9,7 @@
 #include "level/level_counts.h"
 #include "level/level_file.h"
 #include "level/open_file.h"
+#include "mapview/cell_figures.h"
 #include "mapview/map_tiles.h"
 #include "shell/commands.h"
 #include "ui/menu_items.h"
@@ -19,20 +20,16 @@ MapView map_view;
 
 namespace {
 
-// The cells of view context c that drawing may reach, from origin (fc, fr): columns
-// c1..c2 and rows r1..r2 of the map, none when c1 > c2. Cells further out are clipped
-// away entirely, so leaving them out changes no pixel.
-struct CellRange {
-    int c1, r1, c2, r2;
-};
+// The cells of view context c that drawing may reach, from origin (fc, fr). Cells further
+// out are clipped away entirely, so leaving them out changes no pixel.
 
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-CellRange visible_cells(const gfx::Context* c, int fc, int fr, int size) {
+CellBox visible_cells(const gfx::Context* c, int fc, int fr, int size) {
     const int spill = cell_spill(size);
     const int x1 = c->clip_x1 - c->x_offset, x2 = c->clip_x2 - c->x_offset;
     const int y1 = c->clip_y1 - c->y_offset, y2 = c->clip_y2 - c->y_offset;
-    CellRange r{0, 0, -1, -1};
+    CellBox r;
     if (x1 > x2 || y1 > y2) return r;
     r.c1 = fc + std::max(0, floor_div(x1 - size - spill, size));
     r.r1 = fr + std::max(0, floor_div(y1 - size - spill, size));
@@ -40,8 +37,6 @@ CellRange visible_cells(const gfx::Context* c, int fc, int fr, int size) {
     r.r2 = std::min(MAP_SIDE - 1, fr + floor_div(y2 + spill, size));
     return r;
 }
-
-bool file_open() { return open_file() != nullptr; }
 
 }  // namespace
 
@@ -77,29 +72,26 @@ void toggle_display(int letter) {
 }
 
 void redraw_map(int cell_size, int first_column, int first_row) {
-    if (!file_open()) return;
-    LevelFile& lf = *open_file();
+    LevelFile* open = open_file();
+    if (!open) return;
+    LevelFile& lf = *open;
     set_grid(lf, map_view.grid_on == 2 ? 1 : 0);
     // A zero size would divide by zero in every position lookup.
     map_view.cell_size = std::max(cell_size, 1);
     map_view.first_column = std::clamp(first_column, 0, MAP_SIDE - 1);
     map_view.first_row = std::clamp(first_row, 0, MAP_SIDE - 1);
     map_view.drawn_cell_size = map_view.cell_size;
+    ++map_view.draw_count;
     const int size = map_view.cell_size, fc = map_view.first_column, fr = map_view.first_row;
 
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     // At small cell sizes the view is a copy from the picture of the whole map.
     if (!map_tiles_enabled || !draw_map_from_picture(lf, fc, fr, size, lf.grid ? GRID_COLOUR : -1)) {
-        gfx::clear_context(ColourTable[0]);
-        if (lf.grid) draw_grid(fc, fr, size, GRID_COLOUR);
-        if (map_tiles_enabled) {
-            const CellRange v = visible_cells(map_view.context, fc, fr, size);
-            draw_cells_from_tiles(lf, fc, fr, v.c1, v.r1, v.c2, v.r2, size);
-        } else {
-            for (int r = fr; r < MAP_SIDE; ++r)
-                for (int c = fc; c < MAP_SIDE; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
-        }
+        // Without tiles every cell is drawn, from the origin to the map's end.
+        const CellBox cells = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
+                                                : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
+        draw_map_area(lf, fc, fr, cells, size, lf.grid ? GRID_COLOUR : -1, !map_tiles_enabled);
     }
     gfx::show_cursor();
     gfx::set_context(nullptr);
@@ -108,16 +100,18 @@ void redraw_map(int cell_size, int first_column, int first_row) {
 void redraw_map_current() { redraw_map(map_view.cell_size, map_view.first_column, map_view.first_row); }
 
 void show_single_code(int plane, int code) {
-    if (!file_open()) return;
-    const LevelFile& lf = *open_file();
+    const LevelFile* open = open_file();
+    if (!open) return;
+    const LevelFile& lf = *open;
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int fc = map_view.first_column, fr = map_view.first_row;
+    ++map_view.draw_count;
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     gfx::clear_context(ColourTable[0]);
     if (code != 0 && plane >= 0 && plane < PLANE_COUNT) {
-        const CellRange v = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
-                                              : CellRange{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
+        const CellBox v = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
+                                            : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
         for (int r = v.r1; r <= v.r2; ++r)
             for (int c = v.c1; c <= v.c2; ++c)
                 if (lf.planes[plane].cells[r * MAP_SIDE + c] == code)
@@ -129,13 +123,15 @@ void show_single_code(int plane, int code) {
 
 void write_cell(int column, int row, int code, int plane) {
     if (column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
-    if (plane < 1 || plane > 3 || !file_open()) return;
-    LevelFile& lf = *open_file();
+    LevelFile* open = open_file();
+    if (plane < 1 || plane > 3 || !open) return;
+    LevelFile& lf = *open;
     // Planes that belong to no level must not be stored as one.
     if (!mark_modified(lf)) return;
 
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int vc = column - map_view.first_column, vr = row - map_view.first_row;
+    ++map_view.draw_count;
     draw_symbol(1, vc, vr, 0, 0, size);
 
     const uint16_t value = static_cast<uint16_t>(code);
@@ -165,10 +161,11 @@ int cell_at(int x, int y, int* column, int* row) {
 }
 
 int cell_status(int x, int y, CellStatus* status) {
-    if (!file_open()) return 0;
+    const LevelFile* open = open_file();
+    if (!open) return 0;
     int column = 0, row = 0;
     if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
-    const CellCodes codes = get_cell(*open_file(), column, row);
+    const CellCodes codes = get_cell(*open, column, row);
     status->column = column;
     status->row = row;
     status->wall = codes.wall;
@@ -259,6 +256,32 @@ bool scroll_axis(int& origin, int d, int fast, int step) {
 }
 
 }  // namespace
+
+void zoom_at(int x, int y, int in) {
+    MapView& v = map_view;
+    const int size = v.cell_size;
+    // A quarter a notch, at least one pixel: the whole range is some twenty notches.
+    const int next = in ? std::min(size + std::max(size / 4, 1), MAX_CELL_SIZE)
+                        : std::max(size - std::max(size / 5, 1), MIN_CELL_SIZE);
+    if (next == size) return;
+    const int dx = x - v.view_left, dy = y - v.view_top;
+    const int column = v.first_column + dx / size, row = v.first_row + dy / size;
+    v.cell_size = next;
+    v.first_column = std::clamp(column - dx / next, 0, MAP_SIDE - 1);
+    v.first_row = std::clamp(row - dy / next, 0, MAP_SIDE - 1);
+    redraw_map_current();
+}
+
+int scroll_to(int first_column, int first_row) {
+    MapView& v = map_view;
+    first_column = std::clamp(first_column, 0, MAP_SIDE - 1);
+    first_row = std::clamp(first_row, 0, MAP_SIDE - 1);
+    if (first_column == v.first_column && first_row == v.first_row) return 0;
+    v.first_column = first_column;
+    v.first_row = first_row;
+    redraw_map_current();
+    return 1;
+}
 
 int scroll(int dx, int dy, int fast) {
     MapView& v = map_view;

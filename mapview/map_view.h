@@ -7,8 +7,6 @@
 
 constexpr int MIN_CELL_SIZE = 3;
 constexpr int MAX_CELL_SIZE = 200;
-// Info values above this have no definition the map draws.
-constexpr int LAST_DRAWN_INFO_VALUE = 17;
 
 struct MapView {
     // The drawing area in screen coordinates, inclusive.
@@ -21,6 +19,9 @@ struct MapView {
     int level_number = 0;
     int edit_unused = 1;  // menu check states: 2 on
     int grid_on = 2;
+    // Bumped by every drawing of cells (a redraw, the single-code view, a cell write), so
+    // that whatever is drawn over the view can tell that the pixels beneath it changed.
+    unsigned draw_count = 0;
 };
 
 // The one map view.
@@ -77,6 +78,12 @@ void zoom_out(int fast);
 void zoom_step(int delta);  // +1 or -1
 void zoom_scale(int up);
 void fit_map();
+// One zoom step in (in 1) or out at screen (x, y) inside the view, the cell under that
+// point staying under it; a full redraw. Nothing at the size's end.
+void zoom_at(int x, int y, int in);
+// Makes (first_column, first_row) the origin, clamped to the map, and redraws when it
+// moved. Returns 1 when it moved.
+int scroll_to(int first_column, int first_row);
 // dx, dy in -1, 0, 1. Returns 1 when the origin moved.
 int scroll(int dx, int dy, int fast);
 // The fast-scroll step for the current cell size.

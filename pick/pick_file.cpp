@@ -4,15 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "io/file_io.h"
 #include "io/text_file.h"
-#include "pick/pick_window.h"
-#include "ui/dialog_boxes.h"
 
 namespace {
 
-// 63 lines of at most 20 bytes are all a pick file needs; the rest is never looked at.
-constexpr uint64_t PICK_READ_LIMIT = 4096;
 constexpr long NUMBER_CAP = 1000000;  // beyond every count and position
 
 const char* const plane_names[PICK_PLANES] = {"wall", "object", "info"};
@@ -117,43 +112,4 @@ void apply_pick_file(PickLists& lists, const PickFileBlocks& blocks) {
         v.count = v.page = n;
         v.bottom = std::max(0, n - 1);
     }
-}
-
-int ask_pick_file_name() {
-    return input_text(pick_window.pick_file_name, PICK_FILE_NAME_LENGTH, "Enter PICK file name");
-}
-
-void save_pick_file() {
-    if (!ask_pick_file_name()) return;
-    const std::string text = format_pick_file(pick_window.lists);
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    // The old file stays whole until the new one is complete on disk.
-    if (!replace_file(pick_window.pick_file_name, bytes)) {
-        message_box("Error opening file!");
-        return;
-    }
-    show_pick_list_now();
-    message_box("File Saved");
-}
-
-void load_pick_file() {
-    if (!ask_pick_file_name()) return;
-    const std::string name = pick_window.pick_file_name;
-    InputFile file;
-    if (!open_input(name, file)) {
-        message_box("Error opening file!");
-        return;
-    }
-    std::vector<uint8_t> bytes;
-    std::string why;
-    PickFileBlocks blocks;
-    if (!read_range(file, 0, std::min(file.size, PICK_READ_LIMIT), bytes)) why = "it cannot be read";
-    else parse_pick_file(bytes, pick_window.lists, blocks, why);
-    // Checked whole before anything changes: a bad file leaves all three lists alone.
-    if (!why.empty()) {
-        error_box(("Pick file " + name + ": " + why).c_str());
-        return;
-    }
-    apply_pick_file(pick_window.lists, blocks);
-    show_pick_list_now();
 }

@@ -10,6 +10,8 @@
 
 constexpr int PICK_FILE_NAME_LENGTH = 12;
 constexpr int PICK_LINE_CHARS = 19;  // a line is read this many characters at a time
+// 63 lines of at most 20 bytes are all a pick file needs; the rest is never looked at.
+constexpr uint64_t PICK_READ_LIMIT = 4096;
 
 // What a pick file holds, already checked against the full lists.
 struct PickFileBlocks {
@@ -31,12 +33,3 @@ int parse_pick_file(std::span<const uint8_t> bytes, const PickLists& lists, Pick
 // the file; a position given twice in one block is kept once. Each pick view takes the new
 // count; its top and selections stay.
 void apply_pick_file(PickLists& lists, const PickFileBlocks& blocks);
-
-// The menu commands, carried out by the pick window's polling. Both ask for the name
-// first ("pick.pic" at start, the last name entered after); a cancelled prompt does
-// nothing. A file that cannot be opened or written shows "Error opening file!"; a file
-// that cannot be used shows an error box naming it and the fault; in both cases the pick
-// lists stay as they were and an old file stays whole.
-int ask_pick_file_name();  // 0 when cancelled
-void save_pick_file();
-void load_pick_file();

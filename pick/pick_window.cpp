@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "shell/commands.h"
 #include "shell/cursors.h"
@@ -15,20 +16,22 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
+#include "io/file_io.h"
 #include "level/open_file.h"
+#include "mapview/cell_figures.h"
 #include "mapview/map_view.h"
 #include "mapview/tile_symbols.h"
 #include "mapview/edit_mode.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
+#include "ui/dialog_boxes.h"
 
 PickWindow pick_window;
 
 namespace {
 
 constexpr int RIGHT_BUTTON = gfx::EV_RIGHT_DOWN;  // the event bit that names the right button
-constexpr int UNDEFINED_INFO_COLOUR = 87;
-constexpr int COUNT_CELLS = 6;  // the count and one blank of "%5.1d  "
+constexpr int COUNT_CELLS = 6;                    // the count and one blank of "%5.1d  "
 
 PickWindow& w = pick_window;
 
@@ -75,28 +78,23 @@ void draw_selection_frame(int line, int colour) {
     gfx::framed_box(7, (2 * line + 1) * ch - 1, w.width - 7, (2 * line + 1) * ch + ch + 1, 2, c);
 }
 
-// The code's figure in the symbol cell of line n of the current context.
+// The code's figure in the symbol cell of line n of the current context: as the map
+// draws it, a wall's cell cleared first and a door with its upright bar.
 void draw_figure(int plane, int code, int line) {
     const int row = 2 * line + 1, size = char_height;
     if (plane == PLANE_INFO && code > LAST_DRAWN_INFO_VALUE) {
-        draw_cross_figure(1, 1, row, size, UNDEFINED_INFO_COLOUR);
+        draw_undefined_figure(1, row, size);
         return;
     }
     const DefinitionEntry* d = find_definition(plane - 1, code);
     if (!d) return;
-    if (plane == PLANE_WALL) {
-        draw_symbol(1, 1, row, 0, 0, size);
-        if (d->kind == MAPDOOR) {
-            draw_symbol(12, 1, row, d->color, d->color2, size);
-        } else {
-            draw_symbol(d->symbol, 1, row, d->color, d->color2, size);
-            draw_symbol(d->symbol2, 1, row, d->color2, d->color, size);
-        }
-    } else {
-        draw_symbol(d->symbol, 1, row, d->color, d->color2, size);
-        draw_symbol(d->symbol2, 1, row, d->color2, d->color, size);
+    if (plane != PLANE_WALL) {
+        draw_entry_figure(*d, 1, row, size);
+        return;
     }
-    if (d->mark != 0) draw_mark(1, row, size, d->mark, d->mark_color);
+    draw_symbol(1, 1, row, 0, 0, size);
+    if (d->kind == MAPDOOR) draw_door_figure(*d, false, 1, row, size);
+    else draw_entry_figure(*d, 1, row, size);
 }
 
 const char* description_of(int plane, int code) {
@@ -499,12 +497,15 @@ void pick_event(InputState& in) {
         else check_plane();
         return;
     }
-    if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN))) return;
+    if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN | gfx::EV_MIDDLE_DOWN))) return;
     const int p = position_under_mouse(in);
     const PickEntry* e = shown_entry(p);
     if (!e) return;
     const int shift = in.shift_state();
-    if (shift & gfx::SHIFT_LEFT) {
+    // The middle button is Alt+click for desktops whose window manager takes Alt+click.
+    if (flags & gfx::EV_MIDDLE_DOWN) {
+        show_single_code(w.current_plane - 1, e->code);
+    } else if (shift & gfx::SHIFT_LEFT) {
         const DefinitionEntry* d = find_definition(w.current_plane - 1, e->code);
         if ((editor_mode & MODE_WAD) && d) show_wad_graphic(d->name);
     } else if (shift & gfx::SHIFT_ALT) {
@@ -548,4 +549,43 @@ void show_pick_list_now() {
     redraw_pick_list();
     // The selections name whatever the new list holds at their positions.
     draw_selection_panel();
+}
+
+int ask_pick_file_name() {
+    return input_text(pick_window.pick_file_name, PICK_FILE_NAME_LENGTH, "Enter PICK file name");
+}
+
+void save_pick_file() {
+    if (!ask_pick_file_name()) return;
+    const std::string text = format_pick_file(pick_window.lists);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The old file stays whole until the new one is complete on disk.
+    if (!replace_file(pick_window.pick_file_name, bytes)) {
+        message_box("Error opening file!");
+        return;
+    }
+    show_pick_list_now();
+    message_box("File Saved");
+}
+
+void load_pick_file() {
+    if (!ask_pick_file_name()) return;
+    const std::string name = pick_window.pick_file_name;
+    InputFile file;
+    if (!open_input(name, file)) {
+        message_box("Error opening file!");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    PickFileBlocks blocks;
+    if (!read_range(file, 0, std::min(file.size, PICK_READ_LIMIT), bytes)) why = "it cannot be read";
+    else parse_pick_file(bytes, pick_window.lists, blocks, why);
+    // Checked whole before anything changes: a bad file leaves all three lists alone.
+    if (!why.empty()) {
+        error_box(("Pick file " + name + ": " + why).c_str());
+        return;
+    }
+    apply_pick_file(pick_window.lists, blocks);
+    show_pick_list_now();
 }

@@ -60,3 +60,12 @@ PickView& current_pick_view();
 // After a pick file was read or written: the pick list is shown (switching to it when the
 // full list is), redrawn.
 void show_pick_list_now();
+
+// The menu commands, carried out by the pick window's polling. Both ask for the name
+// first ("pick.pic" at start, the last name entered after); a cancelled prompt does
+// nothing. A file that cannot be opened or written shows "Error opening file!"; a file
+// that cannot be used shows an error box naming it and the fault; in both cases the pick
+// lists stay as they were and an old file stays whole.
+int ask_pick_file_name();  // 0 when cancelled
+void save_pick_file();
+void load_pick_file();

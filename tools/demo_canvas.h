@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "gfx/line_walk.h"
+
 namespace demo {
 
 // Deterministic on every platform (no std:: distributions, whose output may differ).
@@ -60,15 +62,7 @@ struct Canvas {
                     set(cx + x, cy + y, c);
     }
     void line(int x1, int y1, int x2, int y2, int c) {
-        int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-        int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1, err = dx + dy;
-        for (;;) {
-            set(x1, y1, c);
-            if (x1 == x2 && y1 == y2) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) err += dy, x1 += sx;
-            if (e2 <= dx) err += dx, y1 += sy;
-        }
+        gfx::walk_line(x1, y1, x2, y2, [&](int x, int y) { set(x, y, c); });
     }
     // Shade family `first` (16 shades, lightest first) at level 0..15, clamped.
     static int shade(int first, int level) { return first + (level < 0 ? 0 : level > 15 ? 15 : level); }

@@ -8,6 +8,7 @@
 //                               a level as the editor's map shows it, into a PNG picture
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -29,20 +30,54 @@
 #include "mapview/map_view.h"
 #include "resources/palette.h"
 
+#ifndef PLANDEX_DATA_FROM_BIN
+#define PLANDEX_DATA_FROM_BIN "../share/plandex"
+#endif
+
 namespace {
 
+const char* const USAGE =
+    "usage: plandex-levels list FILE\n"
+    "       plandex-levels check FILE\n"
+    "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
+    "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+    "       plandex-levels --help\n"
+    "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
+    "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
+    "  --all writes every used level as DIR/level%03d.png. The definition files\n"
+    "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
+    "  from the folder of FILE when they are there, else from the current directory,\n"
+    "  else from the installed data set.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: plandex-levels list FILE\n"
-                 "       plandex-levels check FILE\n"
-                 "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
-                 "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
-                 "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
-                 "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
-                 "  --all writes every used level as DIR/level%%03d.png. The definition files,\n"
-                 "  \"palette.def\" and \"draw.fnt\" are read from the current directory.\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
+
+// Where the definitions, the palette and the drawing font are: beside the level file,
+// else here, else in the installed data set ("" is the current directory).
+std::string data_folder(const std::string& level_file) {
+    const auto holds = [](const std::string& dir) {
+        struct stat st;
+        return stat((dir + "mapdata.kvr").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    const std::size_t slash = level_file.rfind('/');
+    const std::string beside = slash == std::string::npos ? "" : level_file.substr(0, slash + 1);
+    if (holds(beside)) return beside;
+    if (holds("")) return "";
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string bin(exe);
+        bin.erase(bin.rfind('/') + 1);
+        const std::string installed = bin + PLANDEX_DATA_FROM_BIN + "/";
+        if (holds(installed)) return installed;
+    }
+    return "";
+}
+
+std::string data_dir;  // data_folder of the level file of this run
 
 // Names are raw bytes from the file; keep the terminal safe.
 std::string printable(const char* name) {
@@ -72,7 +107,7 @@ int list(LevelFile& lf) {
 // is reported instead of ending the program.
 bool read_definition_files() {
     Failure why;
-    if (read_definitions_checked("kvr", &why)) return true;
+    if (read_definitions_checked("kvr", &why, data_dir)) return true;
     std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
     return false;
 }
@@ -359,8 +394,9 @@ int load_level(LevelFile& lf, const std::string& file, int n) {
 
 int render(LevelFile& lf, const RenderArgs& a) {
     if (!read_definition_files()) return 1;
-    load_palette();
+    load_palette_from((data_dir + "palette.def").c_str());
     // Marks are characters of the drawing font from size 5 on; without it only their dots show.
+    gfx::set_font_path(data_dir);
     std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
     if (!font && a.picture.cell_size > 4)
         std::fprintf(stderr, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
@@ -400,6 +436,10 @@ int render(LevelFile& lf, const RenderArgs& a) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     RenderArgs render_args;
     std::string file;
     if (command == "list" || command == "check") {
@@ -412,6 +452,7 @@ int main(int argc, char** argv) {
         return usage();
     }
     game_path = "";  // FILE is used as given
+    data_dir = data_folder(file);
     Failure why;
     std::unique_ptr<LevelFile> lf = open_level_file(file, &why);
     if (!lf || !lf->is_open) {

@@ -170,8 +170,17 @@ int Dialog::draw_input(int cursor) {
     return 1;
 }
 
+// A box whose only way out is Ok ends on Escape as on Enter, as boxes do on every desktop;
+// where there is a Cancel, Escape stays its key.
+bool Dialog::lone_ok_escape(const InputState& in) const {
+    if (kind != DIALOG_OK || !(in.kind() & gfx::EV_KEY)) return false;
+    int key = 0;
+    in.key(&key);
+    return key == KEY_ESCAPE;
+}
+
 int Dialog::any_button_hit(const InputState& in) {
-    if (in.close_requested()) return hit = 1;
+    if (in.close_requested() || lone_ok_escape(in)) return hit = 1;
     hit = ok_button->check(in);
     if (!hit && kind > 1 && cancel_button) hit = cancel_button->check(in);
     if (!hit && kind > 2 && no_button) hit = no_button->check(in);
@@ -186,7 +195,7 @@ int Dialog::button_result(InputState& in) {
         int key = 0;
         in.key(&key);
         if (key == KEY_ENTER) result = ANSWER_OK;
-        else if (key == KEY_ESCAPE) result = ANSWER_CANCEL;
+        else if (key == KEY_ESCAPE) result = kind == DIALOG_OK ? ANSWER_OK : ANSWER_CANCEL;
     }
     if (ok_button->check(in) && ok_button->click(in)) result = ANSWER_OK;
     if (kind > 1 && cancel_button && cancel_button->check(in) && cancel_button->click(in))

@@ -46,7 +46,7 @@ public:
     // Runs the field over text (a buffer of at least max_len + 1 bytes, max_len at most
     // 127) with the keys of the type: 1 accepted, 0 cancelled (text as it was) or no field.
     int edit_input(InputState& in, int type, char* text, int max_len);
-    // Non-zero when a button claims the event.
+    // Non-zero when a button claims the event (Escape counts as Ok's in a box with only Ok).
     int any_button_hit(const InputState& in);
     // 0, or the answer of the claimed button once its press counts.
     int button_result(InputState& in);
@@ -70,4 +70,7 @@ public:
     gfx::Context* context = nullptr;
     gfx::Context* field_context = nullptr;
     int text_colour, interior_colour, back_colour;
+
+private:
+    bool lone_ok_escape(const InputState& in) const;
 };

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int DIALOG_TEXT = 0, DIALOG_INTERIOR = 17, DIALOG_BACK = 1;
+constexpr int ERROR_LINE_SIZE = 160;
 
 int run_box(const char* title, const char* text, int kind, const char* detail = nullptr) {
     if (!input || !screen_context) return 0;
@@ -29,9 +30,19 @@ int run_box(const char* title, const char* text, int kind, const char* detail = 
 
 void message_box(const char* text) { run_box("**** Message ****", text, DIALOG_OK); }
 
+void titled_box(const char* title, const char* text, const char* detail) {
+    run_box(title, text, DIALOG_OK, detail);
+}
+
 void error_box(const char* text) { run_box("**** ERROR ****", text, DIALOG_OK); }
 
-void error_box(const char* text, const char* reason) { run_box("**** ERROR ****", text, DIALOG_OK, reason); }
+void report_error(const char* format, const char* name, const char* reason, ReasonShown shown) {
+    char text[ERROR_LINE_SIZE];
+    std::snprintf(text, sizeof text, format, name);
+    if (reason && *reason) std::fprintf(stderr, "%s: %s\n", text, reason);
+    else if (reason) std::fprintf(stderr, "%s\n", text);
+    run_box("**** ERROR ****", text, DIALOG_OK, shown == ReasonShown::BOX_AND_CONSOLE ? reason : nullptr);
+}
 
 int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_OK_CANCEL); }
 

@@ -3,10 +3,20 @@
 // Without a screen or input (before start-up) they show nothing and return 0.
 #pragma once
 
-void message_box(const char* text);  // "**** Message ****" with "O^k"
-void error_box(const char* text);    // "**** ERROR ****" with "O^k"
-// error_box with the reason as a second line under the text (none when null or empty).
-void error_box(const char* text, const char* reason);
+void message_box(const char* text);  // "**** Message ****" with "O^k" (Alt-O, Enter, Escape)
+// message_box under its own title; `detail`, when not null or empty, is a second line.
+void titled_box(const char* title, const char* text, const char* detail = nullptr);
+void error_box(const char* text);  // "**** ERROR ****" with "O^k" (Alt-O, Enter, Escape)
+
+// Where report_error puts the reason: under the first line and on standard error, or on
+// standard error alone (a box whose designed text names only the file).
+enum class ReasonShown { BOX_AND_CONSOLE, CONSOLE };
+// An error box whose first line is `format` with `name` in its one %s (cut at 159 bytes).
+// A reason, when not null, also goes to standard error with the first line, whole
+// ("first line: reason", the first line alone when the reason is empty), as the box may
+// have to shorten it; with BOX_AND_CONSOLE a non-empty reason is the box's second line.
+void report_error(const char* format, const char* name, const char* reason = nullptr,
+                  ReasonShown shown = ReasonShown::BOX_AND_CONSOLE);
 // 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).
 int ask_ok_cancel(const char* text);
 // 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape).

@@ -13,7 +13,6 @@
 #include "io/text_file.h"
 #include "ui/dialog_boxes.h"
 #include "ui/help_viewer.h"
-#include "ui/menu_bar.h"
 #include "ui/menu_items.h"
 #include "ui/text_buffer.h"
 
@@ -74,7 +73,7 @@ int list_help_files() {
     return count;
 }
 
-void show_help(int command) {
+void show_help(int command, gfx::Context* parent) {
     const int index = command - COMMAND_HELP_FIRST;
     if (index < 0 || index >= HELP_ITEM_COUNT || !help_names[index][0]) return;
     // One byte beyond the text stays zero, so the text always ends.
@@ -83,13 +82,11 @@ void show_help(int command) {
     char title[HELP_TITLE_CHARS + 1];
     if (!read_help_file(help_names[index], title, buffer, HELP_TEXT_SIZE)) {
         std::free(buffer);
-        char message[HELP_NAME_SIZE + 32];
-        std::snprintf(message, sizeof message, "Error Opening %s", help_names[index]);
-        error_box(message);
+        report_error("Error Opening %s", help_names[index]);
         return;
     }
     if (input) {
-        HelpViewer viewer(50, 83, "Help", buffer, menu_parent);
+        HelpViewer viewer(50, 83, "Help", buffer, parent);
         viewer.run(*input);
     }
     std::free(buffer);

@@ -1,5 +1,6 @@
 // The help files "*.hhh" of the working directory: the Help menu's items and the viewer.
 #pragma once
+#include "gfx/context.h"
 #include "ui/menu_items.h"
 
 constexpr int HELP_NAME_SIZE = 256;
@@ -13,9 +14,10 @@ extern char help_names[HELP_ITEM_COUNT][HELP_NAME_SIZE];
 // are left out): item i of help_items gets file i's first line and is enabled. Returns the
 // number listed.
 int list_help_files();
-// Shows the file of help item command - 161 in the help viewer until it is closed. A file
-// that can no longer be opened gives an error box; a command of no listed file, nothing.
-void show_help(int command);
+// Shows the file of help item command - 161 in the help viewer, a child of parent (null:
+// the screen), until it is closed. A file that can no longer be opened gives an error box;
+// a command of no listed file, nothing.
+void show_help(int command, gfx::Context* parent);
 
 // Reads a help file as text (a carriage return before a line feed dropped): the first
 // line as the menu shows it into title (HELP_TITLE_CHARS bytes or more), and, when text is

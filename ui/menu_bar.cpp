@@ -119,7 +119,7 @@ int handle_menu(InputState& in) {
         const int command = in.command();
         if (command >= COMMAND_HELP_FIRST && command <= COMMAND_HELP_FIRST + 45) {
             in.set_command(0);
-            show_help(command);
+            show_help(command, menu_parent);
         }
         return 0;
     }

@@ -22,6 +22,7 @@ TEST(CommandLine, NamesTheLevelFileOrAsksForHelpVersionOrIsBad) {
         CommandAction action;
         const char* file;   // for Run
         const char* error;  // for Bad
+        int mode = 0;       // for Run
     } cases[] = {
         {{}, CommandAction::Run, "velkrin.rtl", ""},
         {{"maps.rtl"}, CommandAction::Run, "maps.rtl", ""},
@@ -36,6 +37,21 @@ TEST(CommandLine, NamesTheLevelFileOrAsksForHelpVersionOrIsBad) {
         {{"--verbose", "maps.rtl"}, CommandAction::Bad, "", "unknown option \"--verbose\""},
         {{"maps.rtl", "other.rtl"}, CommandAction::Bad, "", "only one level file can be opened"},
         {{""}, CommandAction::Bad, "", "the level file name is empty"},
+        {{"--mode", "2"}, CommandAction::Run, "velkrin.rtl", "", 2},
+        {{"--mode=3", "maps.rtl"}, CommandAction::Run, "maps.rtl", "", 3},
+        {{"maps.rtl", "--mode", "1"}, CommandAction::Run, "maps.rtl", "", 1},
+        {{"--mode", "4"},
+         CommandAction::Bad,
+         "",
+         "--mode takes 1 (640 x 480), 2 (800 x 600) or 3 (1024 x 768), not \"4\""},
+        {{"--mode"},
+         CommandAction::Bad,
+         "",
+         "--mode takes 1 (640 x 480), 2 (800 x 600) or 3 (1024 x 768), not \"\""},
+        {{"--mode=12"},
+         CommandAction::Bad,
+         "",
+         "--mode takes 1 (640 x 480), 2 (800 x 600) or 3 (1024 x 768), not \"12\""},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -44,6 +60,7 @@ TEST(CommandLine, NamesTheLevelFileOrAsksForHelpVersionOrIsBad) {
         EXPECT_EQ(cl.action, c.action) << line;
         if (c.action == CommandAction::Run) {
             EXPECT_EQ(cl.level_file, c.file) << line;
+            EXPECT_EQ(cl.mode, c.mode) << line;
         }
         if (c.action == CommandAction::Bad) {
             EXPECT_EQ(cl.error, c.error) << line;

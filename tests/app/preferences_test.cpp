@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/preferences.h"
@@ -20,6 +21,7 @@
 #include "not_a_file.h"
 #include "ui/menu_items.h"
 #include "ui/ui_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -37,11 +39,9 @@ protected:
     void SetUp() override {
         Screen::SetUp();
         setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
-        char pattern[] = "/tmp/plandex_prefs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        saved_cwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        scratch_.emplace("prefs");
+        dir_ = scratch_->str();
+        ASSERT_FALSE(dir_.empty());
         build_menu_items();
         set_default_preferences();
         map_view = MapView{};
@@ -51,8 +51,7 @@ protected:
         unsetenv("PLANDEX_TRACE_DIALOGS");
         level_file.reset();
         set_default_preferences();
-        std::filesystem::current_path(saved_cwd_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
         Screen::TearDown();
     }
     void enter() { key(gfx::KEY_ENTER); }
@@ -84,8 +83,8 @@ protected:
     }
     static int check(int command) { return menu_check(command); }
 
+    std::optional<CurrentTempDir> scratch_;
     std::string dir_;
-    std::filesystem::path saved_cwd_;
 };
 
 const std::string MESSAGE = "**** Message **** | ";

@@ -280,9 +280,9 @@ TEST_F(DemoData, LevelFileHoldsAHandfulOfRealLevels) {
 
 // The committed binary files are exactly what the tools make.
 TEST_F(DemoData, ToolsRemakeTheBinaryFiles) {
-    char pattern[] = "/tmp/plandex_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const TempDir scratch("demo");
+    const std::string dir = scratch.str();
+    ASSERT_FALSE(dir.empty());
     struct Tool {
         const char* program;
         const char* file;
@@ -300,7 +300,6 @@ TEST_F(DemoData, ToolsRemakeTheBinaryFiles) {
         EXPECT_FALSE(made.empty());
         EXPECT_TRUE(made == read_all(data_dir + "/" + t.file)) << "data/" << t.file << " is stale";
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "defs/definitions.h"
 #include "level/code_kinds.h"
 #include "not_a_file.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -366,16 +368,12 @@ TEST_F(DefFile, DamagedLinesDoNotFail) {
 class DefFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plandex_defs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        scratch_.emplace("defs");
+        ASSERT_FALSE(scratch_->str().empty());
         reset_definitions();
     }
     void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
         set_code_kinds({nullptr, nullptr});
     }
     static void write(const char* name, const std::string& text) {
@@ -384,7 +382,7 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    std::filesystem::path dir_, old_;
+    std::optional<CurrentTempDir> scratch_;
 };
 
 TEST_F(DefFiles, ReadsTheThreeFilesAndInstallsKinds) {

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "harness.h"
 #include "editor/main_screen.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnyWindow) {
         EXPECT_EQ(r.out, text) << arg;
         EXPECT_EQ(r.err, "") << arg;
     }
-    EXPECT_TRUE(contains(help_text(), "Usage: plandex [LEVEL_FILE]"));
+    EXPECT_TRUE(contains(help_text(), "Usage: plandex [--mode N] [LEVEL_FILE]"));
 }
 
 TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
@@ -78,7 +79,7 @@ TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
     EXPECT_EQ(r.out, "") << "no screen was shown";
     EXPECT_EQ(r.err,
               "plandex: unknown option \"--verbose\"\n"
-              "Usage: plandex [LEVEL_FILE]  (plandex --help tells more)\n");
+              "Usage: plandex [--mode N] [LEVEL_FILE]  (plandex --help tells more)\n");
     // After "--" a name starting with "-" is a file name: the open fails on it as a file.
     const e2e::Run named = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {"--", "-odd.rtl"});
     EXPECT_EQ(named.status, 0) << named.err;
@@ -143,7 +144,9 @@ TEST(LevelFilePath, ARelativeNameWithADirectoryIsOpenedAndSavedBesideItself) {
 
 TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
     Workspace ws;
-    const fs::path elsewhere = fs::temp_directory_path() / ("plandex_abs_" + std::to_string(getpid()));
+    const TempDir scratch("abs");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path elsewhere = scratch.path();
     // The second is longer than the dialogs' text buffer (128): it must be saved whole,
     // not under a name cut short in some other folder.
     for (const std::string& sub : {std::string("my levels"), std::string(150, 'd')}) {
@@ -161,7 +164,6 @@ TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
             EXPECT_TRUE(contains(r.err, "File " + name + " Saved\n")) << r.err;
         }
     }
-    fs::remove_all(elsewhere);
 }
 
 TEST(LevelFilePath, TheGamesOwnFileInAFolderIsSavedAsItsNumberedCopyThere) {

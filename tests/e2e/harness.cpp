@@ -26,21 +26,26 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-Workspace::Workspace() {
+namespace {
+
+// The scratch folder's tag: the test's name, so that a kept folder says whose it was.
+std::string test_tag() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "run";
     for (char& c : name)
         if (c == '/') c = '_';
-    dir_ = (fs::temp_directory_path() / ("plandex_e2e_" + name + "_" + std::to_string(getpid()))).string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    return "e2e_" + name;
+}
+
+}  // namespace
+
+Workspace::Workspace() : scratch_(test_tag()), dir_(scratch_.str()) {
+    if (dir_.empty()) return;
     for (const auto& entry : fs::directory_iterator(PLANDEX_DATA_DIR))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
 }
 
-Workspace::~Workspace() {
-    if (!std::getenv("PLANDEX_KEEP_E2E")) fs::remove_all(dir_);
-}
+Workspace::~Workspace() = default;
 
 void Workspace::remove(const std::string& name) const { fs::remove(path(name)); }
 
@@ -78,6 +83,8 @@ Run run_in(const std::string& program, const std::string& dir, const std::string
         dup2(err, 2);
         setenv("PLANDEX_DISPLAY", "headless", 1);
         setenv("PLANDEX_EVENTS", script_path.c_str(), 1);
+        // The editor's own settings stay in the test's folder, never the user's.
+        setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace e2e {
 
 // How long one run may take before it is killed as hanging.
@@ -42,6 +44,7 @@ public:
     Image shot(const std::string& name) const;
 
 private:
+    TempDir scratch_;
     std::string dir_;
 };
 

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,19 +24,17 @@ using e2e::read_file;
 class Installed : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plandex_install_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        scratch_.emplace(std::string("install_") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = scratch_->path();
+        ASSERT_FALSE(root_.empty());
         prefix_ = root_ / "prefix";
         const std::string command = std::string("'") + CMAKE_COMMAND + "' --install '" + PLANDEX_BUILD_DIR +
                                     "' --prefix '" + prefix_.string() + "' >'" +
                                     (root_ / "install.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << read_file(root_ / "install.log");
     }
-    void TearDown() override {
-        if (!std::getenv("PLANDEX_KEEP_E2E")) fs::remove_all(root_);
-    }
+    void TearDown() override { scratch_.reset(); }
     // Runs the installed editor in `dir` with the event script, the user's data in xdg/.
     e2e::Run run(const fs::path& dir, const std::string& script, const std::vector<std::string>& args = {}) {
         fs::create_directories(dir);
@@ -43,6 +43,7 @@ protected:
             (prefix_ / "bin/plandex").string(), dir.string(), (root_ / "script.events").string(), args,
             {"XDG_DATA_HOME=" + (root_ / "xdg").string(), "HOME=" + (root_ / "home").string()});
     }
+    std::optional<TempDir> scratch_;
     fs::path root_, prefix_;
 };
 

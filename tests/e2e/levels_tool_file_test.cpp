@@ -1,3 +1,6 @@
+// plandex-levels on level files made byte by byte in a scratch folder: its listing, the
+// check of damaged files and of their contents against definitions written here, and files
+// the level store saved. Its pictures and the demo data set are in levels_tool_test.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -272,3 +272,32 @@ TEST(LevelsTool, CheckFindsNothingWrongInTheDemoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelsTool, HelpGoesToStandardOutputWithStatusZero) {
+    Workspace ws;
+    for (const char* arg : {"--help", "-h"}) {
+        const e2e::Run r = run_tool(ws, {arg});
+        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(r.out.rfind("usage: plandex-levels list FILE\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(LevelsTool, FromAnEmptyFolderTheFilesBesideTheLevelFileAreRead) {
+    Workspace ws;
+    const std::string empty = ws.path("elsewhere");
+    std::filesystem::create_directory(empty);
+    const e2e::Run check = e2e::run_in(tool, empty, "", {"check", ws.path("velkrin.rtl")});
+    EXPECT_EQ(check.status, 0) << check.err;
+    const e2e::Run render = e2e::run_in(
+        tool, empty, "", {"render", ws.path("velkrin.rtl"), "0", "p.png", "--cell", "5", "--grid"});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.err, "") << "palette and drawing font found too";
+    // The same picture as drawn in the data set's own folder.
+    ASSERT_EQ(run_tool(ws, {"render", "velkrin.rtl", "0", "here.png", "--cell", "5", "--grid"}).status, 0);
+    EXPECT_EQ(read_file(empty + "/p.png"), read_file(ws.path("here.png")));
+}
+
+}  // namespace

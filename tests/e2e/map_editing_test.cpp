@@ -451,3 +451,84 @@ TEST_F(MapEditing, AboutBoxRightAfterTheOpenReportsZoomThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's mouse habits over the map, through the event script's wheel and middle
+// button.
+class MapMouse : public MapEditing {
+protected:
+    // A cell whose wall the view draws (for a single-code view that differs from the map).
+    Cell wall_cell() {
+        for (int row = 10; row < 60; ++row)
+            for (int column = 10; column < 60; ++column) {
+                const int wall = cell(original_, 0, {column, row});
+                if (wall > 0 && wall < MAP_DEFINITION_COUNT && map_definitions[wall].kind == MAPWALL)
+                    return {column, row};
+            }
+        ADD_FAILURE() << "no wall in level 0";
+        return {0, 0};
+    }
+};
+
+TEST_F(MapMouse, CtrlWheelZoomsKeepingTheCellUnderThePointer) {
+    const std::vector<Cell> cells = open_run(1, 30);
+    ASSERT_EQ(cells.size(), 1u);
+    const Cell t = cells[0];
+    // Zoomed in at t twice, the press at the same point writes t itself.
+    const e2e::Run r = run(start_keys('1') + edit_tool + "move " + at(t) + "\n" + shot("before.pgm") +
+                           "shift 4\nwheel 1\nwheel 1\nshift 0\n" + shot("zoomed.pgm") + click("left", t) +
+                           away + save_as("zoom.rtl") + quit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ws_.shot("before.pgm").pixels, ws_.shot("zoomed.pgm").pixels) << "the view zoomed";
+    Planes want = original_;
+    cell(want, 0, t) = uint16_t(left_);
+    EXPECT_EQ(differences(want, level_zero(ws_, "zoom.rtl")), "");
+}
+
+TEST_F(MapMouse, ShiftWheelScrollsSidewaysAsTheArrowKeysDo) {
+    const std::string to_map = "move " + at({20, 20}) + "\n";
+    ASSERT_EQ(run(start_keys('1') + to_map + shot("before.pgm") + "shift 2\nwheel -1\nshift 0\n" +
+                  shot("wheel.pgm") + quit)
+                  .status,
+              0);
+    ASSERT_EQ(run(start_keys('1') + to_map + "key 589\n" + shot("keys.pgm") + quit).status, 0);
+    EXPECT_NE(ws_.shot("before.pgm").pixels, ws_.shot("wheel.pgm").pixels);
+    EXPECT_EQ(ws_.shot("wheel.pgm").pixels, ws_.shot("keys.pgm").pixels) << "one step right, as Right";
+    ASSERT_EQ(run(start_keys('1') + to_map + "key 589\nshift 1\nwheel 1\nshift 0\n" + shot("back.pgm") + quit)
+                  .status,
+              0);
+    EXPECT_EQ(ws_.shot("before.pgm").pixels, ws_.shot("back.pgm").pixels) << "and a notch away back left";
+}
+
+TEST_F(MapMouse, AMiddleDragPansTheMap) {
+    const std::vector<Cell> cells = open_run(11, 20);
+    ASSERT_EQ(cells.size(), 11u);
+    const Cell t = cells[0], later = cells[10];
+    // Ten cells at size 3: the map moves left under the pointer, the origin ten columns on.
+    const std::string from = at(t);
+    const std::string to = std::to_string(map_area().x1 + t.column * SIZE + 1 - 10 * SIZE) + " " +
+                           std::to_string(map_area().y1 + t.row * SIZE + 1);
+    const e2e::Run r =
+        run(start_keys('1') + edit_tool + "press middle " + from + "\nmove " + to + "\nrelease middle " + to +
+            "\n" + click("left", t) + away + save_as("pan.rtl") + quit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Planes want = original_;
+    cell(want, 0, later) = uint16_t(left_);
+    EXPECT_EQ(differences(want, level_zero(ws_, "pan.rtl")), "") << "the press at t writes t + 10";
+}
+
+TEST_F(MapMouse, AMiddleClickShowsTheCellsCodeAloneAsAltClickDoes) {
+    const Cell w = wall_cell();
+    ASSERT_EQ(
+        run(start_keys('1') + shot("before.pgm") + "click middle " + at(w) + "\n" + shot("middle.pgm") + quit)
+            .status,
+        0);
+    ASSERT_EQ(
+        run(start_keys('1') + "shift 8\nclick left " + at(w) + "\nshift 0\n" + shot("alt.pgm") + quit).status,
+        0);
+    EXPECT_NE(ws_.shot("before.pgm").pixels, ws_.shot("middle.pgm").pixels);
+    EXPECT_EQ(ws_.shot("middle.pgm").pixels, ws_.shot("alt.pgm").pixels);
+}
+
+}  // namespace

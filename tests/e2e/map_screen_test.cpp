@@ -18,6 +18,7 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "editor/main_screen.h"
+#include "editor/status_panels.h"
 #include "resources/colour_table.h"
 #include "resources/palette.h"
 
@@ -104,13 +105,22 @@ TEST(MainScreen, LayoutAtEachResolution) {
         const MainScreenLayout l = main_screen_layout(m.width, m.height, m.cw, m.ch);
         const std::string mode = std::to_string(m.width) + " x " + std::to_string(m.height);
 
-        expect_frame(img, l.picture_box, 48, mode + " picture box");
         expect_frame(img, l.status_panel, 69, mode + " status panel");
-        // The viewer's area, 4 inside the picture box less 2, cleared to 24; interior 17 around it.
-        EXPECT_EQ(img.at(l.picture_box.x1 + 6, l.picture_box.y1 + 6), C(24)) << mode;
-        EXPECT_EQ(img.at(l.picture_box.x2 - 6, l.picture_box.y2 - 6), C(24)) << mode;
-        EXPECT_EQ(img.at(l.picture_box.x1 + 5, l.picture_box.y1 + 6), C(17)) << mode;
-        EXPECT_EQ(img.at(l.picture_box.x2 - 5, l.picture_box.y2 - 6), C(17)) << mode;
+        // The screen starts in statistics mode: the statistics panel covers the picture box,
+        // outline 0, then 17 and its sunken one-pixel frame 4 in (24 at left and top, 1 at
+        // right and bottom) around the interior 17.
+        const ScreenRect& p = l.picture_box;
+        const int pmx = (p.x1 + p.x2) / 2, pmy = (p.y1 + p.y2) / 2;
+        EXPECT_EQ(img.at(p.x1, pmy), C(0)) << mode << " statistics outline";
+        EXPECT_EQ(img.at(p.x2, pmy), C(0)) << mode << " statistics outline";
+        EXPECT_EQ(img.at(pmx, p.y1), C(0)) << mode << " statistics outline";
+        EXPECT_EQ(img.at(pmx, p.y2), C(0)) << mode << " statistics outline";
+        EXPECT_EQ(img.at(p.x1 + 3, pmy), C(17)) << mode;
+        EXPECT_EQ(img.at(p.x1 + 4, pmy), C(24)) << mode << " statistics frame left";
+        EXPECT_EQ(img.at(pmx, p.y1 + 4), C(24)) << mode << " statistics frame top";
+        EXPECT_EQ(img.at(p.x2 - 4, pmy), C(1)) << mode << " statistics frame right";
+        EXPECT_EQ(img.at(pmx, p.y2 - 4), C(1)) << mode << " statistics frame bottom";
+        EXPECT_EQ(img.at(p.x2 - 5, p.y2 - 6), C(17)) << mode << " statistics interior";
         // The pick area and its "Plandex" caption lie under the pick window, whose panels
         // the pick window's own end-to-end tests check.
         // The menu bar reaches to ch + 18; its back colour just inside.
@@ -165,6 +175,40 @@ TEST(MainScreen, StatusValuePanelsAtEachResolution) {
             EXPECT_EQ(img.at(s.x2 - 2, my), C(17)) << what;
             EXPECT_EQ(img.at(mx, s.y1 + 3), C(24)) << what;
             EXPECT_EQ(img.at(mx, s.y2 - 3), C(1)) << what;
+        }
+    }
+}
+
+// The statistics panel fills the picture box from the start, as a press on Stat draws it:
+// once its rows have been refreshed (the last at pass 4000) the box is the same pixel for
+// pixel as after the press, and every label stands whole inside the panel.
+TEST(MainScreen, StatisticsPanelIsWholeFromTheStart) {
+    for (const Mode& m : modes) {
+        Workspace ws;
+        load_colours(ws);
+        const e2e::Run r =
+            ws.run(start_keys(m.key) +
+                   "idle 4005\nshot start.pgm\ntype S\nidle 1\nshot stat.pgm\n"
+                   "type W\nidle 2\nshot wad.pgm\ntype S\nidle 1\nshot back.pgm\nclose\nkey 13\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const e2e::Image start = ws.shot("start.pgm"), stat = ws.shot("stat.pgm");
+        const e2e::Image wad = ws.shot("wad.pgm"), back = ws.shot("back.pgm");
+        ASSERT_EQ(start.width, m.width);
+        ASSERT_EQ(stat.width, m.width);
+        ASSERT_EQ(back.width, m.width);
+        const std::string mode = std::to_string(m.width) + " x " + std::to_string(m.height);
+        const ScreenRect p = main_screen_layout(m.width, m.height, m.cw, m.ch).picture_box;
+        EXPECT_TRUE(e2e::same_area(start, stat, p.x1, p.y1, p.x2, p.y2)) << mode;
+        EXPECT_FALSE(e2e::same_area(start, wad, p.x1, p.y1, p.x2, p.y2)) << mode << ": W^AD shows the viewer";
+        EXPECT_TRUE(e2e::same_area(start, back, p.x1, p.y1, p.x2, p.y2)) << mode << ": back from the viewer";
+        // The labels from 2 past the panel's 5-pixel margin, rows ch + 1 apart from 7 down.
+        for (int row = 0; row < STATISTICS_ROWS; ++row) {
+            const std::string label = statistics_rows()[row].label;
+            const int x = p.x1 + 7, y = p.y1 + 7 + row * (m.ch + 1);
+            const std::string what = mode + " row " + std::to_string(row);
+            EXPECT_LE(x + int(label.size()) * m.cw, p.x2 - 5) << what << " fits across";
+            EXPECT_LE(y + m.ch, p.y2 - 5) << what << " fits down";
+            expect_text(start, ws, m, x, y, label, 0, C(17), what);
         }
     }
 }

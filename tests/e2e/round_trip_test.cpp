@@ -21,6 +21,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/single_level.h"
 #include "editor/main_screen.h"
 
 namespace {

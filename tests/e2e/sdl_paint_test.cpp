@@ -22,19 +22,7 @@ namespace {
 
 using namespace e2e;
 
-class SdlPaint : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { skip_reason = xvfb.start(); }
-    static void TearDownTestSuite() { xvfb.stop(); }
-    void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-    }
-    static std::string skip_reason;
-    static Xvfb xvfb;
-};
-
-std::string SdlPaint::skip_reason;
-Xvfb SdlPaint::xvfb;
+class SdlPaint : public XvfbTest {};
 
 constexpr int SIZE = 3;  // the cell size at start
 
@@ -101,7 +89,7 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     ASSERT_EQ(changed, LENGTH);
 
     // The real window, as a person starts it and paints.
-    Xlib x(xvfb.display());
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     // No display or scale setting: the window, scaled to fit the 1280 x 1024 screen,
     // shows every screen pixel as 2 x 2. Only the dialogs are traced, to answer them.
@@ -110,25 +98,8 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     const unsigned long w = find_plandex_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-    press_keys(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
-    press_keys(w, "1");
-    ASSERT_TRUE(wait_until(
-        [&] { return shell("xdotool getwindowgeometry " + id).find("1280x960") != std::string::npos; },
-        30000))
-        << shell("xdotool getwindowgeometry " + id);
+    ASSERT_EQ(start_keys(p, x, w, scale, title, main), "");
     std::string why;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why);
-        },
-        30000))
-        << "the title picture does not show: " << why;
-    press_keys(w, "space");
-    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, main, layout.map_area, &why); }, 30000))
-        << "the main screen does not show: " << why << "\nstderr:\n"
-        << p.err();
 
     // Over the picture box, then "e": the Edit tool, its button pressed on the tool bar.
     const ScreenRect box = layout.picture_box;

@@ -19,22 +19,15 @@ using e2e::Program;
 using e2e::RgbShot;
 using e2e::wait_until;
 
-class SdlSave : public ::testing::Test {
+class SdlSave : public e2e::XvfbTest {
 protected:
-    static void SetUpTestSuite() { skip_reason = xvfb.start(); }
-    static void TearDownTestSuite() { xvfb.stop(); }
     void SetUp() override {
         kept_game_path_ = game_path;
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
+        XvfbTest::SetUp();
     }
     void TearDown() override { game_path = kept_game_path_; }
     std::string kept_game_path_;
-    static std::string skip_reason;
-    static e2e::Xvfb xvfb;
 };
-
-std::string SdlSave::skip_reason;
-e2e::Xvfb SdlSave::xvfb;
 
 // Level 0's planes in game_path + name; false when the store cannot read them.
 bool level_zero(const std::string& name, MapPlane* planes) {
@@ -71,7 +64,7 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     ASSERT_NE(menu.rgb, edited.rgb) << "the File menu does not show in the reference";
     ASSERT_NE(edited.rgb, main.rgb) << "the click painted nothing in the reference";
 
-    e2e::Xlib x(xvfb.display());
+    e2e::Xlib x(display());
     ASSERT_TRUE(x.ok());
     Program p(ws.dir(), {PLANDEX_BIN},
               e2e::sdl_settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=1", "PLANDEX_TRACE_DIALOGS=1"}));
@@ -79,7 +72,6 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
     std::string why;
-    const ScreenRect whole{0, 0, 639, 479};
     // The map and the menu bar; the status rows follow the pointer, which differs.
     const auto shows = [&](const RgbShot& shot) {
         return wait_until(
@@ -90,15 +82,7 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
             30000);
     };
 
-    // Each screen is awaited before its key.
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-    e2e::press_keys(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
-    e2e::press_keys(w, "1");
-    ASSERT_TRUE(wait_until([&] { return e2e::window_shows(x, w, 1, title, whole, &why); }, 30000))
-        << "the title picture does not show: " << why;
-    e2e::press_keys(w, "space");
-    ASSERT_TRUE(shows(main)) << "the main screen does not show: " << why << "\nstderr:\n" << p.err();
+    ASSERT_EQ(start_keys(p, x, w, 1, title, main), "");
 
     // The Edit tool, and a click on the cell.
     e2e::press_keys(w, "e");

@@ -18,6 +18,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/mode.h"
+#include "gfx/sdl/sdl_display.h"
 #include "gfx/system.h"
 #include "harness.h"
 #include "editor/main_screen.h"
@@ -33,6 +34,7 @@ namespace {
 // Opens the window in 640 x 480, reports mouse events and ends on the close request. Key
 // events are reported by the kit itself (PLANDEX_TRACE_KEYS).
 int kit_program() {
+    gfx::install_sdl_display();
     if (!gfx::open_display()) return 2;
     if (!gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480)) return 3;
     gfx::event_init();
@@ -113,29 +115,11 @@ std::vector<int> traced_keys(const std::string& err) {
 
 // ---- the X server, one for the whole suite ----
 
-class SdlSmoke : public ::testing::Test {
+class SdlSmoke : public e2e::XvfbTest {
 protected:
-    static void SetUpTestSuite() {
-        skip_reason = xvfb.start();
-        display = xvfb.display();
-    }
-    static void TearDownTestSuite() { xvfb.stop(); }
-
-    void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-    }
-
     static unsigned long find_window() { return e2e::find_plandex_window(); }
     static void press(unsigned long window, const std::string& keys) { e2e::press_keys(window, keys); }
-
-    static std::string skip_reason;
-    static std::string display;
-    static e2e::Xvfb xvfb;
 };
-
-std::string SdlSmoke::skip_reason;
-std::string SdlSmoke::display;
-e2e::Xvfb SdlSmoke::xvfb;
 
 std::vector<std::string> settings(std::vector<std::string> env) { return e2e::sdl_settings(std::move(env)); }
 
@@ -144,7 +128,7 @@ constexpr uint32_t BLUE = 0x000060, YELLOW = 0xc8c800, RED = 0xff0000;
 
 TEST_F(SdlSmoke, RealProgramTakesKeysAndClosesWithItsWindow) {
     e2e::Workspace ws;
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     Program p(ws.dir(), {PLANDEX_BIN},
               settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_SCALE=1"}));
@@ -232,36 +216,21 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     ASSERT_EQ(main.width, 640);
     ASSERT_EQ(main.height, 480);
 
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     constexpr int scale = 2;
     Program p(
         ws.dir(), {PLANDEX_BIN},
-        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_SCALE=" + std::to_string(scale)}));
+        // F2 and F3, the developer's cursor test, answer only with PLANDEX_DEBUG=1.
+        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_DEBUG=1",
+                  "PLANDEX_SCALE=" + std::to_string(scale)}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-
     // Each screen is awaited before its key, so that no key meets a screen before it reads.
-    press(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000)) << p.out();
-    press(w, "1");
+    ASSERT_EQ(start_keys(p, x, w, scale, title, main), "");
     std::string why;
-    const ScreenRect whole{0, 0, 639, 479};
-    ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, title, whole, &why); }, 30000))
-        << "the title picture does not show: " << why;
-    press(w, "space");
-    // The map and the menu bar; the status rows follow the pointer.
     const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return window_shows(x, w, scale, main, layout.map_area, &why) &&
-                   window_shows(x, w, scale, main, layout.menu_bar, &why);
-        },
-        30000))
-        << "the main screen does not show: " << why << "\nstderr:\n"
-        << p.err();
     EXPECT_EQ(traced_keys(p.err()), (std::vector<int>{' ', '1', ' '}));
 
     // Onto the picture box, which picks no cursor of its own, so that a key's cursor stays.
@@ -298,7 +267,7 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
 
 TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
     e2e::Workspace ws;
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     // Scale 2: window pixels are halved back to screen pixels.
@@ -363,7 +332,7 @@ TEST_F(SdlSmoke, KitGivesOneEventPerKeyAndMapsTheMouse) {
 
 TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     e2e::Workspace ws;
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     // SDL's disk driver writes the sound to a file: 16-bit samples at 22050 a second.
@@ -468,7 +437,7 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
 
 TEST_F(SdlSmoke, ScaleNeverExceedsTheDesktopAndASmallWindowIsNeverShrunkByAFraction) {
     e2e::Workspace ws;
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     // Four times 640 x 480 does not fit the 1280 x 1024 screen: twice is what fits.
@@ -500,7 +469,7 @@ TEST_F(SdlSmoke, ScaleNeverExceedsTheDesktopAndASmallWindowIsNeverShrunkByAFract
 
 TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     e2e::Workspace ws;
-    Xlib x(display);
+    Xlib x(display());
     ASSERT_TRUE(x.ok());
     Program p(ws.dir(), {PLANDEX_BIN},
               settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_DIALOGS=1", "PLANDEX_SCALE=1"}));
@@ -517,11 +486,7 @@ TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     };
     ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
     EXPECT_EQ(title(), "Plandex");
-    press(w, "space");
-    ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
-    press(w, "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    press(w, "space");
+    ASSERT_EQ(start_keys(p, w), "");
     EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl")) << title();
 
     // Renaming the level (Ctrl+K, one more letter, Enter) is an unsaved change.
@@ -551,17 +516,12 @@ TEST_F(SdlSmoke, AFatalReportStaysInTheWindowUntilAKeyOrTheClose) {
         SCOPED_TRACE(by_key ? "a key" : "the close");
         e2e::Workspace ws;
         ws.remove("objdata.kvr");
-        Xlib x(display);
+        Xlib x(display());
         ASSERT_TRUE(x.ok());
         Program p(ws.dir(), {PLANDEX_BIN}, settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=1"}));
         const unsigned long w = find_window();
         ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
-        ASSERT_TRUE(wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000));
-        press(w, "space");
-        ASSERT_TRUE(wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000));
-        press(w, "1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        press(w, "space");
+        ASSERT_EQ(start_keys(p, w), "");
         ASSERT_TRUE(
             wait_until([&] { return p.out().find("Report this message") != std::string::npos; }, 30000))
             << p.out();

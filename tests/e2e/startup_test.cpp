@@ -120,18 +120,23 @@ std::vector<int> png_rgb(const std::string& path, int x, int y) {
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
 }
 
-// With the fixed colours the picture box's frame has its known colour numbers.
+// With the fixed colours the frames of the start screen have their known colour numbers.
 void expect_fixed_colours(const Workspace& ws) {
-    // The picture box's back colour is palette index 48 and its bevel 24: with the fixed
-    // colours, allocated in their order, these are red in slot 1 and dark grey in slot 9.
-    const ScreenRect box = main_screen_layout(640, 480, 6, 8).picture_box;
+    // The fixed colours are allocated in their order: the status panel's back colour 69 is
+    // yellow in slot 5; the statistics panel over the picture box has its interior 17 in
+    // slot 8, light grey, and its sunken frame 24 in slot 9, dark grey.
+    const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
+    const ScreenRect& box = l.picture_box;
     const int y = (box.y1 + box.y2) / 2;
     const e2e::Image img = ws.shot("s.pgm");
     ASSERT_EQ(img.width, 640);
-    EXPECT_EQ(img.at(box.x1 + 1, y), 1);
-    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 1, y), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(img.at(box.x1 + 2, y), 9);
-    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 2, y), (std::vector<int>{100, 100, 100}));
+    const int sy = (l.status_panel.y1 + l.status_panel.y2) / 2;
+    EXPECT_EQ(img.at(l.status_panel.x1 + 1, sy), 5);
+    EXPECT_EQ(png_rgb(ws.path("s.png"), l.status_panel.x1 + 1, sy), (std::vector<int>{255, 255, 0}));
+    EXPECT_EQ(img.at(box.x1 + 1, y), 8);
+    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 1, y), (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(img.at(box.x1 + 4, y), 9);
+    EXPECT_EQ(png_rgb(ws.path("s.png"), box.x1 + 4, y), (std::vector<int>{100, 100, 100}));
 }
 
 TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
@@ -146,7 +151,10 @@ TEST(Startup, WithoutPaletteFileTheFixedColoursAreUsed) {
 }
 
 TEST(Startup, WithoutResourceFileTheScreenIsAsWithNone) {
-    const std::string script = start_keys('1') + "idle 3\nshot s.pgm\nclose\nkey 13\n";
+    // The statistics panel covers the resource viewer at start: W^AD shows the viewer, or
+    // says that the file was not found.
+    const std::string script =
+        start_keys('1') + "idle 3\ntype W\nidle 3\nshot s.pgm\nkey 13\nclose\nkey 13\n";
     Workspace gone;
     gone.remove("velkrin.wad");
     const e2e::Run r = gone.run(script);

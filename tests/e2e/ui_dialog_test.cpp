@@ -31,8 +31,9 @@ protected:
         ASSERT_NE(ct_[1], ct_[17]);
         ASSERT_NE(ct_[24], ct_[17]);
     }
+    // The dialogs are the developer's test, which T starts only with PLANDEX_DEBUG=1.
     e2e::Run run(const std::string& body) {
-        return ws_.run(start_keys('1') + "idle 2\nshot before.pgm\n" + body);
+        return ws_.run(start_keys('1') + "idle 2\nshot before.pgm\n" + body, {}, {"PLANDEX_DEBUG=1"});
     }
     Image shot(const std::string& name) {
         Image img = ws_.shot(name);
@@ -95,8 +96,8 @@ const char* const RANGE_PROMPT = "Please Enter GAD Height between -1 and 2001 fe
 TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
     const e2e::Run r =
         run("key 116\n"
-            "shot d1.pgm\nkey 13\n"                          // accepts "This is a test!"
-            "shot m1.pgm\nkey 27\nshot m1esc.pgm\nkey 13\n"  // Escape does nothing in a message box
+            "shot d1.pgm\nkey 13\n"  // accepts "This is a test!"
+            "shot m1.pgm\nkey 27\n"  // Escape closes a message box
             "shot d2.pgm\ntype 5\nshot d2b.pgm\nkey 13\n"
             "shot m2.pgm\nkey 13\n"
             "shot d3.pgm\ntype ABCD\nkey 13\n"
@@ -113,7 +114,6 @@ TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {
                "Enter Anything you want!");
     expect_field("d1.pgm", box(INPUT_TITLE, "Enter Anything you want!", true), 20, "This is a test!", false);
     expect_box("m1.pgm", box(MESSAGE_TITLE, "This is a test!", false), MESSAGE_TITLE, "This is a test!");
-    EXPECT_TRUE(e2e::same_area(shot("m1.pgm"), shot("m1esc.pgm"), 0, 0, SW - 1, SH - 1));
 
     const Box hex = box(HEX_TITLE, "Please enter HEX value for location.", true);
     expect_box("d2.pgm", hex, HEX_TITLE, "Please enter HEX value for location.");

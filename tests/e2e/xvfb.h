@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include "harness.h"
@@ -79,6 +80,8 @@ struct Program {
             const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+            // The editor's own settings stay in the test's folder, never the user's.
+            setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
             for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -339,5 +342,72 @@ inline bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& sho
         }
     return true;
 }
+
+// A suite of tests on one private Xvfb display, started before the suite and stopped after
+// it; each test is skipped, saying why, when the server cannot run.
+class XvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { skip_reason_ = server_.start(); }
+    static void TearDownTestSuite() { server_.stop(); }
+    void SetUp() override {
+        if (!skip_reason_.empty()) GTEST_SKIP() << skip_reason_;
+    }
+    static const std::string& display() { return server_.display(); }
+
+    // Takes the editor, just started in window w, past the notice and the mode screen (key
+    // 1), each awaited by its text before its key, as a person does: the empty text, else
+    // which screen did not come.
+    static std::string mode_keys(Program& p, unsigned long w) {
+        if (!wait_until([&] { return p.out().find("Plandex") != std::string::npos; }, 30000))
+            return "the notice screen did not come; stdout:\n" + p.out();
+        press_keys(w, "space");
+        if (!wait_until([&] { return p.out().find("Press: 1") != std::string::npos; }, 30000))
+            return "the mode screen did not come; stdout:\n" + p.out();
+        press_keys(w, "1");
+        return "";
+    }
+    // mode_keys, then the title picture taken away after half a second, for a test with no
+    // picture of it to await.
+    static std::string start_keys(Program& p, unsigned long w) {
+        std::string why = mode_keys(p, w);
+        if (!why.empty()) return why;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        press_keys(w, "space");
+        return "";
+    }
+    // mode_keys, then the title picture awaited before its key, and the main screen. The
+    // window shows each screen pixel as scale x scale; title and main are the headless
+    // display's pictures of the title and the main screen, whose map and menu bar must show
+    // (the status rows follow the pointer, which differs). The empty text when the main
+    // screen shows, else which screen did not come.
+    static std::string start_keys(Program& p, Xlib& x, unsigned long w, int scale, const RgbShot& title,
+                                  const RgbShot& main) {
+        const std::string id = std::to_string(w);
+        std::string why = mode_keys(p, w);
+        if (!why.empty()) return why;
+        // The resize to the graphics mode is the program's request to the X server.
+        const std::string size = std::to_string(640 * scale) + "x" + std::to_string(480 * scale);
+        if (!wait_until(
+                [&] { return shell("xdotool getwindowgeometry " + id).find(size) != std::string::npos; },
+                30000))
+            return "the window is not " + size + ": " + shell("xdotool getwindowgeometry " + id);
+        if (!wait_until([&] { return window_shows(x, w, scale, title, {0, 0, 639, 479}, &why); }, 30000))
+            return "the title picture does not show: " + why;
+        press_keys(w, "space");
+        const MainScreenLayout layout = main_screen_layout(640, 480, 6, 8);
+        if (!wait_until(
+                [&] {
+                    return window_shows(x, w, scale, main, layout.map_area, &why) &&
+                           window_shows(x, w, scale, main, layout.menu_bar, &why);
+                },
+                30000))
+            return "the main screen does not show: " + why + "\nstderr:\n" + p.err();
+        return "";
+    }
+
+private:
+    inline static Xvfb server_;
+    inline static std::string skip_reason_;
+};
 
 }  // namespace e2e

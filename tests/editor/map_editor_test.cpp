@@ -27,6 +27,8 @@
 #include "level/open_file.h"
 #include "pick/pick_window.h"
 #include "ui/menu_items.h"
+#include "ui/push_button.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -609,14 +611,15 @@ TEST_F(Bar, ToolKeysAndMenuCommandsChooseTheToolAndItsChecks) {
     EXPECT_EQ(current_tool, TOOL_FILL);
     EXPECT_EQ(menu_check(COMMAND_TOOL_FILL), 2);
     EXPECT_EQ(menu_check(COMMAND_TOOL_EDIT), 1);
-    // sL^ct is never enabled: neither its key nor " Select " does anything.
+    // The key L stays the display toggle: the sL^ct button takes no key, " Select " chooses it.
     event(gfx::EV_KEY, 600, 200, 0, 'l');
     state_->poll();
     EXPECT_EQ(bar_wants_event(*state_), 0);
     state_->set_command(COMMAND_TOOL_SELECT);
     event(gfx::EV_MOTION, 600, 200);
     EXPECT_EQ(bar_pass(), 1);
-    EXPECT_EQ(current_tool, TOOL_FILL);
+    EXPECT_EQ(current_tool, TOOL_SELECT);
+    EXPECT_EQ(menu_check(COMMAND_TOOL_SELECT), 2);
     EXPECT_EQ(state_->command(), 0) << "the command is taken";
     state_->set_command(COMMAND_TOOL_ZOOM);
     event(gfx::EV_MOTION, 600, 200);
@@ -626,9 +629,9 @@ TEST_F(Bar, ToolKeysAndMenuCommandsChooseTheToolAndItsChecks) {
 }
 
 TEST_F(Bar, EnablingByNumberAndAll) {
-    EXPECT_EQ(button_enabled(BAR_SELECT), 0);
+    for (int b : {BAR_EDIT, BAR_SELECT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) EXPECT_EQ(button_enabled(b), 1) << b;
+    set_button_enabled(BAR_SELECT, 0);
     EXPECT_EQ(button_enabled(BAR_ALL), 0);
-    for (int b : {BAR_EDIT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) EXPECT_EQ(button_enabled(b), 1) << b;
     set_button_enabled(BAR_ALL, 1);
     EXPECT_EQ(button_enabled(BAR_ALL), 1);
     set_file_entries(0);
@@ -638,6 +641,27 @@ TEST_F(Bar, EnablingByNumberAndAll) {
     key('e');
     EXPECT_EQ(current_tool, TOOL_ZOOM) << "a disabled button takes no key";
     set_file_entries(1);
+}
+
+// The buttons' flags stand apart from the bar: the file commands set them whether or not a
+// bar is built, and a bar built later gives each new button the flag kept for it.
+TEST_F(Bar, TheButtonsFlagsOutliveTheBar) {
+    for (int n : {-1, 0, BAR_STAT + 1, BAR_ALL}) EXPECT_EQ(bar_button(n), nullptr) << n;
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) EXPECT_NE(bar_button(n), nullptr) << n;
+    destroy_tool_bar();
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) EXPECT_EQ(bar_button(n), nullptr) << n;
+    set_file_entries(0);
+    EXPECT_EQ(button_enabled(BAR_EDIT), 0);
+    const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
+    build_tool_bar(l.tool_bar.x1, l.tool_bar.x2, l.tool_bar.y1, l.tool_bar.y2, nullptr);
+    for (int n = BAR_EDIT; n <= BAR_STAT; ++n) {
+        ASSERT_NE(bar_button(n), nullptr) << n;
+        EXPECT_EQ(bar_button(n)->is_enabled(), button_enabled(n)) << n;
+    }
+    EXPECT_EQ(bar_button(BAR_EDIT)->is_enabled(), 0);
+    EXPECT_EQ(bar_button(BAR_QUIT)->is_enabled(), 1);
+    set_file_entries(1);
+    EXPECT_EQ(bar_button(BAR_EDIT)->is_enabled(), 1) << "the flag reaches the bar's button";
 }
 
 TEST_F(Bar, WadWithoutAResourceFileKeepsTheMode) {
@@ -716,15 +740,13 @@ class Walk : public Editor {
 protected:
     void SetUp() override {
         Editor::SetUp();
-        char pattern[] = "/tmp/plandex_walk_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
     }
     void TearDown() override {
         level_file.reset();
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         Editor::TearDown();
     }
@@ -738,6 +760,7 @@ protected:
         ASSERT_EQ(open_command("walk.rtl"), 1);
         file = level_file.get();
     }
+    TempDir scratch_{"walk"};
     std::string dir_;
 };
 
@@ -864,9 +887,9 @@ TEST_F(History, ANewChangeAfterAnUndoDropsTheRedoStepsAndWholeLevelChangesAreSte
 }
 
 TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
-    char pattern[] = "/tmp/plandex_history_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    work_path = std::string(pattern) + "/";  // the level left goes to its swap file there
+    const TempDir scratch("history");
+    ASSERT_FALSE(scratch.str().empty());
+    work_path = scratch.str() + "/";  // the level left goes to its swap file there
     file->directory[0].used = 1;
     file->directory[5].used = 0;
     map_view.edit_unused = 2;
@@ -878,7 +901,6 @@ TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
     key(gfx::ctrl_key('Z'));
     EXPECT_EQ(cell(0, 1, 1), 0) << "level 5 is as it was";
     work_path = "./";
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

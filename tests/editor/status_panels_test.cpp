@@ -24,6 +24,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "mapview/value_field_panel.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -468,16 +469,14 @@ class OpenCommand : public Panels {
 protected:
     void SetUp() override {
         Panels::SetUp();
-        char pattern[] = "/tmp/plandex_map_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {
         level_file.reset();
-        std::filesystem::remove_all(dir_);
         game_path = work_path = export_path = "./";
         Panels::TearDown();
     }
@@ -493,6 +492,7 @@ protected:
         ASSERT_EQ(save_level_file(*f, name), 1);
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
+    TempDir scratch_{"map"};
     std::string dir_;
 };
 
@@ -520,10 +520,11 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 0);
     for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
                   COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
-                  COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
+                  COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
         EXPECT_EQ(enabled(c), 1) << c;
+    // Copy and Paste wait for a selection and a region (editor/selection.h).
     for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL,
-                  COMMAND_TOOL_SELECT, COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
+                  COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "test.rtl");
     for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})

@@ -1,6 +1,8 @@
 // What the kit does for the desktop: the wheel as the one-step keys, the close request
-// ending a wait for a key, the window title, and the fatal report's wait.
+// ending a wait for a key, the window title, the choice of display, and the fatal report's
+// wait.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -87,6 +89,26 @@ TEST(WindowTitle, IsKeptAndStartsAsPlandex) {
     EXPECT_EQ(window_title(), "Plandex - mine.rtl *");
     set_window_title("Plandex");
     EXPECT_EQ(window_title(), "Plandex");
+}
+
+TEST(DisplayChoice, IsRefusedWithAReasonForADisplayTheProgramLacks) {
+    // This program does not install the window display (gfx/sdl/sdl_display.h), as the
+    // level tool does not: asking for it opens nothing and says why.
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"sdl", "this program has no window display: run it with PLANDEX_DISPLAY=headless"},
+        {"", "this program has no window display"},  // the default is the window
+        {"window", "PLANDEX_DISPLAY must be \"sdl\" or \"headless\", not \"window\""},
+    };
+    for (const auto& c : cases) {
+        setenv("PLANDEX_DISPLAY", c.name, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(open_display(), 0) << c.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.reason), std::string::npos) << c.name;
+    }
+    unsetenv("PLANDEX_DISPLAY");
 }
 
 TEST(FatalWait, NobodyWatchesWithoutAWindowSoItReturnsAtOnce) {

@@ -11,6 +11,7 @@
 #include "gfx/event_script.h"
 #include "gfx/mode.h"
 #include "not_a_file.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ TEST(EventScript, BadLinesNameTheirNumber) {
 
 TEST(EventScript, AFileThatCannotBeReadSaysWhy) {
     HangGuard guard;
-    char pattern[] = "/tmp/plandex_scripts_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const TempDir scratch("scripts");
+    const std::string dir = scratch.str();
+    ASSERT_FALSE(dir.empty());
     ASSERT_TRUE(make_not_a_file(dir + "/pipe", NotAFile::Pipe));
     ASSERT_TRUE(make_not_a_file(dir + "/dir", NotAFile::Directory));
     const struct {
@@ -184,7 +185,6 @@ TEST(EventScript, AFileThatCannotBeReadSaysWhy) {
     std::ofstream(dir + "/bad", std::ios::binary) << "key 32\nkey x\n";
     EXPECT_FALSE(load_event_script(dir + "/bad", &cmds, &why));
     EXPECT_EQ(why.rfind("event script line 2: ", 0), 0u) << why;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

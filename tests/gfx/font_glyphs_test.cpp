@@ -18,6 +18,7 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -81,9 +82,9 @@ TEST(Fonts, EveryPrintableCharacterIsDrawnAsTheGeneratorMakesIt) {
     ASSERT_TRUE(on_path("python3") && on_path("pcf2bdf") &&
                 fs::exists("/usr/share/fonts/X11/misc/5x8.pcf.gz"))
         << "the font generator's tools are missing: run scripts/setup --tests";
-    const fs::path dir = fs::temp_directory_path() / ("plandex_fonts_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir scratch("fonts");
+    const fs::path dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     const std::string table_path = (dir / "expected.txt").string();
     const std::string command = "python3 '" + std::string(PLANDEX_TOOLS_SOURCE_DIR) +
                                 "/make_fonts.py' --out '" + dir.string() + "' --table '" + table_path +
@@ -106,7 +107,6 @@ TEST(Fonts, EveryPrintableCharacterIsDrawnAsTheGeneratorMakesIt) {
             ADD_FAILURE() << "character " << c << " '" << char(c) << "' drawn, then as generated:\n" << both;
         }
     }
-    fs::remove_all(dir);
 }
 
 // The ink of a bitmap in 8-connected groups.

@@ -1,4 +1,4 @@
-#include "gfx/key_table.h"
+#include "gfx/sdl/key_table.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

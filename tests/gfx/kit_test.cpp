@@ -12,6 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/mode.h"
 #include "not_a_file.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -253,9 +254,9 @@ TEST(Fonts, BadFilesGiveNoFont) {
 
 TEST(Fonts, APipeOrDirectoryIsNoFont) {
     HangGuard guard;
-    char pattern[] = "/tmp/plandex_fonts_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern, old = std::filesystem::current_path();
+    const TempDir scratch("fonts");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dir = scratch.path(), old = std::filesystem::current_path();
     std::filesystem::create_directory(dir / "work");
     std::filesystem::current_path(dir / "work");
     std::vector<uint8_t> psf1 = {0x36, 0x04, 0x00, 2};
@@ -277,7 +278,6 @@ TEST(Fonts, APipeOrDirectoryIsNoFont) {
         delete f;
     }
     std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }
 
 // A version 2 font file: header of header_size bytes, 256 glyphs of w x h, glyph 'A'

@@ -11,6 +11,7 @@
 #include "level/level_counts.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
+#include "level/open_file.h"
 #include "level/paths.h"
 #include "level/signature.h"
 #include "level_fixture.h"
@@ -79,6 +80,28 @@ TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles) {
     }
     write_bytes("x.rtl", Bytes(6408, 0));
     EXPECT_EQ(open_level_file("x.rtl")->is_open, 1u);
+}
+
+// The one open file: opened and dropped only through its owner, which never replaces an
+// open image and keeps none that could not be read.
+TEST_F(LevelFileTest, TheOpenFileIsOpenedAndClosedByItsOwner) {
+    write_bytes("velkrin.rtl", build_level_file(sample_levels()));
+    ASSERT_EQ(open_file(), nullptr);
+    Failure why;
+    EXPECT_EQ(open_level("missing.rtl", &why), nullptr);
+    EXPECT_NE(why.what.find("missing.rtl"), std::string::npos) << why.what;
+    EXPECT_EQ(level_file, nullptr) << "an image that could not be read is not kept";
+    LevelFile* opened = open_level("velkrin.rtl");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(open_file(), opened);
+    EXPECT_EQ(opened->given_name, "velkrin.rtl");
+    EXPECT_EQ(open_level("velkrin.rtl"), nullptr) << "refused while a file is open";
+    EXPECT_EQ(open_file(), opened) << "the open image stays";
+    close_level();
+    EXPECT_EQ(open_file(), nullptr);
+    EXPECT_EQ(level_file, nullptr);
+    close_level();  // nothing open: nothing happens
+    EXPECT_EQ(open_file(), nullptr);
 }
 
 TEST_F(LevelFileTest, GamePathHoldsTheFileAndItsBackup) {

@@ -60,21 +60,13 @@ bool exists(const std::string& path) {
 }
 
 void LevelDirTest::SetUp() {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_cwd = cwd;
-    std::string templ = (std::filesystem::temp_directory_path() / "plandex-level-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    scratch.emplace("level");
+    dir = scratch->str();
+    ASSERT_FALSE(dir.empty());
     game_path = export_path = work_path = "./";
 }
 
 void LevelDirTest::TearDown() {
-    if (!saved_cwd.empty()) {
-        EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
-    }
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    scratch.reset();
     game_path = export_path = work_path = "./";
 }

@@ -1,10 +1,13 @@
 // Small level files built byte by byte in the tests, and a scratch directory to work in.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "temp_dir.h"
 
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint16_t>;
@@ -47,5 +50,5 @@ protected:
     std::string dir;
 
 private:
-    std::string saved_cwd;
+    std::optional<CurrentTempDir> scratch;
 };

@@ -12,6 +12,7 @@
 #include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "gfx/font.h"
+#include "mapview/cell_figures.h"
 #include "mapview/map_tiles.h"
 #include "mapview/map_view_fixture.h"
 

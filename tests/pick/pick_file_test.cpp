@@ -11,6 +11,7 @@
 #include "gfx/key_codes.h"
 #include "not_a_file.h"
 #include "pick_fixture.h"
+#include "temp_dir.h"
 
 namespace pick_test {
 namespace {
@@ -20,17 +21,13 @@ namespace fs = std::filesystem;
 class PickFileTest : public PickTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plandex_pick_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        scratch_.emplace("pick");
+        ASSERT_FALSE(scratch_->str().empty());
         PickTest::SetUp();
     }
     void TearDown() override {
         PickTest::TearDown();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        scratch_.reset();
     }
     static void write(const std::string& name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;
@@ -72,7 +69,7 @@ protected:
         return n;
     }
 
-    fs::path dir_, old_;
+    std::optional<CurrentTempDir> scratch_;
 };
 
 TEST_F(PickFileTest, ThreeEmptyListsAreThreeZeroLines) {

@@ -14,6 +14,7 @@
 #include "shell/input_state.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {
     select_cursor(1);
     EXPECT_GT(installs(), before) << "1 and 4 look alike but are different selections";
     EXPECT_EQ(selected_cursor(), 1);
-    select_cursor(12);
+    select_cursor(CURSOR_COUNT);
     EXPECT_EQ(selected_cursor(), 1);
 }
 
@@ -66,7 +67,7 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
     const struct {
         int n, x, y;
     } hot[] = {{1, 1, 1}, {2, 6, 7},  {3, 2, 14}, {4, 1, 1},  {5, 13, 13}, {6, 5, 4},
-               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7}};
+               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7}, {12, 3, 3}};
     for (const auto& h : hot) {
         int x = -1, y = -1;
         ASSERT_TRUE(cursor_hot_spot(h.n, &x, &y));
@@ -126,10 +127,8 @@ std::string read_file(const std::string& name) {
 }
 
 TEST(DebugLog, EachCallGoesToItsNumberedFileAndToAll) {
-    const auto dir = std::filesystem::temp_directory_path() / ("plandex_dbg_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    const CurrentTempDir scratch("dbg");
+    ASSERT_FALSE(scratch.path().empty());
     debug_log(1, "first");
     debug_log(2, "second");
     debug_log(7, "third");
@@ -137,8 +136,6 @@ TEST(DebugLog, EachCallGoesToItsNumberedFileAndToAll) {
     EXPECT_EQ(read_file("0002.dbg"), "second\n");
     EXPECT_EQ(read_file("0007.dbg"), "third\n");
     EXPECT_EQ(read_file("all.dbg"), "first\nsecond\nthird\n");
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FatalError, ReportsOfBothKinds) {

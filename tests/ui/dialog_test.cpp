@@ -1,4 +1,5 @@
 // The dialog engine, the boxes and questions, and the input dialogs.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -188,6 +189,43 @@ TEST_F(DialogTest, BoxesPutTheScreenBack) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The designed first line, the reason under it and the same on standard error whole: the
+// box traces its lines (PLANDEX_TRACE_DIALOGS), so both show in what the run printed.
+TEST_F(DialogTest, AnErrorReportPutsTheReasonInTheBoxAndOnTheConsole) {
+    const struct {
+        const char* what;
+        const char* reason;
+        ReasonShown shown;
+        std::string printed;
+    } cases[] = {
+        {"with a reason", "it is short", ReasonShown::BOX_AND_CONSOLE,
+         "Error Reading a.rtl: it is short\ndialog **** ERROR **** | Error Reading a.rtl | it is short\n"},
+        {"the reason on the console alone", "it is short", ReasonShown::CONSOLE,
+         "Error Reading a.rtl: it is short\ndialog **** ERROR **** | Error Reading a.rtl\n"},
+        {"an empty reason", "", ReasonShown::BOX_AND_CONSOLE,
+         "Error Reading a.rtl\ndialog **** ERROR **** | Error Reading a.rtl\n"},
+        {"no reason", nullptr, ReasonShown::BOX_AND_CONSOLE,
+         "dialog **** ERROR **** | Error Reading a.rtl\n"},
+    };
+    setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
+    for (const auto& c : cases) {
+        key(ENTER);
+        sentinel();
+        ::testing::internal::CaptureStderr();
+        report_error("Error Reading %s", "a.rtl", c.reason, c.shown);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.what;
+        expect_sentinel_next();
+    }
+    unsetenv("PLANDEX_TRACE_DIALOGS");
+    // The first line is cut to its buffer; the console has the reason whole.
+    const std::string name(300, 'n'), reason(300, 'r');
+    key(ENTER);
+    ::testing::internal::CaptureStderr();
+    report_error("Error Reading %s", name.c_str(), reason.c_str());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Error Reading " + name.substr(0, 159 - 14) + ": " + reason + "\n");
+}
+
 TEST_F(DialogTest, QuestionAnswersByKey) {
     // 0: the key does nothing in that question, and Enter answers after it.
     const struct {
@@ -222,12 +260,26 @@ TEST_F(DialogTest, QuestionAnswersByClick) {
     }
 }
 
-TEST_F(DialogTest, MessageBoxIgnoresEscape) {
-    key(ESCAPE);
-    key(ENTER);
-    sentinel();
-    message_box("Escape cannot close me.");
-    expect_sentinel_next();
+// A box with only Ok ends on Escape as on Enter; the Enter queued behind would end it too,
+// so the sentinel coming next shows that Escape did.
+TEST_F(DialogTest, BoxWithOnlyOkEndsOnEscape) {
+    const struct {
+        const char* what;
+        void (*show)();
+    } boxes[] = {{"message", [] { message_box("Escape closes me."); }},
+                 {"error", [] { error_box("No such level."); }},
+                 {"error with a reason", [] { report_error("ERROR Saving File %s", "a.rtl", "Disk full"); }}};
+    for (const auto& b : boxes) {
+        key(ESCAPE);
+        sentinel();
+        key(ENTER);
+        b.show();
+        expect_sentinel_next();
+        in().poll();
+        int k = 0;
+        in().key(&k);
+        EXPECT_EQ(k, ENTER) << b.what << ": the Enter behind is left";
+    }
 }
 
 TEST_F(DialogTest, OkPressedAndReleasedOutsideDoesNotClose) {

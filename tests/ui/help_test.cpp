@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "ui/window.h"
 #include "not_a_file.h"
 #include "ui_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -56,19 +58,15 @@ class HelpTest : public ui_test::Screen {
 protected:
     void SetUp() override {
         Screen::SetUp();
-        char pattern[] = "/tmp/plandex_help_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        scratch_.emplace("help");
+        ASSERT_FALSE(scratch_->str().empty());
         build_menu_items();
         for (auto& name : help_names) name[0] = 0;
         build_cursors(ColourTable);
     }
     void TearDown() override {
         destroy_menu_bar();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
         Screen::TearDown();
     }
     static void write(const std::string& name, const std::string& bytes) {
@@ -103,8 +101,7 @@ protected:
                        kc(17));
     }
 
-    std::string dir_;
-    std::filesystem::path old_;
+    std::optional<CurrentTempDir> scratch_;
 };
 
 TEST_F(HelpTest, ListsHelpFilesInNameOrderWithTheirFirstLines) {
@@ -363,14 +360,14 @@ TEST_F(HelpTest, ShowHelpOfAFileGoneSinceListing) {
         const auto before = snapshot();
         key(ENTER);  // closes the error box
         sentinel();
-        show_help(161);
+        show_help(161, menu_parent);
         expect_sentinel_next();
         EXPECT_EQ(snapshot(), before);
         std::filesystem::remove_all("gone.hhh");
     }
     sentinel();
-    show_help(161 + 5);  // no file listed there
-    show_help(150);
+    show_help(161 + 5, menu_parent);  // no file listed there
+    show_help(150, menu_parent);
     expect_sentinel_next();
 }
 

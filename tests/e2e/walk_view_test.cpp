@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,18 +72,20 @@ Cell roomy_floor_cell(const Level& l) {
     return best;
 }
 
-// The folder's files, but the script, the output and the shots of a run.
-std::string files_of(const std::string& dir) {
-    std::string s;
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        const std::string n = e.path().filename().string();
-        if (n != "script.events" && n != "stdout.txt" && n != "stderr.txt" && !n.ends_with(".pgm"))
-            names.push_back(n);
+// Every file under the folder and what it holds (the folder's own name in it made
+// "<dir>"), but the script, the output and the shots of a run.
+std::map<std::string, std::string> files_of(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        const std::string n = std::filesystem::relative(e.path(), dir).string();
+        if (n == "script.events" || n == "stdout.txt" || n == "stderr.txt" || n.ends_with(".pgm")) continue;
+        std::string bytes = e2e::read_file(e.path().string());
+        for (size_t at = bytes.find(dir); at != std::string::npos; at = bytes.find(dir, at))
+            bytes.replace(at, dir.size(), "<dir>");
+        files[n] = bytes;
     }
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) s += n + " ";
-    return s;
+    return files;
 }
 
 TEST(WalkView, F8OverAFloorCellWalksTheLevelAndLeavesTheScreenAsItWas) {
@@ -107,7 +110,6 @@ TEST(WalkView, F8OverAFloorCellWalksTheLevelAndLeavesTheScreenAsItWas) {
     close_wad();
     reset_definitions();
     ASSERT_FALSE(wall_colours.empty());
-    const std::string before_files = files_of(ws.dir());
 
     const ScreenRect m = main_screen_layout(SW, SH, CW, CH).map_area;
     const std::string pointer =
@@ -161,7 +163,17 @@ TEST(WalkView, F8OverAFloorCellWalksTheLevelAndLeavesTheScreenAsItWas) {
     EXPECT_EQ(closed.pixels, before.pixels);
     EXPECT_EQ(ws.shot("escaped.pgm").pixels, before.pixels);
     EXPECT_NE(ws.shot("zoomed.pgm").pixels, before.pixels) << "keys reach the map editor again";
-    EXPECT_EQ(files_of(ws.dir()), before_files);
+    // What the folder holds is what a run that only starts and quits leaves (the editor's
+    // own settings file among it).
+    Workspace control;
+    ASSERT_EQ(control.run(e2e::start_keys('1') + "close\nkey 13\n").status, 0);
+    const auto walked = files_of(ws.dir()), plain = files_of(control.dir());
+    EXPECT_EQ(walked.size(), plain.size());
+    for (const auto& [name, bytes] : plain) {
+        const auto found = walked.find(name);
+        ASSERT_NE(found, walked.end()) << name;
+        EXPECT_EQ(found->second, bytes) << name;
+    }
     EXPECT_EQ(e2e::read_file(ws.path("velkrin.rtl")),
               e2e::read_file(std::string(PLANDEX_DATA_DIR) + "/velkrin.rtl"));
 }

@@ -16,6 +16,7 @@
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "editor/walk_command.h"
 #include "pick/pick_window.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
@@ -432,6 +433,10 @@ void handle_map_key(int key) {
     if (!open_file()) return;
     if (key == gfx::KEY_ALT_G) {
         toggle_grid();
+        return;
+    }
+    if (key == WALK_VIEW_KEY) {
+        if (input) run_walk_view(*input, input->event.x, input->event.y);
         return;
     }
     struct Scroll {

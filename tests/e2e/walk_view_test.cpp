@@ -37,16 +37,7 @@ struct Level {
     uint16_t at(int c, int r) const { return walls[size_t(r) * MAP_SIDE + c]; }
 };
 
-Level level_zero(const Workspace& ws) {
-    Level l;
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
-    const bool entered = lf && lf->is_open && switch_level(*lf, 0, 0) == 1;
-    game_path = "./";
-    EXPECT_TRUE(entered);
-    if (entered) l.walls.assign(lf->planes[0].cells, lf->planes[0].cells + PLANE_CELLS);
-    return l;
-}
+Level level_zero(const Workspace& ws) { return Level{e2e::level_planes(ws, "velkrin.rtl")[0]}; }
 
 bool is_floor(const Level& l, int c, int r) {
     if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return false;

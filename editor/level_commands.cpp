@@ -20,6 +20,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "mapview/map_view.h"
+#include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
@@ -171,8 +172,9 @@ void export_command() {
     single_level_name(*lf, first);
     std::string name = first;
     if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name") || !usable_file_name(name)) return;
+    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
-    if (!write_level_file(*lf, name, 1, &why))
+    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
         report_error("Error Exporting %s", name.c_str(), why.what.c_str());
 }
 
@@ -184,9 +186,11 @@ void import_command() {
     std::string name = first;
     if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name") || !usable_file_name(name)) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
-    // makes the import one undo step; a failed import leaves the history as it was.
+    // makes the import one undo step; a failed import leaves the history as it was. So does
+    // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
+    // and says why it refuses a map.
     Failure why;
-    if (!read_level_file(*lf, name, 1, &why)) {
+    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1, &why))) {
         report_error("Error Importing %s", name.c_str(), why.what.c_str());
         return;
     }

@@ -2,14 +2,18 @@
 // under OUT, each holding inputs in the form that target reads them.
 // Usage: make_seeds DATA_DIR OUT_DIR
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "app/preferences.h"
 #include "defs/def_file.h"
@@ -22,6 +26,8 @@
 #include "pick/pick_file.h"
 #include "pick/pick_lists.h"
 #include "resources/wad.h"
+#include "tiled/tmx_export.h"
+#include "tiled/tmx_layer_data.h"
 #include "ui/menu_items.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +60,48 @@ Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body) {
     Bytes b(head);
     b.insert(b.end(), body.begin(), body.end());
     return b;
+}
+
+// A Tiled map seed: the map, a NUL, its tileset.
+Bytes map_seed(const std::string& map, const std::string& tileset) {
+    Bytes b(map.begin(), map.end());
+    b.push_back(0);
+    b.insert(b.end(), tileset.begin(), tileset.end());
+    return b;
+}
+
+// The map with its CSV layers as base64 data compressed `how`, or with its tileset
+// embedded (how "embedded"), as Tiled writes them.
+std::string recoded_map(const TmxFiles& files, const std::string& how) {
+    pugi::xml_document map, tileset;
+    map.load_string(files.map.c_str());
+    tileset.load_string(files.tileset.c_str());
+    pugi::xml_node root = map.child("map");
+    if (how == "embedded") {
+        pugi::xml_node ts = root.child("tileset");
+        pugi::xml_node inside = root.insert_copy_after(tileset.child("tileset"), ts);
+        inside.prepend_attribute("firstgid") = 1;
+        root.remove_child(ts);
+    } else {
+        for (pugi::xml_node layer : root.children("layer")) {
+            pugi::xml_node data = layer.child("data");
+            Bytes gids;
+            std::string text = data.text().get();
+            for (size_t at = 0; at < text.size();) {
+                const uint32_t g = uint32_t(std::strtoul(text.c_str() + at, nullptr, 10));
+                for (int k = 0; k < 4; ++k) gids.push_back(uint8_t(g >> (8 * k)));
+                at = text.find(',', at);
+                if (at == std::string::npos) break;
+                ++at;
+            }
+            data.attribute("encoding") = "base64";
+            if (!how.empty()) data.append_attribute("compression") = how.c_str();
+            data.text().set(base64(compressed(gids, how)).c_str());
+        }
+    }
+    std::ostringstream out;
+    map.save(out, " ");
+    return out.str();
 }
 
 }  // namespace
@@ -135,6 +183,24 @@ int main(int argc, char** argv) {
             seed("map_picture", std::string(name) + ".3", prefixed({0, 1 | 4}, cells));
             seed("map_picture", std::string(name) + ".6", prefixed({3, 31}, cells));
         }
+        // The first levels as Tiled maps (tiles undrawn: the reader needs only their
+        // codes), level 0 also in each other form Tiled writes.
+        if (n > 2) continue;
+        TmxExportLevel level;
+        level.planes = lf->planes;
+        level.name = h.name;
+        level.number = n;
+        level.source_file = "velkrin.rtl";
+        TmxExportOptions o;
+        o.draw = false;
+        TmxFiles files;
+        if (!make_tmx_files(level, o, "seed.tsx", "seed.png", files)) continue;
+        std::snprintf(name, sizeof name, "level%03d", n);
+        seed("tmx", std::string(name) + ".csv", map_seed(files.map, files.tileset));
+        if (n != 0) continue;
+        for (const std::string how : {"", "zlib", "gzip", "zstd", "embedded"})
+            seed("tmx", std::string(name) + "." + (how.empty() ? "base64" : how),
+                 map_seed(recoded_map(files, how), how == "embedded" ? "" : files.tileset));
     }
 
     // The pictures of the resource file, each with the kind its definition gives it.

@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
             seed("single_level", name, single);
             seed("import", name, single);
             // A journal naming the level (and one more), then its swap file.
-            RecoveryJournal journal{"fuzz.rtl", {0, n == 0 ? 3 : n}};
+            RecoveryJournal journal;
+            journal.level_file = "fuzz.rtl";
+            journal.levels = {0, n == 0 ? 3 : n};
             const std::string text = journal_text(journal);
             Bytes j(text.begin(), text.end());
             j.push_back(0);

@@ -398,7 +398,9 @@ TEST_F(RoundTrip, AnExportOverTheOpenLevelFileIsRefusedAndTheSaveKeepsEveryLevel
         int used = 0;
         for (int n = 0; n < LEVEL_COUNT; ++n) {
             EXPECT_EQ(saved[n].header.used, before[n].header.used) << n;
-            if (n != 0 && before[n].header.used) EXPECT_TRUE(untouched(saved[n], before[n])) << n;
+            if (n != 0 && before[n].header.used) {
+                EXPECT_TRUE(untouched(saved[n], before[n])) << n;
+            }
             used += before[n].header.used != 0;
         }
         EXPECT_GT(used, 1);

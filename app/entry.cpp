@@ -190,7 +190,7 @@ int plandex_main(int argc, char** argv) {
         quit = 0;
         while (!quit) main_loop_pass();
         // A quit the user chose: nothing is left to recover.
-        recovery_forget();
+        recovery_close();
     }
 
     gfx::set_mode(gfx::MODE_TEXT);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
@@ -12,6 +14,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "io/failure.h"
+#include "io/file_io.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -61,8 +64,16 @@ int open_command(const char* name) {
         name = asked;
     }
     Failure why;
+    // A file another editor has open is not opened a second time: neither its recovery
+    // nor its saves would be safe from each other.
+    if (!recovery_hold_file(name, &why)) {
+        report_error("Error Opening %s", name, why.what.c_str());
+        take_no_file_states();
+        return 0;
+    }
     LevelFile* opened = open_level(name, &why);
     if (!opened) {
+        recovery_close();
         // The designed box names only the file; the terminal it was started from gets why.
         report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
                      ReasonShown::CONSOLE);
@@ -86,7 +97,7 @@ int open_command(const char* name) {
 
 void close_command() {
     if (!open_file()) return;
-    recovery_forget();
+    recovery_close();
     close_level();
     if (map_view.context) {
         gfx::set_context(map_view.context);
@@ -118,11 +129,21 @@ int save_command(int ask_name) {
     }
     std::snprintf(name, sizeof name, "%s", target.c_str());
     Failure why;
-    if (!save_level_file(*lf, target, &why)) {
+    std::vector<std::string> merged;
+    bool saved = false;
+    if (recovery_hold_target(target, &why)) {
+        recovery_keep_for_save();
+        saved = save_level_file(*lf, target, &why, &merged);
+    }
+    recovery_target_saved(saved);
+    if (!saved) {
         report_error("ERROR Saving File %s", name, why.what.c_str());
         return 0;
     }
+    // The journal before the swap files it names: a run cut off in between must never
+    // find a journal whose swap files are gone.
     recovery_forget();
+    for (const std::string& swap : merged) remove_file(swap);
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", name);
@@ -182,6 +203,7 @@ void name_command() {
 int select_level(int n) {
     LevelFile* lf = open_file();
     if (!lf) return 0;
+    if (!recovery_before_keep()) return 0;
     if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);

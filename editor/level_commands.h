@@ -6,17 +6,20 @@
 // cancelled prompt changes nothing). On success level 0 is made current and drawn at cell
 // size 3, the menus take their file-open states and unsaved work of a run cut off is
 // offered back (editor/recovery.h); on failure "Error Opening %s" is shown
-// and the no-file states are taken. Refused (0) while a file is already open, so an open
-// image is never dropped. Returns 1 when the file is open.
+// and the no-file states are taken, also when another editor has the file open (then with
+// that reason, and nothing of its recovery is touched). Refused (0) while a file is
+// already open, so an open image is never dropped. Returns 1 when the file is open.
 int open_command(const char* name);
 
-// Drops the open image without saving (swap files stay, the journal goes), clears the
-// view and takes the no-file states. Nothing while no file is open.
+// Drops the open image without saving (the journal goes, then this run's swap files, then
+// the file's lock), clears the view and takes the no-file states. Nothing while no file
+// is open.
 void close_command();
 
 // Saves the open file under the name it was opened with ("velkrin.rtl" becomes "velkrin1.rtl"),
 // asking for the name first when ask_name is 1. Returns 1 saved ("File %s Saved"; the
-// journal goes); 0 when the prompt was cancelled, no file is open, or the save failed
+// journal goes, then the swap files merged); 0 when the prompt was cancelled, no file is
+// open, another editor has the file named open, or the save failed
 // (after "ERROR Saving File %s" with the reason as its second line, also printed on
 // standard error; the image and the old file are then as they were).
 int save_command(int ask_name);

@@ -2,9 +2,15 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "shell/input_state.h"
 #include "gfx/system.h"
+#include "io/file_io.h"
+#include "io/file_lock.h"
 #include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
 #include "level/open_file.h"
 #include "level/recovery_journal.h"
 #include "mapview/map_view.h"
@@ -13,9 +19,17 @@
 
 namespace {
 
-// The journal in the working directory is this run's to replace and remove. One left by
-// another run (of another file, or kept by Cancel) is not, until this run writes its own.
+// The journal of this run's slot is this run's to replace and remove. One left by another
+// run (of another file, or kept by Cancel) is in a slot of its own, never this run's.
 bool journal_ours = false;
+// This run's slot (swap_slot), held from the first swap file it writes until the close:
+// another run in the same folder then takes another one.
+FileLock slot_lock;
+bool slot_held = false;
+// The open file's lock: one editor per file. A Save As under another name holds that
+// file's lock too while it saves, and keeps it instead once the file is saved there.
+FileLock file_lock;
+FileLock target_lock;
 std::string journal_written;  // its text, so an unchanged journal is not written again
 uint32_t kept_changes = 0;    // the level file's change count when its work was last kept
 int32_t last_activity = 0;    // when the last event came
@@ -28,10 +42,41 @@ void report_write_failure(const std::string& name) {
     report_error("Error Writing %s", name.c_str());
 }
 
+std::string slot_journal(int slot) { return work_path + journal_name(slot); }
+
+bool journal_exists(int slot) { return ::access(slot_journal(slot).c_str(), F_OK) == 0; }
+
+// Takes the first slot that no running editor holds and no waiting journal fills; what
+// swap files a run killed after its journal went left there are nobody's. Without locks
+// (a file system that has none) the first slot without a journal is used.
+int claim_slot() {
+    if (slot_held) return 1;
+    for (int slot = 0; slot < RECOVERY_SLOTS; ++slot) {
+        const int taken = take_file_lock(slot_journal(slot), slot_lock);
+        if (taken == 0) continue;
+        if (journal_exists(slot)) {
+            release_file_lock(slot_lock);
+            continue;
+        }
+        remove_swap_files(slot);
+        swap_slot = slot;
+        slot_held = true;
+        return 1;
+    }
+    return 0;
+}
+
+void release_slot() {
+    release_file_lock(slot_lock);
+    slot_held = false;
+    swap_slot = 0;
+}
+
 // Writes the journal for lf, or removes this run's when nothing is left only in swap
 // files. Returns 0 when it could not be written.
 int update_journal(const LevelFile& lf, bool current_kept) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
+    if (!journal.levels.empty() && !claim_slot()) return 0;
     if (journal.levels.empty()) {
         if (journal_ours) remove_journal();
         journal_ours = false;
@@ -52,7 +97,92 @@ void start_keeping(const LevelFile& lf) {
     write_reported = false;
 }
 
+// What killed runs left in the working and export folders: temporary files no writer
+// holds, and swap files of slots that no run holds and no journal names.
+void clear_leftovers() {
+    remove_stale_temporaries_in(work_path);
+    if (export_path != work_path) remove_stale_temporaries_in(export_path);
+    for (int slot : slots_in_use()) {
+        if (slot_held && slot == swap_slot) continue;
+        FileLock probe;
+        if (take_file_lock(slot_journal(slot), probe) != 1 || journal_exists(slot)) continue;
+        remove_swap_files(slot);
+    }
+}
+
+// The slot of a journal written for lf that no running editor holds, with its lock in
+// slot_lock; -1 when there is none. Journals of saves cut off after the file was in
+// place go on the way.
+int waiting_journal(const LevelFile& lf, RecoveryJournal& journal) {
+    for (int slot : slots_in_use()) {
+        if (!journal_exists(slot)) continue;
+        RecoveryJournal got;
+        const int found = read_journal(got, nullptr, slot);
+        if (found < 0) {
+            report_error("Error Reading %s", journal_name(slot).c_str());
+            continue;
+        }
+        if (found == 0 || take_file_lock(slot_journal(slot), slot_lock) != 1) continue;
+        if (journal_is_saved(got, lf, slot)) {
+            // The journal first: swap files without one are never taken for work to recover.
+            if (remove_journal(slot)) remove_swap_files(slot);
+        } else if (journal_is_for(got, lf)) {
+            journal = got;
+            return slot;
+        }
+        release_file_lock(slot_lock);
+    }
+    return -1;
+}
+
 }  // namespace
+
+int recovery_hold_file(const std::string& name, Failure* why) {
+    // No file is open: nothing of an earlier one is held any longer.
+    release_file_lock(file_lock);
+    release_slot();
+    Failure reason;
+    const int taken = take_file_lock(level_path(name), file_lock, &reason);
+    if (taken == 0) return failed(why, name, "opening", "another editor has it open");
+    // Where no lock can be had at all, the file is still opened, as before there were
+    // locks; a missing file is reported by the open itself.
+    if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0)
+        std::fprintf(stderr, "%s\n", reason.what.c_str());
+    return 1;
+}
+
+int recovery_hold_target(const std::string& name, Failure* why) {
+    release_file_lock(target_lock);
+    const std::string path = level_path(name);
+    if (file_lock.fd >= 0 && full_path(file_lock.of) == full_path(path)) return 1;
+    if (take_file_lock(path, target_lock) == 0)
+        return failed(why, name, "saving", "another editor has it open");
+    return 1;
+}
+
+void recovery_target_saved(bool saved) {
+    if (!saved || target_lock.fd < 0) {
+        release_file_lock(target_lock);
+        return;
+    }
+    release_file_lock(file_lock);
+    file_lock.fd = target_lock.fd;
+    file_lock.lock_path = target_lock.lock_path;
+    file_lock.of = target_lock.of;
+    target_lock.fd = -1;
+    target_lock.lock_path.clear();
+    target_lock.of.clear();
+}
+
+int recovery_before_keep() {
+    const LevelFile* lf = open_file();
+    if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return 1;
+    if (!lf->level_state[lf->current_level].modified) return 1;
+    if (claim_slot()) return 1;
+    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
+                 RECOVERY_SLOTS);
+    return 0;
+}
 
 void offer_recovery() {
     LevelFile* lf = open_file();
@@ -60,19 +190,19 @@ void offer_recovery() {
     journal_written.clear();
     if (!lf) return;
     start_keeping(*lf);
+    clear_leftovers();
     RecoveryJournal journal;
-    const int found = read_journal(journal);
-    if (found < 0) {
-        report_error("Error Reading %s", JOURNAL_NAME);
+    const int slot = waiting_journal(*lf, journal);
+    if (slot < 0) return;
+    const int answer = ask_yes_no_cancel("Recover Unsaved Changes?");
+    if (answer == 2) remove_journal(slot);
+    if (answer != 1) {
+        release_file_lock(slot_lock);
         return;
     }
-    if (found == 0 || !journal_is_for(journal, *lf)) return;
-    const int answer = journal.levels.empty() ? 2 : ask_yes_no_cancel("Recover Unsaved Changes?");
-    if (answer == 2) {
-        remove_journal();
-        return;
-    }
-    if (answer != 1) return;
+    // The journal's slot becomes this run's: its swap files hold the work brought back.
+    swap_slot = slot;
+    slot_held = true;
     const RecoveryReport report = recover_levels(*lf, journal);
     for (const std::string& name : report.unreadable) report_error("Error Recovering %s", name.c_str());
     // The journal now names what this run holds; a run cut off again finds it the same.
@@ -99,7 +229,8 @@ void recovery_pass(const InputState& in) {
     }
     if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
     kept_changes = lf->change_count;
-    const bool kept = keep_current_level(*lf);
+    // Without a slot of its own the level would go into another run's swap file.
+    const bool kept = recovery_before_keep() && keep_current_level(*lf);
     if (!kept) report_write_failure(swap_file_name(int(lf->current_level)));
     if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
     else if (kept) write_reported = false;
@@ -112,9 +243,26 @@ void recovery_level_switched() {
     if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
 }
 
+int recovery_keep_for_save() {
+    LevelFile* lf = open_file();
+    if (!lf) return 1;
+    if (!recovery_before_keep() || !keep_current_level(*lf)) return 0;
+    kept_changes = lf->change_count;
+    return update_journal(*lf, true);
+}
+
 void recovery_forget() {
     if (journal_ours) remove_journal();
     journal_ours = false;
     journal_written.clear();
     if (const LevelFile* lf = open_file()) kept_changes = lf->change_count;
+}
+
+void recovery_close() {
+    recovery_forget();
+    // The journal went first: swap files without one are never offered, so a run cut off
+    // in between leaves nothing that looks like work to recover.
+    if (slot_held) remove_swap_files(swap_slot);
+    release_slot();
+    release_file_lock(file_lock);
 }

@@ -125,12 +125,17 @@ int lock_temp(const std::string& temp) {
     return fd;
 }
 
-// 1 when `name` is still the file open as `fd`.
-bool still_named(int fd, const std::string& name) {
+// 1 when `name` is still the file open as `fd`; 0 when the name is gone or names another
+// file; -1, with errno, when the file system cannot say.
+int name_check(int fd, const std::string& name) {
     struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::lstat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    if (::fstat(fd, &a) != 0) return -1;
+    if (hooked(IoStep::Status, name) || ::lstat(name.c_str(), &b) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
 }
+
+bool still_named(int fd, const std::string& name) { return name_check(fd, name) == 1; }
 
 // Creates an empty temporary file beside `path`; returns its fd for writing, or -1. When
 // `lock_fd` is given it gets a descriptor holding the file's lock (see lock_temp).
@@ -148,12 +153,19 @@ int make_temp(const std::string& path, std::string& temp_name, int* lock_fd = nu
         temp_name = buf.data();
         if (!lock_fd) return fd;
         *lock_fd = lock_temp(temp_name);
-        if (*lock_fd >= 0 && still_named(*lock_fd, temp_name) && still_named(fd, temp_name)) return fd;
-        const int error = *lock_fd < 0 ? errno : ENOENT;
+        int error = *lock_fd < 0 ? errno : 0;
+        if (*lock_fd >= 0) {
+            int named = name_check(*lock_fd, temp_name);
+            if (named == 1) named = name_check(fd, temp_name);
+            if (named == 1) return fd;
+            error = named == 0 ? ENOENT : errno;
+        }
         if (*lock_fd >= 0) ::close(*lock_fd);
         *lock_fd = -1;
         ::close(fd);
-        // Anything but a name taken away by a clean-up is a real failure.
+        // Anything but a name taken away by a clean-up is a real failure, and the file
+        // just made is ours to take away again (a status query that failed says nothing
+        // about whether it is still there).
         if (error != ENOENT) {
             ::unlink(temp_name.c_str());
             errno = error;
@@ -328,18 +340,70 @@ int same_file_checked(const std::string& a, const std::string& b, Failure* why) 
     return st[0].st_dev == st[1].st_dev && st[0].st_ino == st[1].st_ino;
 }
 
-int remove_stale_temporaries(const std::string& path) {
-    const std::string target = resolve_links(path);
-    const std::string tail = temp_tail(target);
-    const std::string prefix = prefix_of(target);
-    DIR* dir = ::opendir(directory_of(target).c_str());
+namespace {
+
+// True for a name of the pattern make_temp uses, for any file.
+bool is_any_temp_name(const std::string& name) {
+    const std::size_t start = std::char_traits<char>::length(TEMP_START);
+    if (name.size() < start + TEMP_RANDOM + 2 || name[start + TEMP_RANDOM] != '-') return false;
+    return is_temp_name(name, name.substr(start + TEMP_RANDOM));
+}
+
+// Removes the candidates (full names) that no living writer holds.
+int remove_unheld(const std::vector<std::string>& candidates);
+
+int remove_matching(const std::string& directory, const std::string& prefix, const std::string* tail) {
+    DIR* dir = ::opendir(directory.c_str());
     if (!dir) return 0;
     std::vector<std::string> candidates;
     while (struct dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
-        if (is_temp_name(name, tail)) candidates.push_back(prefix + name);
+        if (tail ? is_temp_name(name, *tail) : is_any_temp_name(name)) candidates.push_back(prefix + name);
     }
     ::closedir(dir);
+    return remove_unheld(candidates);
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const std::string& path) {
+    const std::string target = resolve_links(path);
+    const std::string tail = temp_tail(target);
+    return remove_matching(directory_of(target), prefix_of(target), &tail);
+}
+
+int remove_stale_temporaries_in(const std::string& directory) {
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    return remove_matching(prefix.empty() ? "." : prefix, prefix, nullptr);
+}
+
+int file_identity(const std::string& path, FileIdentity& id) {
+    struct stat st;
+    if (status_of(path, st) != 0) return 0;
+    id.device = uint64_t(st.st_dev);
+    id.inode = uint64_t(st.st_ino);
+    return 1;
+}
+
+std::string full_path(const std::string& path) {
+    const std::string target = resolve_links(path);
+    const std::string base = base_of(target);
+    std::string dir = directory_of(target);
+    if (target.size() > 0 && target.back() == '/') dir = target;
+    if (char* real = ::realpath(dir.c_str(), nullptr)) {
+        std::string full = real;
+        ::free(real);
+        return full == "/" ? "/" + base : full + "/" + base;
+    }
+    if (!target.empty() && target[0] == '/') return target;
+    std::vector<char> cwd(PATH_MAX + 1);
+    if (!::getcwd(cwd.data(), cwd.size())) return target;
+    return std::string(cwd.data()) + "/" + target;
+}
+
+namespace {
+
+int remove_unheld(const std::vector<std::string>& candidates) {
     int removed = 0;
     for (const std::string& name : candidates) {
         // Only regular files are opened at all: a pipe or a device of that name is not ours.
@@ -358,6 +422,8 @@ int remove_stale_temporaries(const std::string& path) {
     }
     return removed;
 }
+
+}  // namespace
 
 namespace {
 
@@ -422,6 +488,9 @@ int commit_pending(PendingFile& pending, Failure* why) {
 }
 
 int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failure* why) {
+    // What a write of this file killed part-way left beside it goes, as at a save of the
+    // level file.
+    remove_stale_temporaries(path);
     PendingFile pending;
     return write_pending(path, bytes, pending, why) && commit_pending(pending, why);
 }

@@ -89,5 +89,21 @@ int keep_backup_before_commit(const std::string& source, const std::string& back
 // killed in a save. Returns how many were removed.
 int remove_stale_temporaries(const std::string& path);
 
+// The same for every file in `directory` ("./" or a folder, with or without its "/"):
+// the leftovers of any writer killed there. Returns how many were removed.
+int remove_stale_temporaries_in(const std::string& directory);
+
+// Which file a name refers to, whatever the spelling or links.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// 1 with the identity of the file `path` refers to; 0 when its status cannot be had.
+int file_identity(const std::string& path, FileIdentity& id);
+
+// The absolute name of the file `path` refers to, links followed and its directory
+// resolved; when that directory cannot be resolved, `path` made absolute as it is.
+std::string full_path(const std::string& path);
+
 // Removes a file; returns 0 when it could not.
 int remove_file(const std::string& path, Failure* why = nullptr);

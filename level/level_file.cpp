@@ -207,7 +207,7 @@ namespace {
 // The largest old file a save reads in one go to copy its unchanged levels from.
 constexpr uint64_t WHOLE_READ_LIMIT = 64u << 20;
 
-int save(LevelFile& lf, const std::string& name, Failure* why) {
+int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::string>* merged) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
     const std::string source = level_path(lf.file_name);
@@ -304,8 +304,12 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);
     for (int n : saved) lf.level_state[n].modified = 0;
-    for (const std::string& swap : merged_swaps)
-        if (!same_file(swap, target)) remove_file(swap);
+    if (merged) merged->clear();
+    for (const std::string& swap : merged_swaps) {
+        if (same_file(swap, target)) continue;
+        if (merged) merged->push_back(swap);
+        else remove_file(swap);
+    }
     for (int n : saved)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
@@ -317,9 +321,9 @@ int save(LevelFile& lf, const std::string& name, Failure* why) {
 
 }  // namespace
 
-int save_level_file(LevelFile& lf, std::string_view name, Failure* why) {
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why, std::vector<std::string>* merged) {
     try {
-        return save(lf, std::string(name), why);
+        return save(lf, std::string(name), why, merged);
     } catch (const std::bad_alloc&) {
         return failed(why, level_path(std::string(name)), "making the new file", ENOMEM);
     }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/failure.h"
 #include "level/edit_history.h"
@@ -113,8 +114,11 @@ int mark_modified(LevelFile& lf);
 // file itself, the old file is kept as its ".bak" first; the undo history is then
 // cleared, as every level counts as saved. Returns 1, or 0 leaving the
 // image, the old file and the swap files as they were, with the file, the step and the
-// system's reason in *why.
-int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr);
+// system's reason in *why. The swap files merged into the new file are removed, or,
+// when `merged` is given, left in place and listed there for a caller that must first
+// remove the journal that names them.
+int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,
+                    std::vector<std::string>* merged = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,
 // ".bak" appended.

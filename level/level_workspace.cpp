@@ -28,9 +28,13 @@ void take_planes(LevelFile& lf, const ThreePlanes& from) {
 
 }  // namespace
 
-std::string swap_file_name(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "level%03d.sav", level);
+int swap_slot = 0;
+
+std::string swap_file_name(int level, int slot) {
+    if (slot < 0) slot = swap_slot;
+    char name[32];
+    if (slot == 0) std::snprintf(name, sizeof name, "level%03d.sav", level);
+    else std::snprintf(name, sizeof name, "level%03d-%d.sav", level, slot);
     return name;
 }
 

@@ -16,8 +16,14 @@
 // cannot be read.
 int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr);
 
-// The swap file name of level n ("level%03d.sav"), in work_path.
-std::string swap_file_name(int level);
+// Which names this run's swap files and recovery journal have: 0 the plain ones, k > 0
+// those of slot k, for a run that shares its working directory with another run or with
+// a recovery that waits there (level/recovery_journal.h).
+extern int swap_slot;
+
+// The swap file name of level n in work_path: "level%03d.sav" in slot 0, "level%03d-k.sav"
+// in slot k; `slot` -1 is swap_slot.
+std::string swap_file_name(int level, int slot = -1);
 
 // Writes the current level, when it is modified, to its swap file, so that a switch or a
 // run cut off keeps its changes. Returns 1 (nothing to write is success), or 0 when it

@@ -1,7 +1,7 @@
 // Holds every #include of the product to the order of the layers and keeps the units of the
 // product free of cycles. Run on each build by the layer_check target:
 //
-//   check_layers <root> <name>=<folder>,... [<known cycles file>]
+//   check_layers <root> <name>=<folder>,...
 //
 // The layers are given lowest first. A file belongs to the layer of the deepest layer folder
 // that holds it; files outside every layer folder (tests, tools, benchmarks) are not checked.
@@ -11,10 +11,7 @@
 // a layer after the file's own.
 //
 // A unit is a header and its source (the path without its extension). Units that include
-// each other, directly or around a loop, fail the build. The known cycles file lists knots
-// that are being taken apart, one a line as the units in it; a knot whose units all stand
-// on one line is reported but passes, and a line that no longer excuses any knot fails, so
-// the list only shrinks.
+// each other, directly or around a loop, fail the build.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -107,29 +104,6 @@ std::vector<Layer> parse_layers(const std::string& text) {
         layers.push_back({entry.substr(0, equals), folder});
     }
     return layers;
-}
-
-struct KnownCycle {
-    int line = 0;
-    std::set<std::string> units;
-    bool used = false;
-};
-
-// The known cycles file: one knot a line, its units separated by blanks; # starts a comment.
-// A missing file lists none.
-std::vector<KnownCycle> read_known_cycles(const fs::path& path) {
-    std::vector<KnownCycle> known;
-    std::ifstream in(path);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::stringstream words(line);
-        KnownCycle cycle{number, {}, false};
-        std::string unit;
-        while (words >> unit) cycle.units.insert(unit);
-        if (!cycle.units.empty()) known.push_back(std::move(cycle));
-    }
-    return known;
 }
 
 // Tarjan's strongly connected components over the units; only knots of two or more units
@@ -228,8 +202,8 @@ std::vector<std::string> loop_through(const std::vector<std::string>& knot,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <root> <name>=<folder>,... [<known cycles file>]\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <root> <name>=<folder>,...\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
@@ -238,9 +212,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "check_layers: the layers must be given as name=folder,...\n");
         return 2;
     }
-    std::vector<KnownCycle> known;
-    if (argc == 4) known = read_known_cycles(argv[3]);
-
     // Every header and source of every layer folder, each once: a folder inside another
     // layer's folder is walked twice but kept once.
     std::set<std::string> files;
@@ -286,25 +257,10 @@ int main(int argc, char** argv) {
     }
 
     int failing_knots = 0;
-    int known_knots = 0;
     for (const std::vector<std::string>& knot : knots_of(edges)) {
         const std::set<std::string> members(knot.begin(), knot.end());
-        KnownCycle* excuse = nullptr;
-        for (KnownCycle& cycle : known) {
-            if (std::includes(cycle.units.begin(), cycle.units.end(), members.begin(), members.end())) {
-                excuse = &cycle;
-                break;
-            }
-        }
         std::string loop;
         for (const std::string& unit : loop_through(knot, edges)) loop += (loop.empty() ? "" : " -> ") + unit;
-        if (excuse) {
-            excuse->used = true;
-            ++known_knots;
-            std::fprintf(stderr, "note: known cycle of %zu units (known cycles line %d): %s\n", knot.size(),
-                         excuse->line, loop.c_str());
-            continue;
-        }
         ++failing_knots;
         std::string units;
         for (const std::string& unit : knot) units += " " + unit;
@@ -318,19 +274,7 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "  %s:%d: #include %s\n", include.file.c_str(), include.line,
                                      include.text.c_str());
     }
-    int stale = 0;
-    for (const KnownCycle& cycle : known) {
-        if (cycle.used) continue;
-        ++stale;
-        std::fprintf(stderr,
-                     "%s:%d: error: this known cycle is gone (no knot of its units is left): "
-                     "delete the line\n",
-                     argc == 4 ? argv[3] : "", cycle.line);
-    }
-
     if (upward > 0) std::fprintf(stderr, "%d include(s) point up the layers\n", upward);
     if (failing_knots > 0) std::fprintf(stderr, "%d cycle(s) of units\n", failing_knots);
-    if (known_knots > 0 && failing_knots == 0 && upward == 0 && stale == 0)
-        std::fprintf(stderr, "%d known cycle(s) of units left to take apart\n", known_knots);
-    return upward > 0 || failing_knots > 0 || stale > 0 ? 1 : 0;
+    return upward > 0 || failing_knots > 0 ? 1 : 0;
 }

@@ -2,7 +2,16 @@
 // next run finds the journal and asks whether to bring the work back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -204,6 +213,169 @@ TEST_F(Recovery, AJournalOfAnotherFileIsNotOffered) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Recover"), std::string::npos) << r.err;
     EXPECT_TRUE(ws.exists("plandex.jnl")) << "it is left for its own file";
+}
+
+// Every name in the folder that a run of the editor makes for itself: swap files,
+// journals, temporary files and lock files.
+std::vector<std::string> editor_files(const e2e::Workspace& ws) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(ws.dir())) {
+        const std::string name = e.path().filename();
+        const bool swap =
+            name.rfind("level", 0) == 0 && name.size() >= 12 && name.compare(name.size() - 4, 4, ".sav") == 0;
+        const bool journal =
+            name.rfind("plandex", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jnl") == 0;
+        if (swap || journal || name.rfind(".plandex-", 0) == 0 ||
+            name.find(".plandex-lock") != std::string::npos)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A run of another file in the same folder, cut off with unsaved work of its own, leaves
+// the waiting recovery of test.rtl as it was, and each file gets its own work back.
+TEST_F(Recovery, ARunOnAnotherFileLeavesAWaitingRecoveryWhole) {
+    cut_off_after_two_edits(ws);
+    const std::string journal = read_file(ws.path("plandex.jnl"));
+    const std::string swap0 = read_file(ws.path("level000.sav")), swap1 = read_file(ws.path("level001.sav"));
+    ws.write("other.rtl", original);
+    // Level 0 of other.rtl, cell (20, 20), then idle: its keep must go elsewhere.
+    const e2e::Run other =
+        ws.run(start_keys('1') + "key 101\nclick left 110 92\nidle 2500\n", {"other.rtl"}, trace);
+    ASSERT_EQ(other.status, 3) << other.err;
+    EXPECT_EQ(other.err.find("Recover"), std::string::npos) << other.err;
+    EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal);
+    EXPECT_EQ(read_file(ws.path("level000.sav")), swap0);
+    EXPECT_EQ(read_file(ws.path("level001.sav")), swap1);
+    ASSERT_TRUE(ws.exists("plandex-1.jnl")) << "the other run's journal has a slot of its own";
+    EXPECT_TRUE(ws.exists("level000-1.sav"));
+    RecoveryJournal got;
+    ASSERT_TRUE(parse_journal(read_file(ws.path("plandex-1.jnl")), got));
+    EXPECT_EQ(got.full_path, std::filesystem::canonical(ws.path("other.rtl")).string());
+    EXPECT_EQ(got.levels, std::vector<int>{0});
+
+    // Each file is offered its own work, and a save keeps it.
+    const std::string yes_save_quit = "key 13\nkey 19\nkey 13\nclose\nkey 13\n";
+    e2e::Run r = ws.run(start_keys('1') + yes_save_quit, {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 1);
+    EXPECT_EQ(differences(*before, *after, 1), 1);
+    r = ws.run(start_keys('1') + yes_save_quit, {"other.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    auto other_after = read_levels(ws, "other.rtl");
+    EXPECT_EQ(differences(*before, *other_after, 0), 1);
+    EXPECT_NE(before->planes[0][0].cells[20 * 128 + 20], other_after->planes[0][0].cells[20 * 128 + 20]);
+    EXPECT_EQ(differences(*before, *other_after, 1), 0);
+    EXPECT_EQ(editor_files(ws), std::vector<std::string>{}) << "two saves and clean quits leave nothing";
+}
+
+// A journal kept for ./test.rtl is not for sub/test.rtl, even when the game directory
+// makes "test.rtl" mean that one.
+TEST_F(Recovery, AFileOfTheSameNameInAnotherFolderIsNotOffered) {
+    cut_off_after_two_edits(ws);
+    const std::string journal = read_file(ws.path("plandex.jnl"));
+    std::filesystem::create_directory(ws.path("sub"));
+    ws.write("sub/test.rtl", original);
+    const std::string ini = read_file(ws.path("plandex.ini"));
+    ws.write("plandex.ini", "game_path=sub/\n");
+    const e2e::Run r = ws.run(start_keys('1') + "key 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Recover"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(ws.path("sub/test.rtl")), original) << "no edit of the other file came in";
+    EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal) << "left for its own file";
+    ws.write("plandex.ini", ini);
+    const e2e::Run own = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
+    EXPECT_NE(own.err.find("Recover Unsaved Changes?"), std::string::npos) << own.err;
+}
+
+// A run of the editor started by the test that goes on until the test ends it.
+struct BackgroundRun {
+    pid_t pid = -1;
+    BackgroundRun(const e2e::Workspace& ws, const std::string& script, const std::string& file) {
+        ws.write("first.events", script);
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(ws.dir().c_str()) != 0) _exit(120);
+            const int out = open("first.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            setenv("PLANDEX_DISPLAY", "headless", 1);
+            setenv("PLANDEX_EVENTS", "first.events", 1);
+            setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
+            execl(PLANDEX_BIN, PLANDEX_BIN, file.c_str(), static_cast<char*>(nullptr));
+            _exit(121);
+        }
+    }
+    bool running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    void cut_off() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~BackgroundRun() { cut_off(); }
+};
+
+// A second editor on the file the first one has open says so and opens nothing: no
+// recovery question, and the first one's journal and swap files stay as they are, so that
+// its work is offered once it is cut off.
+TEST_F(Recovery, ASecondEditorOnTheOpenFileSaysSoAndTouchesNothing) {
+    BackgroundRun first(ws, start_keys('1') + edit_two_levels + "idle 2000000000\n", "test.rtl");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Its idle keep of level 1 is done once the journal names that level.
+    const auto kept = [&] {
+        return read_file(ws.path("plandex.jnl")).find("level 1\n") != std::string::npos;
+    };
+    while (!kept() && first.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(kept()) << read_file(ws.path("first.out"));
+    ASSERT_TRUE(first.running());
+    const std::string journal = read_file(ws.path("plandex.jnl"));
+    const std::string swap0 = read_file(ws.path("level000.sav")), swap1 = read_file(ws.path("level001.sav"));
+
+    {
+        // The Enter that would have answered Yes to a recovery question closes the box.
+        const e2e::Run second = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(second.err.find("Recover"), std::string::npos) << second.err;
+        EXPECT_NE(second.err.find("Error Opening test.rtl: test.rtl: opening: another editor has it open\n"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_NE(second.err.find("dialog **** ERROR **** | Error Opening test.rtl"), std::string::npos)
+            << second.err;
+        EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal);
+        EXPECT_EQ(read_file(ws.path("level000.sav")), swap0);
+        EXPECT_EQ(read_file(ws.path("level001.sav")), swap1);
+    }
+    // Another file in the same folder is opened as ever meanwhile.
+    ws.write("other.rtl", original);
+    const e2e::Run other = ws.run(start_keys('1') + "close\nkey 13\n", {"other.rtl"}, trace);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.err.find("Error Opening"), std::string::npos) << other.err;
+
+    first.cut_off();
+    const e2e::Run r =
+        ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    auto after = read_levels(ws, "test.rtl");
+    EXPECT_EQ(differences(*before, *after, 0), 1);
+    EXPECT_EQ(differences(*before, *after, 1), 1);
+}
+
+// A clean quit after the save question's No: the work was dropped on purpose, so neither
+// its journal nor its swap files nor the file's lock stay in the folder.
+TEST_F(Recovery, AQuitWithoutSavingLeavesNothingBehind) {
+    const e2e::Run r =
+        ws.run(start_keys('1') + edit_two_levels + "close\nkey 0x131\nkey 13\n", {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Save Changes?"), std::string::npos) << r.err;
+    EXPECT_EQ(editor_files(ws), std::vector<std::string>{});
+    EXPECT_EQ(read_file(ws.path("test.rtl")), original);
 }
 
 }  // namespace

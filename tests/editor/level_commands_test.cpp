@@ -4,25 +4,31 @@
 
 #include "level/open_file.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
+#include "io/file_lock.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view_fixture.h"
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
@@ -196,6 +202,80 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
 }
 
+// The open file is locked for as long as it is open, and the lock follows a Save As to
+// the file saved; a file another editor holds is neither opened nor saved over.
+TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
+    make_file("test.rtl");
+    make_file("held.rtl");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        FileLock lock;
+        const char got = char('0' + take_file_lock(path("held.rtl"), lock));
+        if (write(ready[1], &got, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char got = 0;
+    close(ready[1]);
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(got, '1');
+    const Bytes held = file_bytes(path("held.rtl"));
+
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("held.rtl"), 0); }),
+              "**** ERROR **** | Error Opening held.rtl | held.rtl: opening: another editor has it open\n");
+    EXPECT_EQ(open_file(), nullptr);
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    EXPECT_TRUE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("held.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 0); }),
+              "****  Text Input  **** | Save As File Name\n**** ERROR **** | ERROR Saving File held.rtl | "
+              "held.rtl: saving: another editor has it open\n");
+    EXPECT_EQ(file_bytes(path("held.rtl")), held);
+    EXPECT_EQ(unsaved_changes(), 1);
+    answer("mine.rtl");
+    enter();
+    EXPECT_EQ(save_command(1), 1);
+    EXPECT_FALSE(std::filesystem::exists(path(".test.rtl.plandex-lock"))) << "test.rtl is no longer open";
+    EXPECT_TRUE(std::filesystem::exists(path(".mine.rtl.plandex-lock")));
+    close_command();
+    EXPECT_FALSE(std::filesystem::exists(path(".mine.rtl.plandex-lock")));
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    // Its holder gone, the file opens.
+    ASSERT_EQ(open_command("held.rtl"), 1);
+}
+
+// Journals of other files waiting in every slot: a changed level cannot go anywhere but
+// into their swap files, so it stays where it is, and none of theirs is touched.
+TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
+    make_file("test.rtl");
+    for (int slot = 0; slot < RECOVERY_SLOTS; ++slot) {
+        std::ofstream(path(journal_name(slot))) << "plandex journal 1\nfile other.rtl\nlevel 0\n";
+        std::ofstream(path(swap_file_name(0, slot))) << "theirs";
+    }
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(select_level(3), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("every one of the 100 slots of swap file names is taken"), std::string::npos) << said;
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    for (int slot = 0; slot < RECOVERY_SLOTS; ++slot)
+        EXPECT_EQ(file_bytes(path(swap_file_name(0, slot))), "theirs");
+    // One waiting journal goes: the level goes into that slot's names.
+    std::filesystem::remove(path(journal_name(42)));
+    EXPECT_EQ(select_level(3), 1);
+    EXPECT_TRUE(std::filesystem::exists(path("plandex-42.jnl")));
+    EXPECT_NE(file_bytes(path("level000-42.sav")), "theirs");
+    EXPECT_EQ(file_bytes(path("level000.sav")), "theirs");
+}
+
 // Escape ends the boxes with only Ok, as Enter does, and keeps Cancel in the save question.
 // A key queued behind each Escape is left over only when the Escape ended the box.
 TEST_F(Commands, EscapeEndsTheSavedAndErrorBoxesAndCancelsTheSaveQuestion) {
@@ -238,7 +318,11 @@ TEST_F(Commands, CancelledPromptsChangeNothing) {
     escape();
     import_command();
     EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "only test.rtl";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".test.rtl.plandex-lock", "test.rtl"}))
+        << "only the file and the lock that says it is open";
 }
 
 TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
@@ -430,7 +514,7 @@ TEST_F(Commands, CopyOnThreePasteOnEight) {
     EXPECT_EQ(planes[0].cells[5], DOOR);
 }
 
-TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
+TEST_F(Commands, CloseTakesTheNoFileStatesAndRemovesItsSwapFilesAndLock) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
     write_cell(4, 4, DOOR, PLANE_WALL);
@@ -458,7 +542,9 @@ TEST_F(Commands, CloseTakesTheNoFileStatesAndKeepsSwapFiles) {
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_EQ(enabled(COMMAND_GAME_PATH), 1);
     EXPECT_EQ(enabled(COMMAND_TEMP_PATH), 1);
-    EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+    // The user chose to drop the changes: nothing is left to recover from.
+    EXPECT_FALSE(std::filesystem::exists(path("level000.sav")));
+    EXPECT_FALSE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
     EXPECT_EQ(unsaved_changes(), 0);
     EXPECT_EQ(level_counts(0, counts), 0);
     // With no file open the commands do nothing and open no dialog.

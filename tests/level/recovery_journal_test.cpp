@@ -19,12 +19,14 @@ using RecoveryTest = LevelDirTest;
 void fill(MapPlane& p, uint16_t v) { std::fill(p.cells, p.cells + PLANE_CELLS, v); }
 
 TEST(JournalText, ReadsBackWhatItWrites) {
-    RecoveryJournal j{"maps/velkrin.rtl", {0, 7, 99}};
+    RecoveryJournal j{"maps/velkrin.rtl", {0, 7, 99}, "/levels/maps/velkrin.rtl", {3, 12345678901}};
     RecoveryJournal got;
     std::string why;
     ASSERT_EQ(parse_journal(journal_text(j), got, &why), 1) << why;
     EXPECT_EQ(got.level_file, "maps/velkrin.rtl");
     EXPECT_EQ(got.levels, (std::vector<int>{0, 7, 99}));
+    EXPECT_EQ(got.full_path, "/levels/maps/velkrin.rtl");
+    EXPECT_EQ(got.identity, (FileIdentity{3, 12345678901}));
     // DOS line ends, repeated and unordered levels.
     ASSERT_EQ(
         parse_journal("plandex journal 1\r\nfile a.rtl\r\nlevel 5\r\nlevel 2\r\nlevel 5\r\n", got, &why), 1)
@@ -44,8 +46,13 @@ TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
           Case{"plandex journal 1\nfile a\nlevel -1\n", "line 3"},
           Case{"plandex journal 1\nfile a\nlevel 3x\n", "line 3"},
           Case{"plandex journal 1\nfile a\nlevel 99999999999999999999\n", "line 3"},
-          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"}}) {
-        RecoveryJournal got{"kept", {1}};
+          Case{"plandex journal 1\nfile a\nrm -rf /\n", "line 3"},
+          Case{"plandex journal 1\nfile a\npath rel/a\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1 x\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity 1 2 3\n", "line 3"},
+          Case{"plandex journal 1\nfile a\nidentity -1 2\n", "line 3"}}) {
+        RecoveryJournal got{"kept", {1}, {}, {}};
         std::string why;
         EXPECT_EQ(parse_journal(c.text, got, &why), 0) << c.text;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
@@ -57,7 +64,7 @@ TEST_F(RecoveryTest, TheJournalIsWrittenWholeReadBackAndRemoved) {
     RecoveryJournal got;
     EXPECT_EQ(read_journal(got), 0) << "none yet";
     EXPECT_EQ(remove_journal(), 1);
-    ASSERT_EQ(write_journal({"x.rtl", {4}}), 1);
+    ASSERT_EQ(write_journal({"x.rtl", {4}, {}, {}}), 1);
     ASSERT_EQ(read_journal(got), 1);
     EXPECT_EQ(got.levels, std::vector<int>{4});
     for (const auto& e : std::filesystem::directory_iterator("."))
@@ -146,7 +153,7 @@ TEST_F(RecoveryTest, ASwapFileThatCannotBeReadLeavesItsLevelAsTheFileHasIt) {
     mark_modified(*lf);
     ASSERT_EQ(save_level_file(*lf, "u.rtl"), 1);
     write_bytes("level001.sav", Bytes(70, 0xEE));  // a header pointing nowhere
-    RecoveryJournal j{"u.rtl", {1, 4}};            // level 4 has no swap file at all
+    RecoveryJournal j{"u.rtl", {1, 4}, {}, {}};    // level 4 has no swap file at all
     const RecoveryReport report = recover_levels(*lf, j);
     EXPECT_TRUE(report.recovered.empty());
     EXPECT_EQ(report.unreadable, (std::vector<std::string>{"level001.sav", "level004.sav"}));
@@ -155,12 +162,32 @@ TEST_F(RecoveryTest, ASwapFileThatCannotBeReadLeavesItsLevelAsTheFileHasIt) {
     EXPECT_EQ(lf->directory[4].used, 0u);
 }
 
-TEST_F(RecoveryTest, AJournalIsForTheSameFileWhateverItsSpelling) {
+// Tied to its file by the absolute name and the file's identity: another spelling of the
+// same file is it; a file of the same name in another folder, a journal naming only a bare
+// name, and a file made anew under the name since are not.
+TEST_F(RecoveryTest, AJournalIsForItsOwnFileOnly) {
     write_bytes("s.rtl", Bytes(10, 0));
+    std::filesystem::create_directory("sub");
+    write_bytes("sub/s.rtl", Bytes(10, 0));
     auto lf = new_level_file("s.rtl");
-    EXPECT_EQ(journal_is_for({"s.rtl", {}}, *lf), 1);
-    EXPECT_EQ(journal_is_for({"./s.rtl", {}}, *lf), 1);
-    EXPECT_EQ(journal_is_for({"t.rtl", {}}, *lf), 0);
+    const RecoveryJournal here = journal_of(*lf, true);
+    ASSERT_EQ(here.full_path.front(), '/');
+    EXPECT_EQ(here.full_path, std::filesystem::absolute("s.rtl").lexically_normal().string());
+    auto dotted = new_level_file("./s.rtl");
+    auto other = new_level_file("sub/s.rtl");
+    EXPECT_EQ(journal_is_for(here, *lf), 1);
+    EXPECT_EQ(journal_is_for(here, *dotted), 1);
+    EXPECT_EQ(journal_is_for(here, *other), 0);
+    EXPECT_EQ(journal_is_for(journal_of(*other, true), *lf), 0);
+    RecoveryJournal bare{"s.rtl", {}, {}, {}};
+    EXPECT_EQ(journal_is_for(bare, *lf), 0);
+    RecoveryJournal parsed;
+    ASSERT_EQ(parse_journal(journal_text(here), parsed), 1);
+    EXPECT_EQ(journal_is_for(parsed, *lf), 1);
+    // The same name, another file: a copy put in its place.
+    write_bytes("copy.rtl", Bytes(10, 0));
+    std::filesystem::rename("copy.rtl", "s.rtl");
+    EXPECT_EQ(journal_is_for(here, *lf), 0);
 }
 
 TEST_F(RecoveryTest, ASaveClearsTheUndoHistory) {

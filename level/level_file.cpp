@@ -204,6 +204,9 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
 
 namespace {
 
+// The new file's levels go to disk in pieces of at least this many bytes.
+constexpr std::size_t WRITE_PIECE = 1u << 20;
+
 int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::string>* merged) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
@@ -227,7 +230,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     std::vector<int> saved;
     std::vector<std::string> merged_swaps;
     std::unique_ptr<MapPlane[]> swapped;
-    std::vector<uint8_t> piece, bytes;
+    std::vector<uint8_t> piece;
 
     // The new file goes to disk a level at a time, so that the editor never holds it whole
     // beside the old one (a file of many levels would take three times its size at the
@@ -236,6 +239,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     const auto fill = [&](PendingWriter& w, Failure* fail) -> int {
         piece.assign(DIRECTORY_END, 0);
         if (!append_pending(w, piece, fail)) return 0;
+        piece.clear();
         for (int n = 0; n < LEVEL_COUNT; ++n) {
             LevelHeader& h = dir[n];
             const LevelState& st = lf.level_state[n];
@@ -243,7 +247,6 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
             if (!h.used && !st.modified) continue;
             const uint16_t tag = rlew_tag_of(h);
             const uint64_t at = w.size;
-            piece.clear();
             if (st.modified && current && lf.loaded) {
                 for (int p = 0; p < PLANE_COUNT; ++p) {
                     h.plane_offset[p] = uint32_t(at + piece.size());
@@ -268,25 +271,43 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
                     if (!open_input(source, in, fail)) return 0;
                     input_open = true;
                 }
+                uint32_t from[PLANE_COUNT];
                 for (int p = 0; p < PLANE_COUNT; ++p) {
                     if (!range_inside(in, h.plane_offset[p], h.plane_length[p], fail)) return 0;
-                    const uint32_t from = h.plane_offset[p];
-                    h.plane_offset[p] = uint32_t(at + piece.size());
-                    if (!read_range(in, from, h.plane_length[p], bytes, fail)) return 0;
-                    piece.insert(piece.end(), bytes.begin(), bytes.end());
+                    from[p] = h.plane_offset[p];
+                }
+                // Planes that follow each other in the old file, as a save leaves them,
+                // are read in one go.
+                for (int p = 0; p < PLANE_COUNT;) {
+                    int q = p + 1;
+                    uint64_t length = h.plane_length[p];
+                    while (q < PLANE_COUNT &&
+                           uint64_t(from[q]) == uint64_t(from[q - 1]) + h.plane_length[q - 1])
+                        length += h.plane_length[q++];
+                    const std::size_t start = piece.size();
+                    for (int k = p; k < q; ++k)
+                        h.plane_offset[k] = uint32_t(at + start + (from[k] - from[p]));
+                    piece.resize(start + std::size_t(length));
+                    if (!read_into(in, from[p], std::span(piece.data() + start, std::size_t(length)), fail))
+                        return 0;
+                    p = q;
                 }
             } else {
                 continue;  // an empty current slot whose planes hold no level
             }
             if (at + piece.size() > UINT32_MAX)
                 return failed(fail, target, "making the new file", "it would be larger than 4 GB");
-            if (!append_pending(w, piece, fail)) return 0;
+            // Written in pieces of about a megabyte: few calls, little memory.
+            if (piece.size() >= WRITE_PIECE) {
+                if (!append_pending(w, piece, fail)) return 0;
+                piece.clear();
+            }
             if (!h.used) h.used = 1;
             saved.push_back(n);
         }
         const std::string_view sig = level_file_signature();
-        if (!append_pending(w, std::span(reinterpret_cast<const uint8_t*>(sig.data()), sig.size()), fail))
-            return 0;
+        piece.insert(piece.end(), sig.begin(), sig.end());
+        if (!append_pending(w, piece, fail)) return 0;
         piece.assign(DIRECTORY_END, 0);
         std::memcpy(piece.data(), lf.file_header, FILE_HEADER_SIZE);
         for (int n = 0; n < LEVEL_COUNT; ++n)

@@ -20,6 +20,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "mapview/map_view.h"
+#include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
@@ -168,7 +169,10 @@ void export_command() {
     char name[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
-    if (!write_level_file(*lf, name, 1)) report_error("Error Exporting %s", name);
+    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
+    Failure why;
+    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1)))
+        report_error("Error Exporting %s", name, why.what.empty() ? nullptr : why.what.c_str());
 }
 
 void import_command() {
@@ -178,9 +182,12 @@ void import_command() {
     single_level_name(*lf, name);
     if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
-    // makes the import one undo step; a failed import leaves the history as it was.
-    if (!read_level_file(*lf, name, 1)) {
-        report_error("Error Importing %s", name);
+    // makes the import one undo step; a failed import leaves the history as it was. So does
+    // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
+    // and says why it refuses a map.
+    Failure why;
+    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1))) {
+        report_error("Error Importing %s", name, why.what.empty() ? nullptr : why.what.c_str());
         return;
     }
     lf->directory[lf->current_level].used = 1;

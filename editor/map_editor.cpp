@@ -12,6 +12,7 @@
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "editor/level_commands.h"
+#include "editor/selection.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -264,6 +265,8 @@ int run_command(int command) {
         case COMMAND_EXPORT: export_command(); return 1;
         case COMMAND_NAME_LEVEL: name_command(); return 1;
         case COMMAND_UNDO: undo_command(); return 1;
+        case COMMAND_COPY: copy_selection(); return 1;
+        case COMMAND_PASTE: paste_region(); return 1;
         case COMMAND_COPY_LEVEL: copy_command(); return 1;
         case COMMAND_PASTE_LEVEL: paste_command(); return 1;
         case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
@@ -305,11 +308,13 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
         case TOOL_FILL:
             if (shift) return 4;
             return plane == PLANE_WALL ? 5 : 9;
+        case TOOL_SELECT: return SELECT_CURSOR;
         default: return 0;
     }
 }
 
 int wants_event(InputState& in) {
+    selection_pass(in);
     if (!open_file()) return in.command() == COMMAND_FILE_OPEN;
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
@@ -334,6 +339,7 @@ void handle_event(InputState& in) {
         }
         return;
     }
+    hide_selection_frame();
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
     // Whether the pointer is over the map depends on the view's rectangle only, which
@@ -358,7 +364,7 @@ void handle_event(InputState& in) {
         } else if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            handle_map_key(key);
+            if (!selection_key(key, shift)) handle_map_key(key);
         } else if (kind == LEFT || kind == RIGHT) {
             if (current_tool == TOOL_EDIT) {
                 if (!edit_press(kind, column, row, shift, x, y)) return;
@@ -366,9 +372,12 @@ void handle_event(InputState& in) {
                 zoom_press(kind, column, row, shift);
             } else if (current_tool == TOOL_FILL) {
                 fill_press(kind, column, row, shift);
+            } else if (current_tool == TOOL_SELECT && kind == LEFT) {
+                select_press(in, column, row);
             }
         }
     }
+    show_selection_frame();
     update_scroll_step();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/status_panels.h"
 
 #include <span>
+#include <string>
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -122,6 +123,23 @@ int statistics_pass() { return pass_counter; }
 
 const StatisticsRow* statistics_rows() { return rows; }
 
+namespace {
+
+// What the location row shows instead while there is a selection; empty: the location.
+std::string selection_text;
+
+}  // namespace
+
+void show_selection_status(const char* text) {
+    const std::string now = text ? text : "";
+    const bool label_changes = now.empty() != selection_text.empty();
+    selection_text = now;
+    if (!level_panel) return;
+    if (label_changes)
+        level_panel->set_row_label(LOCATION_ROW, now.empty() ? " Map Location : " : " Selection    : ");
+    level_panel->set_text(LOCATION_ROW, now.c_str());
+}
+
 void show_cell_status(int x, int y) {
     CellStatus s;
     if (!cell_status(x, y, &s)) return;
@@ -130,7 +148,7 @@ void show_cell_status(int x, int y) {
         code_panel->set_value(1, s.object);
         code_panel->set_value(2, s.info);
     }
-    if (level_panel) level_panel->set_text(LOCATION_ROW, s.location.c_str());
+    if (level_panel && selection_text.empty()) level_panel->set_text(LOCATION_ROW, s.location.c_str());
     if (description_panel) {
         description_panel->set_text(0, s.wall_text.c_str());
         description_panel->set_text(1, s.object_text.c_str());

@@ -28,6 +28,11 @@ void create_statistics_panel(int x1, int y1, int x2, int y2);
 // Deletes the four panels (redraws nothing).
 void destroy_status_panels();
 
+// While a selection exists the level panel's location row is labelled " Selection    : "
+// and shows `text` (its first cell and size) instead of the cell under the pointer; null
+// or "" gives the row back to the location.
+void show_selection_status(const char* text);
+
 // Each main-loop pass: the description and code panels take their toggles; over the level
 // panel only the cursor changes.
 void poll_status_panels(InputState& in);

@@ -130,9 +130,10 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
         const char* label;
         int key_1, key_2, y, look;
     };
-    // In the order they are made.
+    // In the order they are made. The key L has long been " display Lhv's " (the map
+    // editor's), so the sL^ct button takes clicks only.
     const Row rows[] = {
-        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 'L', 'l', l.select_y, RAISED},
+        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 0, 0, l.select_y, RAISED},
         {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED}, {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
         {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED}, {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
         {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},    {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};

@@ -2,14 +2,20 @@
 // under OUT, each holding inputs in the form that target reads them.
 // Usage: make_seeds DATA_DIR OUT_DIR
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
+#include <zlib.h>
+#include <zstd.h>
 
 #include "app/preferences.h"
 #include "defs/def_file.h"
@@ -21,6 +27,7 @@
 #include "pick/pick_file.h"
 #include "pick/pick_lists.h"
 #include "resources/wad.h"
+#include "tiled/tmx_export.h"
 #include "ui/menu_items.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +60,84 @@ Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body) {
     Bytes b(head);
     b.insert(b.end(), body.begin(), body.end());
     return b;
+}
+
+std::string base64(const Bytes& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = uint32_t(bytes[i]) << 16 |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += abc[n >> 18 & 63];
+        out += abc[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? abc[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+// zlib (windowBits 15), gzip (31) or zstd data of `bytes`; the bytes as they are for "".
+Bytes compressed(const Bytes& bytes, const std::string& how) {
+    if (how == "zstd") {
+        Bytes out(ZSTD_compressBound(bytes.size()));
+        out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
+        return out;
+    }
+    if (how.empty()) return bytes;
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, how == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&zs, uLong(bytes.size())) + 32);
+    zs.next_in = const_cast<Bytef*>(bytes.data());
+    zs.avail_in = uInt(bytes.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// A Tiled map seed: the map, a NUL, its tileset.
+Bytes map_seed(const std::string& map, const std::string& tileset) {
+    Bytes b(map.begin(), map.end());
+    b.push_back(0);
+    b.insert(b.end(), tileset.begin(), tileset.end());
+    return b;
+}
+
+// The map with its CSV layers as base64 data compressed `how`, or with its tileset
+// embedded (how "embedded"), as Tiled writes them.
+std::string recoded_map(const TmxFiles& files, const std::string& how) {
+    pugi::xml_document map, tileset;
+    map.load_string(files.map.c_str());
+    tileset.load_string(files.tileset.c_str());
+    pugi::xml_node root = map.child("map");
+    if (how == "embedded") {
+        pugi::xml_node ts = root.child("tileset");
+        pugi::xml_node inside = root.insert_copy_after(tileset.child("tileset"), ts);
+        inside.prepend_attribute("firstgid") = 1;
+        root.remove_child(ts);
+    } else {
+        for (pugi::xml_node layer : root.children("layer")) {
+            pugi::xml_node data = layer.child("data");
+            Bytes gids;
+            std::string text = data.text().get();
+            for (size_t at = 0; at < text.size();) {
+                const uint32_t g = uint32_t(std::strtoul(text.c_str() + at, nullptr, 10));
+                for (int k = 0; k < 4; ++k) gids.push_back(uint8_t(g >> (8 * k)));
+                at = text.find(',', at);
+                if (at == std::string::npos) break;
+                ++at;
+            }
+            data.attribute("encoding") = "base64";
+            if (!how.empty()) data.append_attribute("compression") = how.c_str();
+            data.text().set(base64(compressed(gids, how)).c_str());
+        }
+    }
+    std::ostringstream out;
+    map.save(out, " ");
+    return out.str();
 }
 
 }  // namespace
@@ -112,6 +197,24 @@ int main(int argc, char** argv) {
             seed("single_level", name, read_all(work_path + name));
             fs::remove(work_path + name);
         }
+        // The first levels as Tiled maps (tiles undrawn: the reader needs only their
+        // codes), level 0 also in each other form Tiled writes.
+        if (n > 2) continue;
+        TmxExportLevel level;
+        level.planes = lf->planes;
+        level.name = h.name;
+        level.number = n;
+        level.source_file = "velkrin.rtl";
+        TmxExportOptions o;
+        o.draw = false;
+        TmxFiles files;
+        if (!make_tmx_files(level, o, "seed.tsx", "seed.png", files)) continue;
+        std::snprintf(name, sizeof name, "level%03d", n);
+        seed("tmx", std::string(name) + ".csv", map_seed(files.map, files.tileset));
+        if (n != 0) continue;
+        for (const std::string how : {"", "zlib", "gzip", "zstd", "embedded"})
+            seed("tmx", std::string(name) + "." + (how.empty() ? "base64" : how),
+                 map_seed(recoded_map(files, how), how == "embedded" ? "" : files.tileset));
     }
 
     // The pictures of the resource file, each with the kind its definition gives it.
@@ -160,6 +263,11 @@ int main(int argc, char** argv) {
               "press left 1 2\nrelease right 3 4\nclick middle 5 6\nidle 3\nshot a.pgm\nclose\n");
     seed_text("event_script", "start.events",
               "key 32\r\nkey 49\r\nkey 32\r\nidle 2\r\nshot s.png\r\nclose\r\nkey 13\r\n");
+    // Region texts of the desktop clipboard: one as a copy writes it, one by hand.
+    seed_text("region_text", "copy.txt",
+              "plandex-region 3 2\n0001 0001 0001\n0001 0016 0001\n\n0000 0000 0000\n0000 0031 0000\n\n"
+              "0000 0000 0000\n0000 b004 0000\n");
+    seed_text("region_text", "hand.txt", "plandex-region 2 1\r\nA\tb\r\n1 2\r\nFFFF 0\r\n");
     std::printf("make_seeds: %d seeds in %s\n", written, out_dir.c_str());
     return 0;
 }

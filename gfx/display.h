@@ -2,6 +2,7 @@
 // and the displays. Editor code uses the public headers instead.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace gfx {
 
@@ -39,6 +40,10 @@ struct DisplayOps {
     void (*sleep)(int ms) = nullptr;
     int32_t (*ticks)() = nullptr;
     void (*title)(const char* text) = nullptr;  // the window's title, where there is one
+    // The desktop clipboard's text: put returns false when the desktop refused it; get
+    // returns false when it holds no text (or cannot be read), else true and *text.
+    bool (*put_clipboard)(const std::string& text) = nullptr;
+    bool (*get_clipboard)(std::string* text) = nullptr;
 };
 
 // The longest sleep of an idle poll, and the time one main-loop pass stands for: an idle

@@ -99,6 +99,10 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
             if (!args(1)) return fail("shot needs a file name");
             cmd.op = ScriptOp::Shot;
             cmd.text = w[1];
+        } else if (op == "clipboard" || op == "clipboard-save") {
+            if (!args(1)) return fail(op + " needs a file name");
+            cmd.op = op == "clipboard" ? ScriptOp::Clipboard : ScriptOp::ClipboardSave;
+            cmd.text = w[1];
         } else if (op == "close") {
             if (!args(0)) return fail("close takes nothing");
             cmd.op = ScriptOp::Close;

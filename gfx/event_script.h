@@ -13,6 +13,8 @@
 //   shot FILE        write the screen now: .pgm colour numbers, else colour PNG
 //   close            a window close request
 //   drop FILE        FILE (the rest of the line) dropped on the window
+//   clipboard FILE   no event: the desktop clipboard now holds the text of FILE
+//   clipboard-save FILE  no event: write the desktop clipboard's text to FILE
 // The queue hands out one event per poll. When the script is used up the program ends
 // with status 3 and "event script ended"; a line that cannot be read ends it at start
 // with status 2 and the line's number; so does a script that cannot be read (a missing
@@ -27,14 +29,29 @@ namespace gfx {
 // A longer script is refused rather than read into memory.
 constexpr uint64_t EVENT_SCRIPT_LIMIT = 64u << 20;
 
-enum class ScriptOp { Key, Type, Shift, Move, Press, Release, Click, Idle, Shot, Close, Wheel, Drop };
+enum class ScriptOp {
+    Key,
+    Type,
+    Shift,
+    Move,
+    Press,
+    Release,
+    Click,
+    Idle,
+    Shot,
+    Close,
+    Wheel,
+    Drop,
+    Clipboard,
+    ClipboardSave
+};
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Key;
     int line = 0;   // 1-based line in the script
     int value = 0;  // key code, shift mask, button bit, idle count or wheel notches
     int x = 0, y = 0;
-    std::string text;  // type: the characters; shot and drop: the file name
+    std::string text;  // type: the characters; shot, drop and clipboard: the file name
 };
 
 // Parses a whole script. On a line that cannot be read returns false with its line

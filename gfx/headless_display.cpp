@@ -7,10 +7,15 @@
 #include "gfx/event_script.h"
 #include "gfx/kit_state.h"
 #include "gfx/screenshot.h"
+#include "io/failure.h"
+#include "io/text_file.h"
 
 namespace gfx {
 
 namespace {
+
+// A clipboard text longer than this is not read from a script's file.
+constexpr uint64_t CLIPBOARD_FILE_LIMIT = 8u << 20;
 
 struct Headless {
     std::vector<ScriptCommand> script;
@@ -18,6 +23,7 @@ struct Headless {
     int idle_left = 0;
     int shift = 0;
     int32_t clock = 0;  // virtual milliseconds: waits pass at once, deterministically
+    std::string clipboard;  // the desktop clipboard's text
 };
 
 Headless& state() {
@@ -107,6 +113,20 @@ bool feed() {
                 if (!write_screenshot(c.text))
                     std::fprintf(stderr, "event script line %d: cannot write %s\n", c.line, c.text.c_str());
                 break;
+            case ScriptOp::Clipboard: {
+                std::string text;
+                Failure why;
+                if (read_text_file(c.text, CLIPBOARD_FILE_LIMIT, text, &why)) h.clipboard = text;
+                else std::fprintf(stderr, "event script line %d: %s\n", c.line, why.what.c_str());
+                break;
+            }
+            case ScriptOp::ClipboardSave: {
+                std::FILE* f = std::fopen(c.text.c_str(), "wb");
+                if (!f || std::fwrite(h.clipboard.data(), 1, h.clipboard.size(), f) != h.clipboard.size())
+                    std::fprintf(stderr, "event script line %d: cannot write %s\n", c.line, c.text.c_str());
+                if (f) std::fclose(f);
+                break;
+            }
             case ScriptOp::Wheel: {
                 const size_t before = k.queue.size();
                 wheel_turned(c.value);
@@ -169,6 +189,15 @@ const DisplayOps& headless_display() {
         d.sleep = [](int ms) { state().clock += ms; };
         d.ticks = [] { return state().clock; };
         d.title = [](const char*) {};
+        d.put_clipboard = [](const std::string& text) {
+            state().clipboard = text;
+            return true;
+        };
+        d.get_clipboard = [](std::string* text) {
+            if (state().clipboard.empty()) return false;
+            *text = state().clipboard;
+            return true;
+        };
         return d;
     }();
     return ops;

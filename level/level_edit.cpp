@@ -54,6 +54,12 @@ void paste_level(LevelFile& lf) {
     level_replaced(lf, before.get());
 }
 
+void put_level(LevelFile& lf, const MapPlane* planes) {
+    auto before = keep_planes(lf);
+    std::copy(planes, planes + PLANE_COUNT, lf.planes);
+    level_replaced(lf, before.get());
+}
+
 void exchange_level(LevelFile& lf) {
     auto before = keep_planes(lf);
     for (int p = 0; p < PLANE_COUNT; ++p)

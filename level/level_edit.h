@@ -16,6 +16,9 @@ int restore_redo(LevelFile& lf);
 void copy_level(LevelFile& lf);
 // Clipboard into the planes, one undo step; the level becomes modified and used.
 void paste_level(LevelFile& lf);
+// `planes` (three) into the current level, one undo step; the level becomes modified and
+// used. The planes of an import read and checked whole.
+void put_level(LevelFile& lf, const MapPlane* planes);
 // Swaps planes and clipboard, one undo step; the level becomes modified and used.
 void exchange_level(LevelFile& lf);
 

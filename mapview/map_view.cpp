@@ -81,6 +81,7 @@ void redraw_map(int cell_size, int first_column, int first_row) {
     map_view.first_column = std::clamp(first_column, 0, MAP_SIDE - 1);
     map_view.first_row = std::clamp(first_row, 0, MAP_SIDE - 1);
     map_view.drawn_cell_size = map_view.cell_size;
+    ++map_view.draw_count;
     const int size = map_view.cell_size, fc = map_view.first_column, fr = map_view.first_row;
 
     gfx::set_context(map_view.context);
@@ -104,6 +105,7 @@ void show_single_code(int plane, int code) {
     const LevelFile& lf = *open;
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int fc = map_view.first_column, fr = map_view.first_row;
+    ++map_view.draw_count;
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     gfx::clear_context(ColourTable[0]);
@@ -129,6 +131,7 @@ void write_cell(int column, int row, int code, int plane) {
 
     const int size = std::max(map_view.drawn_cell_size, 1);
     const int vc = column - map_view.first_column, vr = row - map_view.first_row;
+    ++map_view.draw_count;
     draw_symbol(1, vc, vr, 0, 0, size);
 
     const uint16_t value = static_cast<uint16_t>(code);

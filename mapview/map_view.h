@@ -19,6 +19,9 @@ struct MapView {
     int level_number = 0;
     int edit_unused = 1;  // menu check states: 2 on
     int grid_on = 2;
+    // Bumped by every drawing of cells (a redraw, the single-code view, a cell write), so
+    // that whatever is drawn over the view can tell that the pixels beneath it changed.
+    unsigned draw_count = 0;
 };
 
 // The one map view.

@@ -71,6 +71,14 @@ const char* const cross_hairs[16] = {
     ".....11c11......", ".......c........", ".......c........", "................",
 };
 
+// The Select tool: a cross whose point is the corner of a dashed rectangle.
+const char* const select_corner[16] = {
+    "...1............", "...1............", "...1............", "1114111.........",
+    "...1.2.2.2.2....", "...12...........", "...1.......2....", "...12...........",
+    "...1.......2....", "...12...........", "...1.......2....", "....2.2.2.2.....",
+    "................", "................", "................", "................",
+};
+
 struct Shape {
     const char* const* pixels;
     int hot_x, hot_y;
@@ -81,6 +89,7 @@ const Shape shapes[CURSOR_COUNT] = {
     {nullptr, 0, 0},     {arrow, 1, 1},       {thin_cross, 6, 7},      {pencil, 2, 14},
     {arrow, 1, 1},       {paint_pot, 13, 13}, {magnifier, 5, 4},       {magnifier_plus, 5, 4},
     {case_shape, 8, 11}, {disc, 7, 7},        {boxed_diagonals, 7, 7}, {cross_hairs, 7, 7},
+    {select_corner, 3, 3},
 };
 
 std::unique_ptr<gfx::Cursor> built[CURSOR_COUNT];

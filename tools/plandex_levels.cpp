@@ -6,6 +6,11 @@
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
+//   plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]
+//                               a level as a map of the Tiled editor, its tileset and the
+//                               tileset's picture beside it
+//   plandex-levels import-tmx FILE LEVEL IN.tmx
+//                               a Tiled map into a level of FILE, saved as the editor saves
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,10 +30,13 @@
 #include "gfx/font.h"
 #include "io/file_io.h"
 #include "level/level_file.h"
+#include "level/level_workspace.h"
 #include "level/paths.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
+#include "tiled/tmx_export.h"
+#include "tiled/tmx_level.h"
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -41,13 +49,19 @@ const char* const USAGE =
     "       plandex-levels check FILE\n"
     "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
     "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+    "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+    "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
     "       plandex-levels --help\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
     "  --all writes every used level as DIR/level%03d.png. The definition files\n"
     "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
     "  from the folder of FILE when they are there, else from the current directory,\n"
-    "  else from the installed data set.\n";
+    "  else from the installed data set.\n"
+    "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
+    "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+    "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
+    "  FILE saved with its old content as its .bak.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -431,6 +445,86 @@ int render(LevelFile& lf, const RenderArgs& a) {
     return status;
 }
 
+// ---- Tiled maps ----
+
+struct TmxArgs {
+    std::string file;
+    int level = 0;
+    std::string map;
+    TmxExportOptions options;
+};
+
+bool parse_tmx_args(int argc, char** argv, bool exporting, TmxArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (exporting && arg == "--cell") {
+            if (i + 1 >= argc || !parse_number(argv[++i], TMX_MIN_CELL, TMX_MAX_CELL, &a->options.cell_size))
+                return false;
+        } else if (exporting && arg == "--floor") {
+            a->options.floors = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 3 || positional[2].empty()) return false;
+    a->file = positional[0];
+    a->map = positional[2];
+    return parse_number(positional[1].c_str(), 0, LEVEL_COUNT - 1, &a->level);
+}
+
+int export_tmx_command(LevelFile& lf, const TmxArgs& a) {
+    // A mistyped command line must not put a map, its tileset or picture in the place of
+    // the levels.
+    for (const std::string& file : {a.map, tmx_tileset_path(a.map), tmx_picture_path(a.map)})
+        if (same_file(file, lf.file_name)) {
+            std::fprintf(stderr, "plandex-levels: %s: is the level file itself, nothing written\n",
+                         file.c_str());
+            return 1;
+        }
+    if (!read_definition_files()) return 1;
+    load_palette_from((data_dir + "palette.def").c_str());
+    gfx::set_font_path(data_dir);
+    std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
+    if (!font && a.options.cell_size > 4)
+        std::fprintf(stderr, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
+    draw_text_options.font = font.get();
+    int status = 1;
+    if (load_level(lf, a.file, a.level)) {
+        TmxExportLevel level;
+        level.planes = lf.planes;
+        level.name = lf.directory[a.level].name;
+        level.number = a.level;
+        level.source_file = a.file;
+        Failure why;
+        if (export_tmx(level, a.options, a.map, &why)) status = 0;
+        else std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    }
+    draw_text_options.font = nullptr;
+    return status;
+}
+
+int import_tmx_command(LevelFile& lf, const TmxArgs& a) {
+    // The level is replaced whole, so a used level is read only to make it current; an
+    // empty slot becomes a new level.
+    Failure why;
+    if (!switch_level(lf, a.level, 1, &why)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    // The map is read and checked whole before the image changes, and the file is saved
+    // only after that.
+    if (!read_level_tmx(lf, a.map, 1, 1, &why) || !save_level_file(lf, a.file, &why)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    std::printf("level %d (%s): %s imported, %s saved\n", a.level,
+                printable(lf.directory[a.level].name).c_str(), a.map.c_str(), a.file.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -441,6 +535,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     RenderArgs render_args;
+    TmxArgs tmx_args;
     std::string file;
     if (command == "list" || command == "check") {
         if (argc != 3) return usage();
@@ -448,10 +543,14 @@ int main(int argc, char** argv) {
     } else if (command == "render") {
         if (!parse_render(argc, argv, &render_args)) return usage();
         file = render_args.file;
+    } else if (command == "export-tmx" || command == "import-tmx") {
+        if (!parse_tmx_args(argc, argv, command == "export-tmx", &tmx_args)) return usage();
+        file = tmx_args.file;
     } else {
         return usage();
     }
-    game_path = "";  // FILE is used as given
+    game_path = "";  // FILE and the maps are used as given
+    export_path = "";
     data_dir = data_folder(file);
     Failure why;
     std::unique_ptr<LevelFile> lf = open_level_file(file, &why);
@@ -462,5 +561,7 @@ int main(int argc, char** argv) {
     }
     if (command == "list") return list(*lf);
     if (command == "check") return check(*lf);
+    if (command == "export-tmx") return export_tmx_command(*lf, tmx_args);
+    if (command == "import-tmx") return import_tmx_command(*lf, tmx_args);
     return render(*lf, render_args);
 }

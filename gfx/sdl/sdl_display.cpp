@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "gfx/display.h"
 #include "gfx/kit_state.h"
 #include "gfx/sdl/key_table.h"
+#include "gfx/sdl/sdl_clipboard.h"
 #include "gfx/sdl/sdl_cursor.h"
 #include "gfx/sdl/sdl_input.h"
 #include "gfx/sdl/sdl_picture.h"
@@ -196,6 +198,8 @@ const DisplayOps& sdl_display() {
         d.sleep = op_sleep;
         d.ticks = op_ticks;
         d.title = op_title;
+        d.put_clipboard = sdl_put_clipboard;
+        d.get_clipboard = sdl_get_clipboard;
         d.watched = true;
         return d;
     }();

@@ -36,7 +36,7 @@ TEST_F(SdlWindowManager, AMiddleClickShowsASingleCodeWhereAltClickIsTheManagers)
     ASSERT_EQ(switch_level(*lf, 0, 0), 1);
     game_path = "./";
     int column = -1, row = -1;
-    for (int i = 20 * MAP_SIDE; i < PLANE_CELLS && column < 0; ++i) {
+    for (int i = 20 * MAP_SIDE; i < int(PLANE_CELLS) && column < 0; ++i) {
         const int wall = lf->planes[0].cells[i];
         if (wall > 0 && wall < MAP_DEFINITION_COUNT && map_definitions[wall].kind == MAPWALL) {
             column = i % MAP_SIDE;

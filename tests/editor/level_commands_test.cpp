@@ -591,13 +591,13 @@ TEST_F(Commands, EveryEntryTakesItsColumnAfterOpenAndAfterClose) {
         {COMMAND_UNDO, 0, 0},         {COMMAND_COPY, 0, 0},           {COMMAND_PASTE, 0, 0},
         {COMMAND_NAME_LEVEL, 1, 0},   {COMMAND_COPY_LEVEL, 1, 0},     {COMMAND_NEW_LEVEL, 1, 0},
         {COMMAND_PASTE_LEVEL, 0, 0},  {COMMAND_EXCHANGE_LEVEL, 0, 0}, {COMMAND_TOOL_EDIT, 1, 0},
-        {COMMAND_TOOL_FILL, 1, 0},    {COMMAND_TOOL_ZOOM, 1, 0},      {COMMAND_TOOL_SELECT, 0, 0},
+        {COMMAND_TOOL_FILL, 1, 0},    {COMMAND_TOOL_ZOOM, 1, 0},      {COMMAND_TOOL_SELECT, 1, 0},
         {COMMAND_TEMP_PATH, 0, 1},    {COMMAND_GAME_PATH, 0, 1},
     };
     const struct {
         int button, open, closed;
     } buttons[] = {
-        {BAR_EDIT, 1, 0}, {BAR_ZOOM, 1, 0}, {BAR_FILL, 1, 0}, {BAR_GOTO, 1, 0}, {BAR_SELECT, 0, 0}};
+        {BAR_EDIT, 1, 0}, {BAR_ZOOM, 1, 0}, {BAR_FILL, 1, 0}, {BAR_GOTO, 1, 0}, {BAR_SELECT, 1, 0}};
     const auto expect_column = [&](bool open, const char* when) {
         for (const Entry& e : entries)
             EXPECT_EQ(enabled(e.command), open ? e.open : e.closed) << when << ": command " << e.command;

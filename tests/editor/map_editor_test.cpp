@@ -611,14 +611,15 @@ TEST_F(Bar, ToolKeysAndMenuCommandsChooseTheToolAndItsChecks) {
     EXPECT_EQ(current_tool, TOOL_FILL);
     EXPECT_EQ(menu_check(COMMAND_TOOL_FILL), 2);
     EXPECT_EQ(menu_check(COMMAND_TOOL_EDIT), 1);
-    // sL^ct is never enabled: neither its key nor " Select " does anything.
+    // The key L stays the display toggle: the sL^ct button takes no key, " Select " chooses it.
     event(gfx::EV_KEY, 600, 200, 0, 'l');
     state_->poll();
     EXPECT_EQ(bar_wants_event(*state_), 0);
     state_->set_command(COMMAND_TOOL_SELECT);
     event(gfx::EV_MOTION, 600, 200);
     EXPECT_EQ(bar_pass(), 1);
-    EXPECT_EQ(current_tool, TOOL_FILL);
+    EXPECT_EQ(current_tool, TOOL_SELECT);
+    EXPECT_EQ(menu_check(COMMAND_TOOL_SELECT), 2);
     EXPECT_EQ(state_->command(), 0) << "the command is taken";
     state_->set_command(COMMAND_TOOL_ZOOM);
     event(gfx::EV_MOTION, 600, 200);
@@ -628,9 +629,9 @@ TEST_F(Bar, ToolKeysAndMenuCommandsChooseTheToolAndItsChecks) {
 }
 
 TEST_F(Bar, EnablingByNumberAndAll) {
-    EXPECT_EQ(button_enabled(BAR_SELECT), 0);
+    for (int b : {BAR_EDIT, BAR_SELECT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) EXPECT_EQ(button_enabled(b), 1) << b;
+    set_button_enabled(BAR_SELECT, 0);
     EXPECT_EQ(button_enabled(BAR_ALL), 0);
-    for (int b : {BAR_EDIT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) EXPECT_EQ(button_enabled(b), 1) << b;
     set_button_enabled(BAR_ALL, 1);
     EXPECT_EQ(button_enabled(BAR_ALL), 1);
     set_file_entries(0);

@@ -520,10 +520,11 @@ TEST_F(OpenCommand, OpensLevelZeroAndTakesTheFileOpenColumn) {
     EXPECT_EQ(enabled(COMMAND_FILE_OPEN), 0);
     for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
                   COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
-                  COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
+                  COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
         EXPECT_EQ(enabled(c), 1) << c;
+    // Copy and Paste wait for a selection and a region (editor/selection.h).
     for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL,
-                  COMMAND_TOOL_SELECT, COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
+                  COMMAND_TEMP_PATH, COMMAND_GAME_PATH})
         EXPECT_EQ(enabled(c), 0) << c;
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "test.rtl");
     for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})

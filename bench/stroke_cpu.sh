@@ -7,7 +7,6 @@
 # saved file must hold the painted cells, so a stroke that missed is never counted.
 # Between the editor's runs, bench_editor's in-memory drag step is timed, for the ratio of
 # a drag step in the real window (the editor's time for the stroke over its 60 steps) to it.
-# The same stroke over the bare screen gives the X server's floor (xdotool's own requests).
 # Printed: each run, then the medians of the ratios with their lowest and highest.
 # Processor time is utime + stime of every thread (/proc/PID/stat, in clock ticks) and, more
 # finely, the time on a processor of every thread (/proc/PID/task/*/schedstat, in ns); the
@@ -23,10 +22,12 @@ runs=${2:-5}
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "stroke_cpu: $tool is missing (scripts/setup --tests)" >&2; exit 2; }
 done
-if [ ! -x "$build/plandex" ] || [ ! -x "$build/bench/bench_level_codes" ] || [ ! -x "$build/bench/bench_editor" ]; then
+if [ ! -x "$build/plandex" ] || [ ! -x "$build/tools/plandex-levels" ] || [ ! -x "$build/bench/bench_level_codes" ] ||
+  [ ! -x "$build/bench/bench_editor" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLANDEX_TESTS=OFF -DPLANDEX_BENCH=ON >/dev/null
-  cmake --build "$build" --target plandex bench_level_codes bench_editor -j8 >/dev/null
+  cmake --build "$build" --target plandex plandex-levels bench_level_codes bench_editor -j8 >/dev/null
 fi
+levels=$build/tools/plandex-levels
 bin=$build/plandex
 codes=$build/bench/bench_level_codes
 tiled=$(command -v tiled || true)
@@ -123,59 +124,26 @@ editor_run() { # n
   echo "editor $(cat "$dir/cpu") $(cat "$dir/step_us")" >>"$work/runs"
 }
 
-# Tiled's map of the same level: the wall plane (code + 1 as the tile, as Tiled's tile 0 is
-# none) under the object plane, over a tile set of one plain colour a code. Written here
-# until `plandex-levels export-tmx` makes it. A 4 x 4 block of the painted code in the
-# corner (cells 2..5 of rows 2..5, walls in the level) gives the stamp brush its tile.
-"$codes" "$work/data/velkrin.rtl" 0 1 >"$work/objects.csv"
-python3 - "$work/before.csv" "$work/objects.csv" "$work" "$CODE" <<'EOF'
-import struct, sys, zlib
-walls_csv, objects_csv, out, code = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-def grid(path):
-    return [[int(c) for c in r.split(',')] for r in open(path).read().replace(',\n', '\n').split('\n') if r]
-walls, objects = grid(walls_csv), grid(objects_csv)
-for r in range(2, 6):
-    for c in range(2, 6):
-        walls[r][c] = code
-count = max(max(map(max, walls)), max(map(max, objects))) + 1
-T, C = 8, 32
-R = (count + C - 1) // C
-def colour(i):
-    return bytes(((i * 53) % 256, (i * 97) % 256, (i * 29 + 80) % 256))
-rows = [b''.join(colour((y // T) * C + x // T) for x in range(C * T)) for y in range(R * T)]
-def chunk(t, d):
-    return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-with open(out + '/codes.png', 'wb') as f:
-    f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', C * T, R * T, 8, 2, 0, 0, 0)) +
-            chunk(b'IDAT', zlib.compress(b''.join(b'\0' + r for r in rows))) + chunk(b'IEND', b''))
-def csv(g, empty):
-    return ',\n'.join(','.join(str(0 if empty and v == 0 else v + 1) for v in r) for r in g)
-with open(out + '/level0.tmx', 'w') as f:
-    f.write(f'''<?xml version="1.0" encoding="UTF-8"?>
-<map version="1.8" orientation="orthogonal" renderorder="right-down" width="128" height="128" tilewidth="{T}" tileheight="{T}" infinite="0" nextlayerid="3" nextobjectid="1">
- <tileset firstgid="1" name="codes" tilewidth="{T}" tileheight="{T}" tilecount="{C * R}" columns="{C}">
-  <image source="codes.png" width="{C * T}" height="{R * T}"/>
- </tileset>
- <layer id="1" name="walls" width="128" height="128">
-  <data encoding="csv">
-{csv(walls, False)}
-</data>
- </layer>
- <layer id="2" name="objects" width="128" height="128">
-  <data encoding="csv">
-{csv(objects, True)}
-</data>
- </layer>
-</map>
-''')
+# Tiled's map of the same level, as `plandex-levels export-tmx` makes it (8-pixel tiles:
+# the map fits Tiled's view as the editor's map fits its own), and a cell of the painted
+# code away from the stroke, from which the stamp brush takes its tile.
+(cd "$work/data" && "$levels" export-tmx velkrin.rtl 0 "$work/level0.tmx" --cell 8 >/dev/null)
+read -r PICK_C PICK_R < <(python3 - "$work/before.csv" "$CODE" "$ROW" <<'EOF'
+import sys
+rows = [[int(c) for c in r.split(',')] for r in open(sys.argv[1]).read().replace(',\n', '\n').split('\n') if r]
+code, row = int(sys.argv[2]), int(sys.argv[3])
+print(*next((c, r) for r in range(128) for c in range(128) if rows[r][c] == code and abs(r - row) > 2))
 EOF
+)
 
-# The walls layer of a saved TMX as CSV of codes (tile - 1).
+# The walls layer of a saved map as CSV of codes, through the tileset's "code" of each tile.
 tmx_walls() {
-  python3 - "$1" <<'EOF'
+  python3 - "$1" "$2" <<'EOF'
 import sys, xml.etree.ElementTree as ET
+code = {int(t.get('id')) + 1: int(p.get('value')) for t in ET.parse(sys.argv[2]).getroot().iter('tile')
+        for p in t.iter('property') if p.get('name') == 'code'}
 layer = [l for l in ET.parse(sys.argv[1]).getroot().iter('layer') if l.get('name') == 'walls'][0]
-cells = [int(v) - 1 for v in layer.find('data').text.replace('\n', '').split(',')]
+cells = [code.get(int(v), 0) for v in layer.find('data').text.replace('\n', '').split(',')]
 print(',\n'.join(','.join(map(str, cells[r * 128:(r + 1) * 128])) for r in range(128)))
 EOF
 }
@@ -183,7 +151,7 @@ EOF
 tiled_run() { # n
   local dir=$work/tiled$1
   mkdir -p "$dir/home"
-  cp "$work/level0.tmx" "$work/codes.png" "$dir/"
+  cp "$work"/level0.* "$dir/"
   # A settings folder of its own each run: the same first-start layout every time.
   (cd "$dir" && exec env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/home" \
     "$tiled" "$dir/level0.tmx" >"$dir/stdout" 2>"$dir/stderr") &
@@ -197,7 +165,8 @@ tiled_run() { # n
   # The map fits its view at 39%: 3.12 pixels a cell; the pointer finds cell (0, 0) from
   # about (549, 188.5), a pixel or two inside its drawn corner. The stamp brush is
   # the tool at start; a right click takes the tile under the pointer as its stamp.
-  xdotool key b mousemove 560 199 click 3
+  xdotool key b mousemove "$(awk -v c="$PICK_C" 'BEGIN {printf "%d", 549 + (c + 0.5) * 3.12}')" \
+    "$(awk -v r="$PICK_R" 'BEGIN {printf "%d", 188.5 + (r + 0.5) * 3.12 + 0.5}')" click 3
   measure "$dir/cpu" "$(awk -v c=$FIRST 'BEGIN {printf "%d", 549 + (c + 0.5) * 3.12}')" \
     "$(awk -v r=$ROW 'BEGIN {printf "%d", 188.5 + (r + 0.5) * 3.12 + 0.5}')" 3.12
   [ -n "${STROKE_KEEP:-}" ] && command -v scrot >/dev/null && scrot -o "$dir/after.png"
@@ -205,24 +174,14 @@ tiled_run() { # n
   xdotool key ctrl+s
   sleep 1
   kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
-  tmx_walls "$dir/level0.tmx" >"$dir/after.csv"
+  tmx_walls "$dir/level0.tmx" "$dir/level0.tsx" >"$dir/after.csv"
   local n; n=$(painted "$dir/after.csv" "$CODE")
   [ "$n" -eq "$CELLS" ] || { echo "stroke_cpu: Tiled's stroke painted $n of $CELLS cells (before: $before)" >&2; exit 1; }
   echo "tiled $(cat "$dir/cpu")" >>"$work/runs"
 }
 
-# The same stroke over the bare screen, no program under it: what the X server spends on
-# xdotool's own requests and the pointer, the floor under both programs' X server time.
-bare_run() {
-  app_pid=$xvfb_pid
-  measure "$work/bare$1" 100 100 3
-  app_pid=
-  echo "bare $(cat "$work/bare$1")" >>"$work/runs"
-}
-
 : >"$work/runs"
 for ((i = 1; i <= runs; ++i)); do
-  bare_run "$i"
   if [ -z "$tiled" ]; then editor_run "$i"
   elif ((i % 2)); then editor_run "$i"; tiled_run "$i"
   else tiled_run "$i"; editor_run "$i"; fi
@@ -234,13 +193,11 @@ function sort(a, n,   i, j, t) { for (i = 2; i <= n; ++i) for (j = i; j > 1 && a
 function med(a, n,   m) { sort(a, n); m = int((n + 1) / 2); return n % 2 ? a[m] : (a[m] + a[m + 1]) / 2 }
 $1 == "editor" { ne++; et[ne] = $2; en[ne] = $3; xt[ne] = $4; xn[ne] = $5; step[ne] = $6 }
 $1 == "tiled" { nt++; tt[nt] = $2; tn[nt] = $3; yt[nt] = $4; yn[nt] = $5 }
-$1 == "bare" { nb++; bn[nb] = $5 / 1e6 }
 END {
   for (i = 1; i <= ne; ++i) { s[i] = en[i] / cells / 1000 / step[i]; e_ms[i] = en[i] / 1e6; x_ms[i] = xn[i] / 1e6 }
   printf "editor: %.1f ms of processor for the stroke (median of %d), the X server %.1f ms for it\n", med(e_ms, ne), ne, med(x_ms, ne)
   for (i = 1; i <= ne; ++i) { es[i] = en[i] / cells / 1000 }
   printf "drag step in the real window: %.0f us, %.1fx the in-memory drag step (", med(es, ne), med(s, ne); printf "%.1f to %.1f)\n", s[1], s[ne]
-  printf "X server for the stroke over the bare screen (xdotool alone): %.1f ms (median of %d)\n", med(bn, nb), nb
   if (nt == 0) { print "Tiled: not measured"; exit }
   n = ne < nt ? ne : nt
   for (i = 1; i <= n; ++i) { r[i] = en[i] / tn[i]; rx[i] = xn[i] / yn[i]; t_ms[i] = tn[i] / 1e6; y_ms[i] = yn[i] / 1e6 }

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < MAP_SIDE; ++r)
         for (int c = 0; c < MAP_SIDE; ++c)
             std::printf("%u%s", unsigned(planes[plane].cells[r * MAP_SIDE + c]),
-                        c + 1 < MAP_SIDE ? "," : r + 1 < MAP_SIDE ? ",\n" : "\n");
+                        c + 1 < MAP_SIDE   ? ","
+                        : r + 1 < MAP_SIDE ? ",\n"
+                                           : "\n");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
+#include "bench/demo_map.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +42,6 @@
 
 namespace {
 
-const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
 constexpr int WIDTH = 640, HEIGHT = 480, CW = 6, CH = 8;
 // Two wall codes of the demo definitions.
 constexpr uint16_t CODE_A = 1, CODE_B = 2;
@@ -66,29 +66,15 @@ int set_up() {
     if (level_file) return 1;
     gfx::set_mode(gfx::MODE_GRAPHICS, WIDTH, HEIGHT, 256);
     for (int i = 0; i < 256; ++i) ColourTable[i] = i;
-    reset_definitions();
-    read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP);
-    read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT);
-    read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO);
-    install_definition_kinds();
-    main_font.reset(gfx::load_font(data_dir + "pc6x8.fnt"));
-    draw_font.reset(gfx::load_font(data_dir + "draw.fnt"));
-    if (!main_font || !draw_font) return 0;
+    const int drawn = load_demo_definitions(draw_font);
+    main_font.reset(gfx::load_font(demo_data_dir + "pc6x8.fnt"));
+    if (!main_font || !drawn) return 0;
     main_text_options.font = main_font.get();
     char_width = CW;
     char_height = CH;
-    draw_text_options.font = draw_font.get();
-    draw_text_options.x_align = gfx::ALIGN_CENTER;
-    draw_text_options.y_align = gfx::ALIGN_CENTER;
     build_menu_items();
 
-    game_path = data_dir;
-    level_file = open_level_file("velkrin.rtl");
-    if (!level_file || !level_file->is_open || !switch_level(*level_file, 0, 0)) {
-        level_file.reset();
-        return 0;
-    }
-    set_view_links(*level_file, &on, &on, &on, &on);
+    if (!open_demo_level(&on)) return 0;
 
     gfx::set_context(nullptr);
     screen_context = gfx::create_subcontext(0, 0, WIDTH, HEIGHT, nullptr);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
+#include "bench/demo_map.h"
 
 #include <chrono>
 #include <memory>
@@ -30,7 +31,6 @@
 
 namespace {
 
-const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
 
 struct Resolution {
     int width, height, cw, ch;
@@ -45,24 +45,10 @@ void set_up(const Resolution& r) {
     gfx::set_mode(gfx::MODE_GRAPHICS, r.width, r.height, 256);
     for (int i = 0; i < 256; ++i) ColourTable[i] = i;
     if (!demo) {
-        reset_definitions();
-        read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP);
-        read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT);
-        read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO);
-        install_definition_kinds();
-        draw_font.reset(gfx::load_font(data_dir + "draw.fnt"));
-        draw_text_options.font = draw_font.get();
-        draw_text_options.x_align = gfx::ALIGN_CENTER;
-        draw_text_options.y_align = gfx::ALIGN_CENTER;
-        game_path = data_dir;
-        level_file = open_level_file("velkrin.rtl");
+        // The redraws are timed whether or not the marks' font could be read.
+        load_demo_definitions(draw_font);
+        if (!open_demo_level(&on)) return;
         demo = level_file.get();
-        if (!demo || !demo->is_open || !switch_level(*demo, 0, 0)) {
-            level_file.reset();
-            demo = nullptr;
-            return;
-        }
-        set_view_links(*demo, &on, &on, &on, &on);
     }
     const MainScreenLayout l = main_screen_layout(r.width, r.height, r.cw, r.ch);
     gfx::destroy_context(map_view.context);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
+#include "bench/demo_map.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,7 +37,6 @@
 
 namespace {
 
-const std::string data_dir = std::string(PLANDEX_DATA_DIR) + "/";
 constexpr int WIDTH = 640, HEIGHT = 480;
 constexpr uint16_t CODE_A = 1, CODE_B = 2;
 
@@ -47,24 +47,9 @@ int set_up() {
     if (level_file) return 1;
     gfx::set_mode(gfx::MODE_GRAPHICS, WIDTH, HEIGHT, 256);
     for (int i = 0; i < 256; ++i) ColourTable[i] = i;
-    reset_definitions();
-    read_definition_file((data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP);
-    read_definition_file((data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT);
-    read_definition_file((data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO);
-    install_definition_kinds();
-    draw_font.reset(gfx::load_font(data_dir + "draw.fnt"));
-    if (!draw_font) return 0;
-    draw_text_options.font = draw_font.get();
-    draw_text_options.x_align = gfx::ALIGN_CENTER;
-    draw_text_options.y_align = gfx::ALIGN_CENTER;
+    if (!load_demo_definitions(draw_font)) return 0;
     build_menu_items();
-    game_path = data_dir;
-    level_file = open_level_file("velkrin.rtl");
-    if (!level_file || !level_file->is_open || !switch_level(*level_file, 0, 0)) {
-        level_file.reset();
-        return 0;
-    }
-    set_view_links(*level_file, &on, &on, &on, &on);
+    if (!open_demo_level(&on)) return 0;
     const MainScreenLayout l = main_screen_layout(WIDTH, HEIGHT, 6, 8);
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
     redraw_map(MIN_CELL_SIZE, 0, 0);
@@ -83,22 +68,34 @@ Region whole_level_with_walls(uint16_t code) {
 // Steps would pile up over the samples; each sample starts from an empty history.
 void forget_steps() { clear_history(level_file->history); }
 
-void BM_PasteAgainstCellWrites(benchmark::State& state) {
+bool holds_a() { return level_file->planes[0].cells[0] == CODE_A; }
+
+// Times `paste` (of the region it is given; it returns the cells it changed) against
+// `baseline`. Each paste turns the whole wall plane from the code it holds to the other one.
+template <typename Paste, typename Baseline>
+void paste_against(benchmark::State& state, Paste paste, Baseline baseline) {
     if (!set_up()) {
         state.SkipWithError("the demo data cannot be read");
         return;
     }
     const Region a = whole_level_with_walls(CODE_A), b = whole_level_with_walls(CODE_B);
-    // Either side turns the whole wall plane from the code it holds to the other one.
-    const auto holds_a = [] { return level_file->planes[0].cells[0] == CODE_A; };
     int fewest = MAP_SIDE * MAP_SIDE;
     time_ratio(
         state,
         [&] {
             forget_steps();
-            fewest = std::min(fewest, paste_region_at(holds_a() ? b : a, 0, 0));
+            fewest = std::min(fewest, paste(holds_a() ? b : a));
         },
-        [&] {
+        baseline);
+    state.counters["cells"] = fewest;
+    if (fewest < MAP_SIDE * MAP_SIDE) state.SkipWithError("a paste did not change every wall cell");
+}
+
+void BM_PasteAgainstCellWrites(benchmark::State& state) {
+    // The baseline turns the wall plane as the paste does.
+    paste_against(
+        state, [](const Region& r) { return paste_region_at(r, 0, 0); },
+        [] {
             forget_steps();
             const uint16_t code = holds_a() ? CODE_B : CODE_A;
             gfx::set_context(map_view.context);
@@ -106,33 +103,18 @@ void BM_PasteAgainstCellWrites(benchmark::State& state) {
                 for (int c = 0; c < MAP_SIDE; ++c) write_cell(c, r, code, PLANE_WALL);
             gfx::set_context(nullptr);
         });
-    state.counters["cells"] = fewest;
-    if (fewest < MAP_SIDE * MAP_SIDE) state.SkipWithError("a paste did not change every wall cell");
 }
 BENCHMARK(BM_PasteAgainstCellWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_PasteAgainstPlaneCopy(benchmark::State& state) {
-    if (!set_up()) {
-        state.SkipWithError("the demo data cannot be read");
-        return;
-    }
-    const Region a = whole_level_with_walls(CODE_A), b = whole_level_with_walls(CODE_B);
     static MapPlane copy[PLANE_COUNT];
-    const auto holds_a = [] { return level_file->planes[0].cells[0] == CODE_A; };
-    int fewest = MAP_SIDE * MAP_SIDE;
-    time_ratio(
-        state,
-        [&] {
-            forget_steps();
-            fewest = std::min(fewest, paste_region_into(*level_file, holds_a() ? b : a, 0, 0));
-        },
-        [&] {
+    paste_against(
+        state, [](const Region& r) { return paste_region_into(*level_file, r, 0, 0); },
+        [] {
             std::copy(level_file->planes, level_file->planes + PLANE_COUNT, copy);
             benchmark::DoNotOptimize(copy[2].cells[PLANE_CELLS - 1]);
             benchmark::ClobberMemory();
         });
-    state.counters["cells"] = fewest;
-    if (fewest < MAP_SIDE * MAP_SIDE) state.SkipWithError("a paste did not change every wall cell");
 }
 BENCHMARK(BM_PasteAgainstPlaneCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -5,6 +5,7 @@
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
+#include "editor/popup_style.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/system.h"
@@ -21,17 +22,9 @@ gfx::TextOptions about_options;
 void create_about_box() {
     const int W = gfx::screen_width() - 1, H = gfx::screen_height() - 1;
     const int cw = char_width, ch = char_height;
-    WindowStyle style;
-    style.frame_width = 2;
-    style.bevel_style = BEVEL_RAISED;
-    style.framed = 1;
-    style.save_under = 1;
-    style.interior_colour = 17;
-    style.back_colour = 155;
-    style.border_x = style.border_y = 6;
     about_window = std::make_unique<Window>(
-        style, WindowRect{W / 2 - 20 * cw, H / 2 - (15 * ch) / 2, W / 2 + 20 * cw, H / 2 + (15 * ch) / 2},
-        nullptr);
+        POPUP_STYLE,
+        WindowRect{W / 2 - 20 * cw, H / 2 - (15 * ch) / 2, W / 2 + 20 * cw, H / 2 + (15 * ch) / 2}, nullptr);
     about_options = main_font_options(0, 17, gfx::ALIGN_CENTER, gfx::ALIGN_TOP);
     gfx::set_context(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/region_clipboard.h"
+#include "editor/popup_style.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "mapview/region_drawing.h"
@@ -26,16 +27,9 @@ int clipboard_cell_size(int width, int height, int area_width, int area_height) 
 void show_clipboard_window(InputState& in) {
     const int W = gfx::screen_width() - 1, H = gfx::screen_height() - 1;
     const int ch = char_height;
-    WindowStyle style;
-    style.frame_width = 2;
-    style.bevel_style = BEVEL_RAISED;
-    style.framed = 1;
-    style.save_under = 1;
-    style.interior_colour = 17;
-    style.back_colour = 155;
-    style.border_x = style.border_y = 6;
     const int half_w = W / 3, half_h = H / 3 + ch;
-    Window window(style, WindowRect{W / 2 - half_w, H / 2 - half_h, W / 2 + half_w, H / 2 + half_h}, nullptr);
+    Window window(POPUP_STYLE, WindowRect{W / 2 - half_w, H / 2 - half_h, W / 2 + half_w, H / 2 + half_h},
+                  nullptr);
     window.show();
     gfx::Context* context = window.get_context();
     gfx::set_context(context);

@@ -16,6 +16,7 @@
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "editor/walk_command.h"
 #include "pick/pick_window.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
@@ -212,21 +213,17 @@ void copy_command() {
 
 // Paste and exchange need a copied level: before one, the clipboard holds nothing but an
 // empty map, which would wipe the level out. The keys follow the menu entries here.
-void paste_command() {
+void copied_level_command(int command, void (*edit)(LevelFile&)) {
     LevelFile* lf = open_file();
-    if (!lf || !menu_item(COMMAND_PASTE_LEVEL) || !menu_item(COMMAND_PASTE_LEVEL)->enabled) return;
-    paste_level(*lf);
+    if (!lf || !menu_item(command) || !menu_item(command)->enabled) return;
+    edit(*lf);
     show_undo_state();
     full_redraw();
 }
 
-void exchange_command() {
-    LevelFile* lf = open_file();
-    if (!lf || !menu_item(COMMAND_EXCHANGE_LEVEL) || !menu_item(COMMAND_EXCHANGE_LEVEL)->enabled) return;
-    exchange_level(*lf);
-    show_undo_state();
-    full_redraw();
-}
+void paste_command() { copied_level_command(COMMAND_PASTE_LEVEL, paste_level); }
+
+void exchange_command() { copied_level_command(COMMAND_EXCHANGE_LEVEL, exchange_level); }
 
 void new_level_command() {
     LevelFile* lf = open_file();
@@ -436,6 +433,10 @@ void handle_map_key(int key) {
     if (!open_file()) return;
     if (key == gfx::KEY_ALT_G) {
         toggle_grid();
+        return;
+    }
+    if (key == WALK_VIEW_KEY) {
+        if (input) run_walk_view(*input, input->event.x, input->event.y);
         return;
     }
     struct Scroll {

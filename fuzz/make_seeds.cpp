@@ -14,8 +14,6 @@
 #include <vector>
 
 #include <pugixml.hpp>
-#include <zlib.h>
-#include <zstd.h>
 
 #include "app/preferences.h"
 #include "defs/def_file.h"
@@ -28,6 +26,7 @@
 #include "pick/pick_lists.h"
 #include "resources/wad.h"
 #include "tiled/tmx_export.h"
+#include "tiled/tmx_layer_data.h"
 #include "ui/menu_items.h"
 
 namespace fs = std::filesystem;
@@ -60,42 +59,6 @@ Bytes prefixed(std::initializer_list<uint8_t> head, const Bytes& body) {
     Bytes b(head);
     b.insert(b.end(), body.begin(), body.end());
     return b;
-}
-
-std::string base64(const Bytes& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 |
-                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += abc[n >> 18 & 63];
-        out += abc[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? abc[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
-// zlib (windowBits 15), gzip (31) or zstd data of `bytes`; the bytes as they are for "".
-Bytes compressed(const Bytes& bytes, const std::string& how) {
-    if (how == "zstd") {
-        Bytes out(ZSTD_compressBound(bytes.size()));
-        out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-        return out;
-    }
-    if (how.empty()) return bytes;
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, how == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, uLong(bytes.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(bytes.data());
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
 }
 
 // A Tiled map seed: the map, a NUL, its tileset.

@@ -71,15 +71,7 @@ protected:
     // Runs f and returns the dialogs it opened, one "title | message" a line.
     template <typename F>
     static std::string dialogs(F f) {
-        const std::string err = stderr_of(f);
-        std::string out;
-        size_t at = 0;
-        while ((at = err.find("dialog ", at)) != std::string::npos) {
-            const size_t end = err.find('\n', at);
-            out += err.substr(at + 7, end - at - 7) + "\n";
-            at = end;
-        }
-        return out;
+        return ui_test::traced_dialogs(stderr_of(f));
     }
     static int check(int command) { return menu_check(command); }
 

@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "level/level_file.h"
+#include "level/level_workspace.h"
+#include "level/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +140,33 @@ Image Workspace::shot(const std::string& name) const {
 std::string start_keys(char mode, bool title) {
     return std::string("key 32\nkey ") + std::to_string(static_cast<int>(mode)) + "\n" +
            (title ? "key 32\n" : "");
+}
+
+Planes level_planes(const Workspace& ws, const std::string& name, int n) {
+    Planes p;
+    game_path = ws.dir() + "/";
+    std::unique_ptr<LevelFile> lf = open_level_file(name);
+    const bool entered = lf && lf->is_open && switch_level(*lf, n, 0) == 1;
+    game_path = "./";
+    EXPECT_TRUE(entered) << name << " level " << n;
+    if (!entered) return p;
+    for (int i = 0; i < 3; ++i) p[i].assign(lf->planes[i].cells, lf->planes[i].cells + PLANE_CELLS);
+    return p;
+}
+
+std::string plane_differences(const Planes& want, const Planes& got) {
+    std::string s;
+    int n = 0;
+    for (int plane = 0; plane < 3; ++plane) {
+        if (want[plane].size() != PLANE_CELLS || got[plane].size() != PLANE_CELLS)
+            return "a plane is missing";
+        for (size_t i = 0; i < PLANE_CELLS; ++i)
+            if (want[plane][i] != got[plane][i] && ++n <= 8)
+                s += " " + std::to_string(plane) + ":" + std::to_string(i % MAP_SIDE) + "," +
+                     std::to_string(i / MAP_SIDE) + " " + std::to_string(want[plane][i]) + "->" +
+                     std::to_string(got[plane][i]);
+    }
+    return n ? std::to_string(n) + " cells differ:" + s : "";
 }
 
 }  // namespace e2e

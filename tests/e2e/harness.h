@@ -1,5 +1,6 @@
 // Runs the real program headless on an event script in a scratch folder.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,5 +71,16 @@ std::string start_keys(char mode, bool title = true);
 
 // The whole file, as bytes in a string; empty when it cannot be read.
 std::string read_file(const std::string& path);
+
+// A level's three planes of 128 x 128 codes.
+using Planes = std::array<std::vector<uint16_t>, 3>;
+
+// Level n of the level file `name` in the workspace; empty planes, and the test failed,
+// when the file cannot be opened or the level entered.
+Planes level_planes(const Workspace& ws, const std::string& name, int n = 0);
+
+// Where two levels differ: the count and the first 8 cells, "plane:column,row old->new",
+// for a failure message; "" when they are the same, "a plane is missing" when one is empty.
+std::string plane_differences(const Planes& want, const Planes& got);
 
 }  // namespace e2e

@@ -22,6 +22,9 @@
 namespace {
 
 using e2e::Image;
+using e2e::level_planes;
+using e2e::plane_differences;
+using e2e::Planes;
 using e2e::start_keys;
 using e2e::Workspace;
 
@@ -67,38 +70,7 @@ std::string shot(const std::string& name) { return "idle 2\nshot " + name + "\n"
 // The quit question once nothing is unsaved.
 const std::string quit = "close\nkey 13\n";
 
-using Planes = std::array<std::vector<uint16_t>, 3>;
-
-// Level 0 of a level file in the workspace.
-Planes level_zero(const Workspace& ws, const std::string& name) {
-    Planes p;
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file(name);
-    const bool entered = lf && lf->is_open && switch_level(*lf, 0, 0) == 1;
-    game_path = "./";
-    EXPECT_TRUE(entered) << name;
-    if (!entered) return p;
-    for (int i = 0; i < 3; ++i) p[i].assign(lf->planes[i].cells, lf->planes[i].cells + PLANE_CELLS);
-    return p;
-}
-
 uint16_t& cell(Planes& p, int plane, Cell c) { return p[plane][c.row * MAP_SIDE + c.column]; }
-
-// Every cell where two levels differ, "plane:column,row old->new", for the failure message.
-std::string differences(const Planes& want, const Planes& got) {
-    std::string s;
-    int n = 0;
-    for (int plane = 0; plane < 3; ++plane) {
-        if (want[plane].size() != PLANE_CELLS || got[plane].size() != PLANE_CELLS)
-            return "a plane is missing";
-        for (size_t i = 0; i < PLANE_CELLS; ++i)
-            if (want[plane][i] != got[plane][i] && ++n <= 8)
-                s += " " + std::to_string(plane) + ":" + std::to_string(i % MAP_SIDE) + "," +
-                     std::to_string(i / MAP_SIDE) + " " + std::to_string(want[plane][i]) + "->" +
-                     std::to_string(got[plane][i]);
-    }
-    return n ? std::to_string(n) + " cells differ:" + s : "";
-}
 
 // The map cells whose pixels differ between two shots, over the whole drawing area (the
 // cells past the map's end too, which must stay background).
@@ -163,7 +135,7 @@ protected:
         // The pick window starts with the second and third wall codes on the buttons.
         left_ = walls_[1];
         right_ = walls_[2];
-        original_ = level_zero(ws_, "velkrin.rtl");
+        original_ = level_planes(ws_, "velkrin.rtl");
         ASSERT_EQ(original_[0].size(), PLANE_CELLS);
     }
     void TearDown() override { reset_definitions(); }
@@ -248,9 +220,9 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
     Planes want = original_;
     cell(want, 0, first) = uint16_t(left_);
     for (const Cell& c : drag) cell(want, 0, c) = uint16_t(left_);
-    EXPECT_EQ(differences(want, level_zero(ws_, "paint.rtl")), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "paint.rtl")), "");
     // Undo after the third press: the level as it was saved before it.
-    EXPECT_EQ(differences(want, level_zero(ws_, "undo.rtl")), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "undo.rtl")), "");
 
     // The shots, cell by cell.
     const Image before = ws_.shot("before.pgm"), clicked = ws_.shot("click.pgm"),
@@ -299,7 +271,8 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
     Planes want = original_;
     cell(want, 0, right_cell) = uint16_t(right_);
     cell(want, 0, painted) = uint16_t(picked);
-    EXPECT_EQ(differences(want, level_zero(ws_, "right.rtl")), "") << "the last click was not saved: No";
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "right.rtl")), "")
+        << "the last click was not saved: No";
 
     const Image before = ws_.shot("before.pgm"), after_right = ws_.shot("right.pgm"),
                 after_pick = ws_.shot("picked.pgm"), after_paint = ws_.shot("painted.pgm");
@@ -360,8 +333,9 @@ TEST_F(MapEditing, FillWritesTheWallPlaneOnlyAndUndoTakesItBack) {
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
 
-    EXPECT_EQ(differences(want, level_zero(ws_, "fill.rtl")), "") << "the object and info planes unchanged";
-    EXPECT_EQ(differences(want, level_zero(ws_, "undo.rtl")), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "fill.rtl")), "")
+        << "the object and info planes unchanged";
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "undo.rtl")), "");
 
     const Image before = ws_.shot("before.pgm"), filled = ws_.shot("fill.pgm"),
                 object = ws_.shot("object.pgm"), info = ws_.shot("info.pgm"), second = ws_.shot("second.pgm"),
@@ -483,7 +457,7 @@ TEST_F(MapMouse, CtrlWheelZoomsKeepingTheCellUnderThePointer) {
     EXPECT_NE(ws_.shot("before.pgm").pixels, ws_.shot("zoomed.pgm").pixels) << "the view zoomed";
     Planes want = original_;
     cell(want, 0, t) = uint16_t(left_);
-    EXPECT_EQ(differences(want, level_zero(ws_, "zoom.rtl")), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "zoom.rtl")), "");
 }
 
 TEST_F(MapMouse, ShiftWheelScrollsSidewaysAsTheArrowKeysDo) {
@@ -515,7 +489,7 @@ TEST_F(MapMouse, AMiddleDragPansTheMap) {
     ASSERT_EQ(r.status, 0) << r.err;
     Planes want = original_;
     cell(want, 0, later) = uint16_t(left_);
-    EXPECT_EQ(differences(want, level_zero(ws_, "pan.rtl")), "") << "the press at t writes t + 10";
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "pan.rtl")), "") << "the press at t writes t + 10";
 }
 
 TEST_F(MapMouse, AMiddleClickShowsTheCellsCodeAloneAsAltClickDoes) {

@@ -24,6 +24,8 @@
 
 namespace {
 
+using e2e::level_planes;
+using e2e::Planes;
 using e2e::start_keys;
 using e2e::Workspace;
 
@@ -305,18 +307,15 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
     reset_definitions();
     ASSERT_EQ(read_definition_file(ws.path("mapdata.kvr").c_str(), DEF_PLANE_MAP), 1);
     ASSERT_EQ(read_definition_file(ws.path("objdata.kvr").c_str(), DEF_PLANE_OBJECT), 1);
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
-    ASSERT_TRUE(lf && lf->is_open);
-    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
-    game_path = "./";
+    const Planes level = level_planes(ws, "velkrin.rtl");
+    ASSERT_EQ(level[0].size(), PLANE_CELLS);
 
     const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
     int empty = 0, doors = 0, walls = 0;
     for (int row = 0; row < 128; ++row)
         for (int column = 0; column < 128; ++column) {
-            const uint16_t wall = lf->planes[0].cells[row * 128 + column];
-            const uint16_t object = lf->planes[1].cells[row * 128 + column];
+            const uint16_t wall = level[0][row * 128 + column];
+            const uint16_t object = level[1][row * 128 + column];
             const int x = a.x1 + column * 3, y = a.y1 + row * 3;
             const std::string where = std::to_string(column) + "," + std::to_string(row);
             const int inside[4] = {img.at(x + 1, y + 1), img.at(x + 2, y + 1), img.at(x + 1, y + 2),

@@ -23,6 +23,9 @@
 namespace {
 
 using e2e::Image;
+using e2e::level_planes;
+using e2e::plane_differences;
+using e2e::Planes;
 using e2e::start_keys;
 using e2e::Workspace;
 
@@ -62,36 +65,7 @@ std::string save_as(const std::string& name) {
 std::string shot(const std::string& name) { return "idle 2\nshot " + name + "\n"; }
 const std::string quit = "close\nkey 13\n";
 
-using Planes = std::array<std::vector<uint16_t>, 3>;
-
-Planes level_of(const Workspace& ws, const std::string& name, int n) {
-    Planes p;
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file(name);
-    const bool entered = lf && lf->is_open && switch_level(*lf, n, 0) == 1;
-    game_path = "./";
-    EXPECT_TRUE(entered) << name << " level " << n;
-    if (!entered) return p;
-    for (int i = 0; i < 3; ++i) p[i].assign(lf->planes[i].cells, lf->planes[i].cells + PLANE_CELLS);
-    return p;
-}
-
 uint16_t& cell(Planes& p, int plane, int column, int row) { return p[plane][row * MAP_SIDE + column]; }
-
-std::string differences(const Planes& want, const Planes& got) {
-    std::string s;
-    int n = 0;
-    for (int plane = 0; plane < 3; ++plane) {
-        if (want[plane].size() != PLANE_CELLS || got[plane].size() != PLANE_CELLS)
-            return "a plane is missing";
-        for (size_t i = 0; i < PLANE_CELLS; ++i)
-            if (want[plane][i] != got[plane][i] && ++n <= 8)
-                s += " " + std::to_string(plane) + ":" + std::to_string(i % MAP_SIDE) + "," +
-                     std::to_string(i / MAP_SIDE) + " " + std::to_string(want[plane][i]) + "->" +
-                     std::to_string(got[plane][i]);
-    }
-    return n ? std::to_string(n) + " cells differ:" + s : "";
-}
 
 // `to` with the cells of `from`'s rectangle (c, r, w, h) written at (tc, tr), all planes,
 // the part on the map.
@@ -116,7 +90,7 @@ protected:
         right_ = uint16_t(walls_[2]);
         for (int code = 0; code < MAP_DEFINITION_COUNT && !empty_wall_; ++code)
             if (map_definitions[code].kind == MAPWALL) empty_wall_ = uint16_t(code);
-        level0_ = level_of(ws_, "velkrin.rtl", 0);
+        level0_ = level_planes(ws_, "velkrin.rtl", 0);
         ASSERT_EQ(level0_[0].size(), PLANE_CELLS);
     }
     void TearDown() override { reset_definitions(); }
@@ -134,15 +108,16 @@ protected:
 // planes of the rectangle there, and nothing else changed; the desktop clipboard holds the
 // region's text form.
 TEST_F(Regions, CopyOnOneLevelAndPasteOnAnother) {
-    const Planes level1 = level_of(ws_, "velkrin.rtl", 1);
+    const Planes level1 = level_planes(ws_, "velkrin.rtl", 1);
     const std::string script = start_keys('1') + select_tool + select({10, 12}, {20, 18}) + copy_keys +
                                "clipboard-save region.txt\n" + next_level + paste_at({40, 50}) +
                                save_as("a.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("File a.rtl Saved"), std::string::npos) << r.err;
-    EXPECT_EQ(differences(pasted(level1, level0_, 10, 12, 11, 7, 40, 50), level_of(ws_, "a.rtl", 1)), "");
-    EXPECT_EQ(differences(level0_, level_of(ws_, "a.rtl", 0)), "") << "the copied level stays";
+    EXPECT_EQ(
+        plane_differences(pasted(level1, level0_, 10, 12, 11, 7, 40, 50), level_planes(ws_, "a.rtl", 1)), "");
+    EXPECT_EQ(plane_differences(level0_, level_planes(ws_, "a.rtl", 0)), "") << "the copied level stays";
 
     // The text form: the name with the size, then 3 x 7 rows of 11 codes.
     const std::string text = e2e::read_file(ws_.path("region.txt"));
@@ -173,7 +148,9 @@ TEST_F(Regions, PasteAfterClosingAndOpeningAnotherFilePastTheEdges) {
     EXPECT_EQ(r.err.find("Error Opening"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File b.rtl Saved"), std::string::npos) << r.err;
     // 40 x 30 cells at (100, 110): 28 x 18 of them land on the map.
-    EXPECT_EQ(differences(pasted(level0_, level0_, 30, 40, 40, 30, 100, 110), level_of(ws_, "b.rtl", 0)), "");
+    EXPECT_EQ(
+        plane_differences(pasted(level0_, level0_, 30, 40, 40, 30, 100, 110), level_planes(ws_, "b.rtl", 0)),
+        "");
 }
 
 // The changes within a selection, each against its own expected cells, and its undo.
@@ -276,10 +253,10 @@ TEST_F(Regions, ChangesWithinASelectionAndTheirUndo) {
                                    "idle 1\n" + save_as("op.rtl") + quit;
         const e2e::Run r = run(script);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(differences(level0_, level_of(ws_, "undo.rtl", 0)), "") << "undo";
+        EXPECT_EQ(plane_differences(level0_, level_planes(ws_, "undo.rtl", 0)), "") << "undo";
         const Planes want = c.want(level0_);
-        EXPECT_NE(differences(level0_, want), "") << "the case changes something";
-        EXPECT_EQ(differences(want, level_of(ws_, "op.rtl", 0)), "");
+        EXPECT_NE(plane_differences(level0_, want), "") << "the case changes something";
+        EXPECT_EQ(plane_differences(want, level_planes(ws_, "op.rtl", 0)), "");
     }
 }
 
@@ -311,7 +288,7 @@ TEST_F(Regions, PasteTakesTheDesktopClipboardsText) {
     const uint16_t codes[3][2] = {{0xA, 0xB}, {1, 2}, {0xB000, 0xE201}};
     for (int p = 0; p < 3; ++p)
         for (int x = 0; x < 2; ++x) cell(want, p, 7 + x, 9) = codes[p][x];
-    EXPECT_EQ(differences(want, level_of(ws_, "c.rtl", 0)), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "c.rtl", 0)), "");
 }
 
 // The frame shows over the cells at zoom 3 and 200, on the grid lines round the selected
@@ -414,7 +391,7 @@ TEST_F(Regions, TheRecoveryKeepsAFill) {
     Planes want = level0_;
     for (int row = 20; row <= 24; ++row)
         for (int column = 20; column <= 27; ++column) cell(want, 0, column, row) = left_;
-    EXPECT_EQ(differences(want, level_of(ws_, "r.rtl", 0)), "");
+    EXPECT_EQ(plane_differences(want, level_planes(ws_, "r.rtl", 0)), "");
 }
 
 }  // namespace

@@ -39,16 +39,13 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
     // A run of open cells in level 0: nothing drawn there, so the stroke's wall shows.
     reset_definitions();
     ASSERT_EQ(read_definition_file(ws.path("mapdata.kvr").c_str(), DEF_PLANE_MAP), 1);
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
-    ASSERT_TRUE(lf && lf->is_open);
-    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
-    game_path = "./";
+    const Planes level = level_planes(ws, "velkrin.rtl");
+    ASSERT_EQ(level[0].size(), PLANE_CELLS);
     const auto open = [&](int c, int r) {
-        const int i = r * MAP_SIDE + c, wall = lf->planes[0].cells[i];
+        const int i = r * MAP_SIDE + c, wall = level[0][i];
         const bool floor = wall < MAP_DEFINITION_COUNT && map_definitions[wall].kind == MAPFLOOR &&
                            map_definitions[wall].mark == 0;
-        return (wall == 0 || floor) && lf->planes[1].cells[i] == 0 && lf->planes[2].cells[i] == 0;
+        return (wall == 0 || floor) && level[1][i] == 0 && level[2][i] == 0;
     };
     constexpr int LENGTH = 5;
     int first = -1, row = 30;

@@ -26,20 +26,6 @@ class SdlRegion : public XvfbTest {};
 
 constexpr int SIZE = 3, SCALE = 2;
 
-using Planes = std::array<std::vector<uint16_t>, 3>;
-
-Planes level_zero(const Workspace& ws, const std::string& name) {
-    Planes p;
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file(name);
-    const bool entered = lf && lf->is_open && switch_level(*lf, 0, 0) == 1;
-    game_path = "./";
-    EXPECT_TRUE(entered) << name;
-    if (!entered) return p;
-    for (int i = 0; i < 3; ++i) p[i].assign(lf->planes[i].cells, lf->planes[i].cells + PLANE_CELLS);
-    return p;
-}
-
 // A visible window titled Plandex other than `not_this`; 0 when none comes.
 unsigned long plandex_window_besides(unsigned long not_this) {
     unsigned long found = 0;
@@ -129,14 +115,14 @@ TEST_F(SdlRegion, CopyInOneEditorPasteInAnother) {
     }
     EXPECT_EQ(a.err().find("Save Changes?"), std::string::npos) << "the copy changed nothing";
 
-    const Planes source = level_zero(first, "velkrin.rtl");
-    Planes want = level_zero(second, "velkrin.rtl");
+    const Planes source = level_planes(first, "velkrin.rtl");
+    Planes want = level_planes(second, "velkrin.rtl");
     for (int p = 0; p < 3; ++p)
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 11; ++c)
                 want[p][(50 + r) * MAP_SIDE + 40 + c] = source[p][(12 + r) * MAP_SIDE + 10 + c];
-    ASSERT_NE(want, level_zero(second, "velkrin.rtl")) << "the paste must change cells to be seen";
-    const Planes got = level_zero(second, "pasted.rtl");
+    ASSERT_NE(want, level_planes(second, "velkrin.rtl")) << "the paste must change cells to be seen";
+    const Planes got = level_planes(second, "pasted.rtl");
     int differ = 0;
     for (int p = 0; p < 3; ++p)
         for (size_t i = 0; i < PLANE_CELLS && got[p].size() == PLANE_CELLS; ++i)

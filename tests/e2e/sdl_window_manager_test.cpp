@@ -30,14 +30,11 @@ TEST_F(SdlWindowManager, AMiddleClickShowsASingleCodeWhereAltClickIsTheManagers)
     // A wall cell of level 0: its code alone differs from the whole map.
     reset_definitions();
     ASSERT_EQ(read_definition_file(ws.path("mapdata.kvr").c_str(), DEF_PLANE_MAP), 1);
-    game_path = ws.dir() + "/";
-    std::unique_ptr<LevelFile> lf = open_level_file("velkrin.rtl");
-    ASSERT_TRUE(lf && lf->is_open);
-    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
-    game_path = "./";
+    const Planes level = level_planes(ws, "velkrin.rtl");
+    ASSERT_EQ(level[0].size(), PLANE_CELLS);
     int column = -1, row = -1;
     for (int i = 20 * MAP_SIDE; i < int(PLANE_CELLS) && column < 0; ++i) {
-        const int wall = lf->planes[0].cells[i];
+        const int wall = level[0][i];
         if (wall > 0 && wall < MAP_DEFINITION_COUNT && map_definitions[wall].kind == MAPWALL) {
             column = i % MAP_SIDE;
             row = i / MAP_SIDE;

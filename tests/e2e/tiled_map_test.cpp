@@ -6,8 +6,6 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +26,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/single_level.h"
+#include "tiled/tmx_layer_data.h"
 
 namespace {
 
@@ -172,54 +171,6 @@ json read_json(const std::string& path) { return json::parse(read_file(path), nu
 #endif
 
 const char* const layer_names[PLANE_COUNT] = {"walls", "objects", "info"};
-
-std::string base64(const std::vector<uint8_t>& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 |
-                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += abc[n >> 18 & 63];
-        out += abc[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? abc[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
-// zlib (windowBits 15) or gzip (31) data of `bytes`.
-std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes, int window_bits) {
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&zs, uLong(bytes.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(bytes.data());
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-std::vector<uint8_t> compressed(const std::vector<uint8_t>& bytes, const std::string& how) {
-    if (how == "zlib") return deflated(bytes, 15);
-    if (how == "gzip") return deflated(bytes, 31);
-    if (how == "zstd") {
-        std::vector<uint8_t> out(ZSTD_compressBound(bytes.size()));
-        out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-        return out;
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> gid_bytes(const std::vector<uint32_t>& gids) {
-    std::vector<uint8_t> b;
-    for (uint32_t g : gids)
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(g >> (8 * k)));
-    return b;
-}
 
 // Replaces the first occurrence of `from` after `after`; false when there is none.
 bool replace_first(std::string& text, const std::string& from, const std::string& to,

@@ -30,12 +30,13 @@
 #include "level/paths.h"
 #include "level/recovery_journal.h"
 #include "mapview/map_view_fixture.h"
+#include "ui/ui_fixture.h"
+#include "editor/editor_fixture.h"
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -46,38 +47,17 @@ Bytes file_bytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-class Commands : public MapViewTest {
+class Commands : public CommandTest {
 protected:
     void SetUp() override {
-        MapViewTest::SetUp();
-        level_file.reset();
-        lf = nullptr;
-        font_ = make_test_font();
-        main_text_options.font = &font_;
-        char_width = 6;
-        char_height = 8;
-        build_menu_items();
-        screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
-        state_ = std::make_unique<InputState>();
-        input = state_.get();
-        setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
+        CommandTest::SetUp();
         dir_ = scratch_.str();
         ASSERT_FALSE(dir_.empty());
-        game_path = work_path = export_path = dir_ + "/";
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {
         EXPECT_EQ(leftover_events(), 0) << "a dialog that was answered never came";
-        unsetenv("PLANDEX_TRACE_DIALOGS");
-        level_file.reset();
-        destroy_status_panels();
-        input = nullptr;
-        state_.reset();
-        gfx::destroy_context(screen_context);
-        screen_context = nullptr;
-        game_path = work_path = export_path = "./";
-        main_text_options.font = nullptr;
-        MapViewTest::TearDown();
+        CommandTest::TearDown();
     }
 
     // Levels 0 ("First", a wall at 0,0), 3 ("Fourth", guards along row 2) and 5.
@@ -125,15 +105,7 @@ protected:
     static std::string dialogs(F f) {
         ::testing::internal::CaptureStderr();
         f();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        std::string out;
-        size_t at = 0;
-        while ((at = err.find("dialog ", at)) != std::string::npos) {
-            const size_t end = err.find('\n', at);
-            out += err.substr(at + 7, end - at - 7) + "\n";
-            at = end;
-        }
-        return out;
+        return ui_test::traced_dialogs(::testing::internal::GetCapturedStderr());
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
 
@@ -147,9 +119,7 @@ protected:
         return f && f->is_open ? std::string(level_name(*f, n)) : "?";
     }
 
-    gfx::Font font_;
-    std::unique_ptr<InputState> state_;
-    TempDir scratch_{"commands"};
+    ScratchWork scratch_{"commands"};
     std::string dir_;
 };
 

@@ -28,6 +28,7 @@
 #include "pick/pick_window.h"
 #include "ui/menu_items.h"
 #include "ui/push_button.h"
+#include "editor/editor_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -742,12 +743,10 @@ protected:
         Editor::SetUp();
         dir_ = scratch_.str();
         ASSERT_FALSE(dir_.empty());
-        game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
     }
     void TearDown() override {
         level_file.reset();
-        game_path = work_path = export_path = "./";
         Editor::TearDown();
     }
     void open_with(std::initializer_list<int> used) {
@@ -760,7 +759,7 @@ protected:
         ASSERT_EQ(open_command("walk.rtl"), 1);
         file = level_file.get();
     }
-    TempDir scratch_{"walk"};
+    ScratchWork scratch_{"walk"};
     std::string dir_;
 };
 

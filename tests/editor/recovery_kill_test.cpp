@@ -30,6 +30,7 @@
 #include "mapview/edit_mode.h"
 #include "mapview/map_view.h"
 #include "mapview/map_view_fixture.h"
+#include "editor/editor_fixture.h"
 #include "editor/level_commands.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
@@ -58,40 +59,14 @@ bool ends_with(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-class RecoveryKill : public MapViewTest {
+class RecoveryKill : public CommandTest {
 protected:
     void SetUp() override {
-        MapViewTest::SetUp();
-        level_file.reset();
-        lf = nullptr;
-        font_ = make_test_font();
-        main_text_options.font = &font_;
-        char_width = 6;
-        char_height = 8;
-        build_menu_items();
-        screen_context = gfx::create_subcontext(0, 0, 640, 480, nullptr);
-        state_ = std::make_unique<InputState>();
-        input = state_.get();
-        setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
-        char pattern[] = "/tmp/plandex_recovery_kill_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        game_path = work_path = export_path = dir_ + "/";
+        CommandTest::SetUp();
+        dir_ = scratch_.str();
+        ASSERT_FALSE(dir_.empty());
         counted_folder = dir_ + "/";
         create_status_panels(nullptr, 473);
-    }
-    void TearDown() override {
-        unsetenv("PLANDEX_TRACE_DIALOGS");
-        level_file.reset();
-        destroy_status_panels();
-        input = nullptr;
-        state_.reset();
-        gfx::destroy_context(screen_context);
-        screen_context = nullptr;
-        std::filesystem::remove_all(dir_);
-        game_path = work_path = export_path = "./";
-        main_text_options.font = nullptr;
-        MapViewTest::TearDown();
     }
 
     // Levels 0 and 3, each a wall in its corner.
@@ -149,8 +124,7 @@ protected:
         return f && f->is_open && load_level_planes(*f, n, planes) && planes[0].cells[at] == DOOR;
     }
 
-    gfx::Font font_;
-    std::unique_ptr<InputState> state_;
+    ScratchWork scratch_{"recovery_kill"};
     std::string dir_;
 };
 

@@ -24,7 +24,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "mapview/value_field_panel.h"
-#include "temp_dir.h"
+#include "editor/editor_fixture.h"
 
 namespace {
 
@@ -471,13 +471,11 @@ protected:
         Panels::SetUp();
         dir_ = scratch_.str();
         ASSERT_FALSE(dir_.empty());
-        game_path = work_path = export_path = dir_ + "/";
         level_file.reset();
         create_status_panels(nullptr, 473);
     }
     void TearDown() override {
         level_file.reset();
-        game_path = work_path = export_path = "./";
         Panels::TearDown();
     }
     void make_file(const char* name) {
@@ -492,7 +490,7 @@ protected:
         ASSERT_EQ(save_level_file(*f, name), 1);
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
-    TempDir scratch_{"map"};
+    ScratchWork scratch_{"map"};
     std::string dir_;
 };
 

@@ -2,8 +2,6 @@
 // tileset Tiled writes, each refusal with its reason, level names as text and back, and
 // the editor's import of a map as one undo step.
 #include <gtest/gtest.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <array>
 #include <cstring>
@@ -21,53 +19,12 @@
 #include "temp_dir.h"
 #include "tiled/tmx_export.h"
 #include "tiled/tmx_import.h"
+#include "tiled/tmx_layer_data.h"
 #include "tiled/tmx_level.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string base64(const Bytes& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 |
-                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += abc[n >> 18 & 63];
-        out += abc[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? abc[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
-Bytes compressed(const Bytes& bytes, const std::string& how) {
-    if (how == "zstd") {
-        Bytes out(ZSTD_compressBound(bytes.size()));
-        out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-        return out;
-    }
-    if (how.empty()) return bytes;
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, how == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, uLong(bytes.size())) + 32);
-    zs.next_in = const_cast<Bytef*>(bytes.data());
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = out.data();
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-Bytes gid_bytes(const std::vector<uint32_t>& gids) {
-    Bytes b;
-    for (uint32_t g : gids)
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(g >> (8 * k)));
-    return b;
-}
 
 // A layer's gids: 0 but for `cells`.
 std::vector<uint32_t> gids_with(const std::map<int, uint32_t>& cells, std::size_t count = PLANE_CELLS) {

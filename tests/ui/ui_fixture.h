@@ -19,6 +19,18 @@
 
 namespace ui_test {
 
+// The dialogs that PLANDEX_TRACE_DIALOGS wrote into `err`, one "title | message" a line.
+inline std::string traced_dialogs(const std::string& err) {
+    std::string out;
+    size_t at = 0;
+    while ((at = err.find("dialog ", at)) != std::string::npos) {
+        const size_t end = err.find('\n', at);
+        out += err.substr(at + 7, end - at - 7) + "\n";
+        at = end;
+    }
+    return out;
+}
+
 // Kit colour of palette index i in these tests.
 inline int kc(int index) { return (index * 7 + 3) & 0xff; }
 

@@ -298,11 +298,12 @@ bool scale_into(SDL_Surface* surface, const SDL_Rect& r, SDL_Rect* out) {
 }
 
 // The software path: the window's own surface gets the changed rectangles, scaled, and
-// the X server only those; a window that changed (size, exposure) gets everything.
-void present_to_surface() {
+// the X server only those; a window that changed (size, exposure) gets everything. False
+// when the window has no surface to draw into now.
+bool present_to_surface() {
     Sdl& s = sdl();
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (!surface) return;
+    if (!surface) return false;
     const bool fresh = surface != s.surface || surface->w != s.surface_w || surface->h != s.surface_h;
     if (fresh) {
         compute_view();
@@ -316,9 +317,9 @@ void present_to_surface() {
         scale_into(surface, SDL_Rect{0, 0, s.pic_w, s.pic_h}, &d);
         SDL_UpdateWindowSurface(s.window);
         ++s.updates_whole;
-        return;
+        return true;
     }
-    if (s.rects.empty()) return;  // nothing the window shows has changed
+    if (s.rects.empty()) return true;  // nothing the window shows has changed
     s.out_rects.clear();
     for (const SDL_Rect& r : s.rects) {
         SDL_Rect d;
@@ -326,9 +327,10 @@ void present_to_surface() {
         s.out_rects.push_back(d);
         s.partial_pixels += static_cast<uint64_t>(d.w) * d.h;
     }
-    if (s.out_rects.empty()) return;
+    if (s.out_rects.empty()) return true;
     SDL_UpdateWindowSurfaceRects(s.window, s.out_rects.data(), static_cast<int>(s.out_rects.size()));
     ++s.updates_partial;
+    return true;
 }
 
 // The accelerated path: the texture gets the changed rectangles; a present shows it whole.
@@ -390,11 +392,15 @@ void present_now() {
     fit_texture();
     if (s.renderer && !s.texture) return;
     update_picture();
+    bool sent = true;
     if (s.renderer) present_to_renderer();
-    else present_to_surface();
+    else sent = present_to_surface();
     s.must_pump = true;  // drawing talks to X and may take in its events
     s.shown = current_state();
-    s.view_dirty = false;
+    // A window without a surface just now (in the middle of a resize) gets the whole
+    // picture at the next present instead of losing this one's changes.
+    s.view_dirty = !sent;
+    if (!sent) s.texture_valid = false;
     s.last_present = SDL_GetTicks();
 }
 

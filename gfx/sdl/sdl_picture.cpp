@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gfx/colour.h"
@@ -17,6 +18,15 @@ namespace gfx::sdl_detail {
 namespace {
 
 constexpr int TEXT_INK = 0xaaaaaa;
+
+// PLANDEX_TRACE_PRESENTS: a line on standard error for every update sent to the window.
+bool tracing_presents() {
+    static const bool on = [] {
+        const char* v = std::getenv("PLANDEX_TRACE_PRESENTS");
+        return v && *v;
+    }();
+    return on;
+}
 
 void update_lut() {
     Sdl& s = sdl();
@@ -317,6 +327,7 @@ bool present_to_surface() {
         scale_into(surface, SDL_Rect{0, 0, s.pic_w, s.pic_h}, &d);
         SDL_UpdateWindowSurface(s.window);
         ++s.updates_whole;
+        if (tracing_presents()) std::fprintf(stderr, "window update: whole\n");
         return true;
     }
     if (s.rects.empty()) return true;  // nothing the window shows has changed
@@ -330,6 +341,12 @@ bool present_to_surface() {
     if (s.out_rects.empty()) return true;
     SDL_UpdateWindowSurfaceRects(s.window, s.out_rects.data(), static_cast<int>(s.out_rects.size()));
     ++s.updates_partial;
+    if (tracing_presents()) {
+        SDL_Rect box = s.rects[0];
+        for (const SDL_Rect& r : s.rects) SDL_UnionRect(&box, &r, &box);
+        std::fprintf(stderr, "window update: %zu rectangles in screen %d,%d %dx%d\n", s.out_rects.size(),
+                     box.x, box.y, box.w, box.h);
+    }
     return true;
 }
 

@@ -1,6 +1,6 @@
-// What a run of the level tool costs: `plandex-levels list` of the demo level file against
-// `cat` of the same file, each a process started and waited for, output to /dev/null. The
-// two alternate within the run; "ratio" is the median of their ratios (bench_ratio.h).
+// What a run of the level tool costs: `plandex-levels list` and `check` of the demo level
+// file, each against `cat` of the same file, each a process started and waited for, output
+// to /dev/null. The two alternate within the run; "ratio" is the median of their ratios (bench_ratio.h).
 // PLANDEX_LEVELS_TOOL names another build's tool to measure instead (an older one, say).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -43,16 +43,20 @@ bool run(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_ListAgainstCat(benchmark::State& state) {
-    const std::vector<std::string> list = {tool(), "list", level_file};
+void against_cat(benchmark::State& state, const char* command) {
+    const std::vector<std::string> list = {tool(), command, level_file};
     const std::vector<std::string> cat = {"/bin/cat", level_file};
     if (!run(list) || !run(cat)) {
-        state.SkipWithError(("cannot run " + list[0] + " list or cat on " + level_file).c_str());
+        state.SkipWithError(("cannot run " + list[0] + " " + command + " or cat on " + level_file).c_str());
         return;
     }
     time_ratio(
         state, [&] { run(list); }, [&] { run(cat); });
 }
+void BM_ListAgainstCat(benchmark::State& state) { against_cat(state, "list"); }
+// check reads and expands every plane of every used level.
+void BM_CheckAgainstCat(benchmark::State& state) { against_cat(state, "check"); }
 BENCHMARK(BM_ListAgainstCat)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAgainstCat)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The map editor's two loops that touch many cells or run on every pointer move, on level 0
 // of the demo file at 640 x 480, cell size 3, with the status panels shown:
-// - a flood fill of the whole wall plane (16 384 cells of one code) against 16 384 single
-//   write_cell calls over the same cells;
+// - a flood fill of the whole wall plane (16 384 cells of one code) against its floor:
+//   the same 16 384 codes copied into the plane and the pixels the fill leaves copied
+//   into the screen, row by row;
 // - one drag step (a pointer move with the left button held onto a new cell, through the
 //   editor's wants_event and handle_event, status panels and all) against one write_cell.
 // Baseline and work alternate within the run; "ratio" is the median of their ratios
@@ -12,6 +13,8 @@
 #include "bench/demo_map.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,7 @@
 #include "gfx/context.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -110,6 +114,23 @@ void BM_FloodFillWholeWallPlane(benchmark::State& state) {
     // Each run, of either side, turns the whole plane from the code it holds to the other
     // one, so every run writes all 16 384 cells.
     const auto other = [] { return level_file->planes[0].cells[0] == CODE_A ? CODE_B : CODE_A; };
+    // The floor: what the fill leaves, put in place with plain copies. The map area's
+    // pixels as a fill to each code leaves them, and the plane of that code.
+    const gfx::Context& area = *map_view.context;
+    gfx::Frame& frame = gfx::kit().screen_frame;
+    const int x1 = area.clip_x1, y1 = area.clip_y1, w = area.clip_x2 - x1 + 1, h = area.clip_y2 - y1 + 1;
+    std::vector<uint8_t> shown[2];
+    MapPlane planes[2];
+    for (int k = 0; k < 2; ++k) {
+        const uint16_t from = level_file->planes[0].cells[0];
+        flood_fill(0, 0, other(), from);
+        const int code = level_file->planes[0].cells[0] == CODE_A ? 0 : 1;
+        planes[code] = level_file->planes[0];
+        shown[code].resize(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown[code].data() + size_t(y) * w,
+                        frame.pixels.data() + size_t(y1 + y) * frame.width + x1, size_t(w));
+    }
     int fewest = MAP_SIDE * MAP_SIDE;
     time_ratio(
         state,
@@ -118,11 +139,12 @@ void BM_FloodFillWholeWallPlane(benchmark::State& state) {
             fewest = std::min(fewest, flood_fill(0, 0, other(), from));
         },
         [&] {
-            const uint16_t to = other();
-            gfx::set_context(map_view.context);
-            for (int r = 0; r < MAP_SIDE; ++r)
-                for (int c = 0; c < MAP_SIDE; ++c) write_cell(c, r, to, PLANE_WALL);
-            gfx::set_context(nullptr);
+            const int to = other() == CODE_A ? 0 : 1;
+            std::memcpy(level_file->planes[0].cells, planes[to].cells, sizeof planes[to].cells);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(frame.pixels.data() + size_t(y1 + y) * frame.width + x1,
+                            shown[to].data() + size_t(y) * w, size_t(w));
+            benchmark::ClobberMemory();
         });
     gfx::set_context(nullptr);
     state.counters["cells"] = fewest;

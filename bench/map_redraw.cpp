@@ -1,8 +1,9 @@
-// The map view's full redraw at the three resolutions and cell sizes 3, 16 and 200 against
-// one fill of the map drawing area, and one cell write against filling that cell three
-// times, on level 0 of the demo level file with the demo definitions (all four display
-// options and the grid on); also a redraw that scrolls by one cell each time. Baseline and work alternate within the run; "ratio" is the
-// median of their ratios (bench_ratio.h).
+// The map view's full redraw at the three resolutions against one fill of the map drawing
+// area: the same view at cell sizes 3, 16 and 200, with nothing kept at every zoom, and
+// scrolling across the whole map a cell at a time; and one cell write against filling
+// that cell three times. On level 0 of the demo level file with the demo definitions (all
+// four display options and the grid on). Baseline and work alternate within the run;
+// "ratio" is the median of their ratios (bench_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/screen_globals.h"
 #include "defs/def_file.h"
@@ -55,10 +57,14 @@ void set_up(const Resolution& r) {
     map_view.grid_on = 2;
 }
 
-// Redraws against one fill of the map drawing area; `scroll` moves the view one cell each
-// time. The first redraw at a size makes its tiles; it is reported apart, and the samples
-// are the redraws after it.
-void redraw_against_fill(benchmark::State& state, bool scroll) {
+enum class Redraw { Same, Uncached, Scroll };
+
+// Redraws against one fill of the map drawing area. Same: the view as it was; Uncached:
+// with every picture and tile the map view keeps dropped first, as after a display option
+// or a definition changed; Scroll: the view one cell further each time, across the whole
+// map row by row, turning at its edges (each pair of samples a new place, as a person
+// scrolling sees). The first redraw at a size makes its tiles; it is reported apart.
+void redraw_against_fill(benchmark::State& state, Redraw kind) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
     set_up(r);
@@ -75,8 +81,15 @@ void redraw_against_fill(benchmark::State& state, bool scroll) {
     time_ratio(
         state,
         [&] {
-            const int at = scroll ? ++step & 1 : 0;
-            redraw_map(size, at, at);
+            if (kind == Redraw::Uncached) drop_map_tiles();
+            int column = 0, row = 0;
+            if (kind == Redraw::Scroll) {
+                ++step;
+                row = (step / MAP_SIDE) % MAP_SIDE;
+                column = step % MAP_SIDE;
+                if (row & 1) column = MAP_SIDE - 1 - column;
+            }
+            redraw_map(size, column, row);
         },
         [&] {
             gfx::set_context(map_view.context);
@@ -87,16 +100,19 @@ void redraw_against_fill(benchmark::State& state, bool scroll) {
                    std::to_string(size));
 }
 
-void BM_FullRedraw(benchmark::State& state) { redraw_against_fill(state, false); }
+void BM_FullRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Same); }
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A redraw one cell further each time (the view scrolled back and forth): unlike the
-// redraw of the same view, the picture of the whole map is copied from another place, and
-// made again where pattern fills no longer line up.
-void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, true); }
+// Every zoom from the smallest cell to the largest, in the steps the zoom keys take.
+const std::vector<int64_t> zooms = {3, 4, 5, 6, 8, 10, 12, 16, 24, 32, 48, 64, 100, 150, 200};
+
+void BM_UncachedRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Uncached); }
+BENCHMARK(BM_UncachedRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Scroll); }
 BENCHMARK(BM_ScrollRedraw)
     ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
     ->UseManualTime()
@@ -128,12 +144,6 @@ void BM_WriteCell(benchmark::State& state) {
     state.SetLabel("cell " + std::to_string(size));
 }
 // A fixed number of samples: the manual time is one write, far less than a sample takes.
-BENCHMARK(BM_WriteCell)
-    ->Arg(3)
-    ->Arg(16)
-    ->Arg(200)
-    ->Iterations(2000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCell)->Arg(16)->Arg(200)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -444,8 +444,41 @@ void discard(PendingFile& pending) {
 
 PendingFile::~PendingFile() { discard(*this); }
 
+int append_pending(PendingWriter& writer, std::span<const uint8_t> bytes, Failure* why) {
+    if (!write_all(writer.fd, writer.temp, bytes.data(), bytes.size()))
+        return failed(why, writer.name, "writing the temporary file", errno);
+    writer.size += bytes.size();
+    return 1;
+}
+
+int overwrite_pending(PendingWriter& writer, uint64_t offset, std::span<const uint8_t> bytes, Failure* why) {
+    if (offset > writer.size || bytes.size() > writer.size - offset)
+        return failed(why, writer.name, "writing the temporary file", "a change past its end");
+    const uint8_t* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        if (hooked(IoStep::Write, writer.temp))
+            return failed(why, writer.name, "writing the temporary file", errno);
+        const ssize_t n = ::pwrite(writer.fd, data, left, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return failed(why, writer.name, "writing the temporary file", errno);
+        data += n;
+        left -= std::size_t(n);
+        offset += uint64_t(n);
+    }
+    return 1;
+}
+
 int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
                   Failure* why) {
+    return write_pending_by(
+        path, [bytes](PendingWriter& w, Failure* fill_why) { return append_pending(w, bytes, fill_why); },
+        pending, why);
+}
+
+int write_pending_by(const std::string& path, const std::function<int(PendingWriter&, Failure*)>& fill,
+                     PendingFile& pending, Failure* why) {
     discard(pending);
     pending.target = resolve_links(path);
     std::string temp;
@@ -453,9 +486,17 @@ int write_pending(const std::string& path, std::span<const uint8_t> bytes, Pendi
     if (fd < 0) return failed(why, path, "creating the temporary file", errno);
     const char* step = nullptr;
     int error = 0;
-    if (!write_all(fd, temp, bytes.data(), bytes.size())) step = "writing the temporary file";
+    PendingWriter writer{fd, path, temp, 0};
+    // The content's own failure (a write, or a read of what it is made from) says why.
+    if (!fill(writer, why)) {
+        ::close(fd);
+        pending.temp = temp;
+        discard(pending);
+        return 0;
+    }
     // Delayed write errors (a full disk, a lost server) only show here.
-    else if (flush_fd(fd, temp) != 0) step = "flushing the temporary file to disk";
+    else if (flush_fd(fd, temp) != 0)
+        step = "flushing the temporary file to disk";
     if (step) error = errno;
     if (close_written(fd, temp) != 0 && !step) {
         step = "closing the temporary file";

@@ -4,6 +4,7 @@
 // Failure* and fills it with the name, the step and the system's reason.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,22 @@ struct PendingFile {
 // disk. Returns 0, leaving nothing behind, on any failure.
 int write_pending(const std::string& path, std::span<const uint8_t> bytes, PendingFile& pending,
                   Failure* why = nullptr);
+// A pending file's content being written, piece by piece, by the fill of write_pending_by.
+struct PendingWriter {
+    int fd = -1;
+    std::string name;  // the file it will replace, as given; names it in failures
+    std::string temp;
+    uint64_t size = 0;  // bytes written so far
+};
+// Adds bytes at the end. Returns 0, with the reason, when not all could be written.
+int append_pending(PendingWriter& writer, std::span<const uint8_t> bytes, Failure* why = nullptr);
+// Writes over bytes already written, at `offset`. Returns 0 on failure or outside them.
+int overwrite_pending(PendingWriter& writer, uint64_t offset, std::span<const uint8_t> bytes,
+                      Failure* why = nullptr);
+// write_pending for a content too large to hold whole: `fill` writes it through the writer
+// and returns 0, with *why filled, to give up; then nothing is left behind.
+int write_pending_by(const std::string& path, const std::function<int(PendingWriter&, Failure*)>& fill,
+                     PendingFile& pending, Failure* why = nullptr);
 // Renames the pending file over its target. Returns 0, the old file untouched, on failure.
 int commit_pending(PendingFile& pending, Failure* why = nullptr);
 

@@ -258,8 +258,8 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
 
 namespace {
 
-// The largest old file a save reads in one go to copy its unchanged levels from.
-constexpr uint64_t WHOLE_READ_LIMIT = 64u << 20;
+// The new file's levels go to disk in pieces of at least this many bytes.
+constexpr std::size_t WRITE_PIECE = 1u << 20;
 
 int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::string>* merged) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
@@ -283,75 +283,95 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     std::vector<LevelHeader> dir(lf.directory, lf.directory + LEVEL_COUNT);
     std::vector<int> saved;
     std::vector<std::string> merged_swaps;
-    std::vector<uint8_t> out(DIRECTORY_END);
     std::unique_ptr<MapPlane[]> swapped;
-    std::vector<uint8_t> old_bytes, bytes;
+    std::vector<uint8_t> piece;
 
-    for (int n = 0; n < LEVEL_COUNT; ++n) {
-        LevelHeader& h = dir[n];
-        const LevelState& st = lf.level_state[n];
-        const bool current = uint32_t(n) == lf.current_level;
-        if (!h.used && !st.modified) continue;
-        const uint16_t tag = rlew_tag_of(h);
-        if (st.modified && current && lf.loaded) {
-            for (int p = 0; p < PLANE_COUNT; ++p) {
-                h.plane_offset[p] = uint32_t(out.size());
-                h.plane_length[p] = append_compressed_plane(out, lf.planes[p], tag);
-            }
-        } else if (st.modified && !current) {
-            // Its data lives only in its swap file.
-            if (st.swap_name.empty())
-                return failed(why, target, "saving level " + std::to_string(n),
-                              "its changes were never written to a swap file");
-            if (!swapped) swapped.reset(new MapPlane[PLANE_COUNT]);
-            const std::string swap_path = work_path + st.swap_name;
-            LevelHeader swap_header;
-            if (!read_single_level(swap_path, swap_header, swapped.get(), why)) return 0;
-            for (int p = 0; p < PLANE_COUNT; ++p) {
-                h.plane_offset[p] = uint32_t(out.size());
-                h.plane_length[p] = append_compressed_plane(out, swapped[p], tag);
-            }
-            merged_swaps.push_back(swap_path);
-        } else if (h.used) {
-            if (!input_open) {
-                if (!open_input(source, in, why)) return 0;
-                input_open = true;
-                // One read of the old file instead of one a plane; a file too large for
-                // that is read plane by plane.
-                if (in.size <= WHOLE_READ_LIMIT && !read_range(in, 0, in.size, old_bytes, why)) return 0;
-                // The new file is about the old one's size: grown once, not copied over and over.
-                out.reserve(std::size_t(std::min<uint64_t>(in.size, WHOLE_READ_LIMIT)) +
-                            PLANE_COUNT * sizeof(MapPlane));
-            }
-            for (int p = 0; p < PLANE_COUNT; ++p) {
-                if (!range_inside(in, h.plane_offset[p], h.plane_length[p], why)) return 0;
-                const uint32_t from = h.plane_offset[p];
-                h.plane_offset[p] = uint32_t(out.size());
-                if (old_bytes.size() == in.size) {
-                    out.insert(out.end(), old_bytes.begin() + from,
-                               old_bytes.begin() + from + h.plane_length[p]);
-                } else {
-                    if (!read_range(in, from, h.plane_length[p], bytes, why)) return 0;
-                    out.insert(out.end(), bytes.begin(), bytes.end());
+    // The new file goes to disk a level at a time, so that the editor never holds it whole
+    // beside the old one (a file of many levels would take three times its size at the
+    // save's peak). The header and directory, known only at the end, are written last
+    // over the room kept for them.
+    const auto fill = [&](PendingWriter& w, Failure* fail) -> int {
+        piece.assign(DIRECTORY_END, 0);
+        if (!append_pending(w, piece, fail)) return 0;
+        piece.clear();
+        for (int n = 0; n < LEVEL_COUNT; ++n) {
+            LevelHeader& h = dir[n];
+            const LevelState& st = lf.level_state[n];
+            const bool current = uint32_t(n) == lf.current_level;
+            if (!h.used && !st.modified) continue;
+            const uint16_t tag = rlew_tag_of(h);
+            const uint64_t at = w.size;
+            if (st.modified && current && lf.loaded) {
+                for (int p = 0; p < PLANE_COUNT; ++p) {
+                    h.plane_offset[p] = uint32_t(at + piece.size());
+                    h.plane_length[p] = append_compressed_plane(piece, lf.planes[p], tag);
                 }
+            } else if (st.modified && !current) {
+                // Its data lives only in its swap file.
+                if (st.swap_name.empty())
+                    return failed(fail, target, "saving level " + std::to_string(n),
+                                  "its changes were never written to a swap file");
+                if (!swapped) swapped.reset(new MapPlane[PLANE_COUNT]);
+                const std::string swap_path = work_path + st.swap_name;
+                LevelHeader swap_header;
+                if (!read_single_level(swap_path, swap_header, swapped.get(), fail)) return 0;
+                for (int p = 0; p < PLANE_COUNT; ++p) {
+                    h.plane_offset[p] = uint32_t(at + piece.size());
+                    h.plane_length[p] = append_compressed_plane(piece, swapped[p], tag);
+                }
+                merged_swaps.push_back(swap_path);
+            } else if (h.used) {
+                if (!input_open) {
+                    if (!open_input(source, in, fail)) return 0;
+                    input_open = true;
+                }
+                uint32_t from[PLANE_COUNT];
+                for (int p = 0; p < PLANE_COUNT; ++p) {
+                    if (!range_inside(in, h.plane_offset[p], h.plane_length[p], fail)) return 0;
+                    from[p] = h.plane_offset[p];
+                }
+                // Planes that follow each other in the old file, as a save leaves them,
+                // are read in one go.
+                for (int p = 0; p < PLANE_COUNT;) {
+                    int q = p + 1;
+                    uint64_t length = h.plane_length[p];
+                    while (q < PLANE_COUNT &&
+                           uint64_t(from[q]) == uint64_t(from[q - 1]) + h.plane_length[q - 1])
+                        length += h.plane_length[q++];
+                    const std::size_t start = piece.size();
+                    for (int k = p; k < q; ++k)
+                        h.plane_offset[k] = uint32_t(at + start + (from[k] - from[p]));
+                    piece.resize(start + std::size_t(length));
+                    if (!read_into(in, from[p], std::span(piece.data() + start, std::size_t(length)), fail))
+                        return 0;
+                    p = q;
+                }
+            } else {
+                continue;  // an empty current slot whose planes hold no level
             }
-        } else {
-            continue;  // an empty current slot whose planes hold no level
+            if (at + piece.size() > UINT32_MAX)
+                return failed(fail, target, "making the new file", "it would be larger than 4 GB");
+            // Written in pieces of about a megabyte: few calls, little memory.
+            if (piece.size() >= WRITE_PIECE) {
+                if (!append_pending(w, piece, fail)) return 0;
+                piece.clear();
+            }
+            if (!h.used) h.used = 1;
+            saved.push_back(n);
         }
-        if (!h.used) h.used = 1;
-        saved.push_back(n);
-        if (out.size() > UINT32_MAX)
-            return failed(why, target, "making the new file", "it would be larger than 4 GB");
-    }
-    std::string_view sig = level_file_signature();
-    out.insert(out.end(), sig.begin(), sig.end());
-    std::memcpy(out.data(), lf.file_header, FILE_HEADER_SIZE);
-    for (int n = 0; n < LEVEL_COUNT; ++n)
-        encode_level_header(dir[n], out.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE);
+        const std::string_view sig = level_file_signature();
+        piece.insert(piece.end(), sig.begin(), sig.end());
+        if (!append_pending(w, piece, fail)) return 0;
+        piece.assign(DIRECTORY_END, 0);
+        std::memcpy(piece.data(), lf.file_header, FILE_HEADER_SIZE);
+        for (int n = 0; n < LEVEL_COUNT; ++n)
+            encode_level_header(dir[n], piece.data() + FILE_HEADER_SIZE + n * LEVEL_HEADER_SIZE);
+        return overwrite_pending(w, 0, piece, fail);
+    };
 
     // The new file is complete on disk before the old one is touched in any way.
     PendingFile pending;
-    if (!write_pending(target, out, pending, why)) return 0;
+    if (!write_pending_by(target, fill, pending, why)) return 0;
     if (make_backup && !keep_backup_before_commit(source, backup, pending, why)) return 0;
     if (!commit_pending(pending, why)) return 0;
 

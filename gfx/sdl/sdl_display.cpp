@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "gfx/display.h"
@@ -46,13 +48,21 @@ bool op_open() {
 void op_close() {
     Sdl& s = sdl();
     if (!s.open) return;
+    if (const char* t = std::getenv("PLANDEX_TRACE_PRESENTS"); t && *t)
+        std::fprintf(stderr, "window updates: %llu whole, %llu of rectangles holding %llu pixels\n",
+                     static_cast<unsigned long long>(s.updates_whole),
+                     static_cast<unsigned long long>(s.updates_partial),
+                     static_cast<unsigned long long>(s.partial_pixels));
+    s.updates_whole = s.updates_partial = s.partial_pixels = 0;
     close_sound();
     if (s.cursor) SDL_FreeCursor(s.cursor);
     s.cursor = nullptr;
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture = nullptr;
-    SDL_DestroyRenderer(s.renderer);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
+    s.surface = nullptr;
+    s.surface_w = s.surface_h = 0;
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
     SDL_Quit();
@@ -60,8 +70,8 @@ void op_close() {
     s.shown = Shown{};
     s.texture_valid = false;
     s.texture_index.clear();
-    s.overlay_y1 = 1;
-    s.overlay_y2 = 0;
+    s.overlay_x1 = s.overlay_y1 = 1;
+    s.overlay_x2 = s.overlay_y2 = 0;
     s.idle_ms_carry = 0;
     s.built = CursorBuilt{};
     s.mouse_rect_set = false;

@@ -39,8 +39,12 @@ struct CursorBuilt {
 struct Sdl {
     bool open = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Renderer* renderer = nullptr;  // only on the accelerated path
+    SDL_Texture* texture = nullptr;    // the renderer's copy of the picture
+    // The software path draws into the window's own surface: the one last drawn into, and
+    // its size, so that a new or resized surface gets the whole picture.
+    SDL_Surface* surface = nullptr;
+    int surface_w = 0, surface_h = 0;
     int pic_w = 0, pic_h = 0;    // the picture: the frame, or the text screen
     std::vector<uint32_t> argb;  // the picture as presented, cursor mode included
     std::vector<uint8_t> text_pixels;
@@ -48,15 +52,23 @@ struct Sdl {
     uint64_t lut_serial = ~uint64_t{0};
     uint32_t text_lut[256] = {};  // text pixels: bit 0 is ink
 
-    // What the texture holds, so a present uploads only the rows that changed: the colour
-    // numbers (or text pixels) it was made from, through which table, and the rows the
-    // cursor mode's figure covered (none when overlay_y1 > overlay_y2).
+    // What argb was made from, so a present sends only what changed: the colour numbers
+    // (or text pixels), through which table, and the box the cursor mode's figure covered
+    // (none when overlay_y1 > overlay_y2).
     bool texture_valid = false;
     bool texture_text = false;
     uint64_t texture_palette = 0;
     std::vector<uint8_t> texture_index;
-    std::vector<uint8_t> row_dirty;
-    int overlay_y1 = 1, overlay_y2 = 0;
+    int overlay_x1 = 1, overlay_y1 = 1, overlay_x2 = 0, overlay_y2 = 0;
+    // Of the present being made: each row's changed span (x1 > x2: none), the picture's
+    // rectangles they make, the window's rectangles those became, and whether the whole
+    // picture must go out instead.
+    std::vector<int> row_x1, row_x2;
+    std::vector<SDL_Rect> rects, out_rects;
+    bool picture_whole = true;
+    // Window updates that sent the whole window, those that sent rectangles, and the
+    // window pixels these held (told on closing with PLANDEX_TRACE_PRESENTS set).
+    uint64_t updates_whole = 0, updates_partial = 0, partial_pixels = 0;
     uint32_t idle_ms_carry = 0;  // idle sleep not yet counted as passes
 
     SDL_Rect dest{};              // the picture's place in the output, in pixels

@@ -92,7 +92,9 @@ void compute_view() {
     Sdl& s = sdl();
     int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
     SDL_GetWindowSize(s.window, &win_w, &win_h);
-    if (SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) {
+    const int got = s.renderer ? SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h)
+                               : (SDL_GetWindowSizeInPixels(s.window, &out_w, &out_h), 0);
+    if (got != 0 || out_w <= 0 || out_h <= 0) {
         out_w = win_w;
         out_h = win_h;
     }
@@ -163,7 +165,8 @@ bool open_window() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // An 8-bit picture scaled by whole factors needs no 3-D stack: loading OpenGL (a
     // software one on many desktops, with its compiler and threads) would cost some 90 MB
-    // and slower frames. The window's own surface is drawn by SDL's software renderer.
+    // and slower frames. The window's own surface is drawn into directly, so that only
+    // the rectangles that changed are sent to the X server.
     const bool accelerated = accelerated_renderer_wanted();
     if (!accelerated) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -195,11 +198,15 @@ bool open_window() {
     // window by a new one, and only the final window should ever appear.
     s.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
                                 wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (s.window) {
-        if (accelerated) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.window && accelerated) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    // Without a renderer the window's surface is ours; an accelerated renderer that cannot
+    // be made leaves the software path.
+    if (s.window && !s.renderer && !SDL_GetWindowSurface(s.window)) {
+        std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
     }
-    if (!s.window || !s.renderer) {
+    if (!s.window) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         if (s.window) SDL_DestroyWindow(s.window);
         s.window = nullptr;

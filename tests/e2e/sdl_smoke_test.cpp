@@ -1,4 +1,5 @@
 // The path users take: the SDL window under Xvfb, driven by xdotool like a person would.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -219,11 +220,10 @@ TEST_F(SdlSmoke, RealProgramChangesCursorsInItsMainLoopAndEndsWithItsWindow) {
     Xlib x(display());
     ASSERT_TRUE(x.ok());
     constexpr int scale = 2;
-    Program p(
-        ws.dir(), {PLANDEX_BIN},
-        // F2 and F3, the developer's cursor test, answer only with PLANDEX_DEBUG=1.
-        settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_DEBUG=1",
-                  "PLANDEX_SCALE=" + std::to_string(scale)}));
+    Program p(ws.dir(), {PLANDEX_BIN},
+              // F2 and F3, the developer's cursor test, answer only with PLANDEX_DEBUG=1.
+              settings({"PLANDEX_DISPLAY=sdl", "PLANDEX_TRACE_KEYS=1", "PLANDEX_DEBUG=1",
+                        "PLANDEX_SCALE=" + std::to_string(scale)}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     const std::string id = std::to_string(w);
@@ -339,7 +339,7 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     const std::string sound = ws.path("tone.raw");
     Program p(ws.dir(), {self},
               settings({"PLANDEX_SMOKE_CHILD=1", "PLANDEX_DISPLAY=sdl", "PLANDEX_SCALE=2",
-                        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
+                        "PLANDEX_TRACE_PRESENTS=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
     const unsigned long w = find_window();
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
     ASSERT_TRUE(wait_until([&] { return p.err().find("ready") != std::string::npos; }, 30000));
@@ -352,6 +352,21 @@ TEST_F(SdlSmoke, KitShowsTheFrameScaledLetterboxedAndWithItsCursorMode) {
     EXPECT_TRUE(shows(400, 200, YELLOW)) << std::hex << x.pixel(w, 400, 200);
     EXPECT_TRUE(shows(199, 99, BLUE)) << std::hex << x.pixel(w, 199, 99);
     EXPECT_TRUE(shows(200, 100, YELLOW)) << std::hex << x.pixel(w, 200, 100);
+
+    // The program asks for a present on every pass of its loop; with nothing changed on the
+    // screen nothing is sent to the window.
+    const auto updates = [&] {
+        const std::string err = p.err();
+        size_t n = 0;
+        for (size_t at = err.find("window update: "); at != std::string::npos;
+             at = err.find("window update: ", at + 1))
+            ++n;
+        return n;
+    };
+    const size_t shown = updates();
+    EXPECT_GT(shown, 0u) << p.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(updates(), shown) << "updates sent for frames without change:\n" << p.err();
 
     // The kit's cursor shape becomes the window's cursor, each pixel 2 x 2 at this scale,
     // pointing at the middle of its hot pixel.

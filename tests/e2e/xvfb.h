@@ -319,26 +319,33 @@ inline RgbShot read_png(const std::string& path) {
     return shot;
 }
 
-// Whether the window, showing screen pixels `scale` x `scale` each, shows what the shot
-// holds inside `area`; the first pixel that differs goes to *why.
+// Whether the window, showing screen pixels `scale` x `scale` each from window pixel
+// (ox, oy) on, shows what the shot holds inside `area`; the first pixel that differs goes
+// to *why.
 inline bool window_shows(Xlib& x, unsigned long w, int scale, const RgbShot& shot, ScreenRect area,
-                         std::string* why) {
-    const std::vector<uint32_t> px = x.pixels(w, shot.width * scale, shot.height * scale);
+                         std::string* why, int ox = 0, int oy = 0) {
+    const int width = ox + shot.width * scale, height = oy + shot.height * scale;
+    const std::vector<uint32_t> px = x.pixels(w, width, height);
     if (px.empty()) {
         *why = "the window cannot be read";
         return false;
     }
-    const size_t row = static_cast<size_t>(shot.width) * scale;
     for (int y = area.y1; y <= area.y2; ++y)
         for (int sx = area.x1; sx <= area.x2; ++sx) {
             const uint32_t want = shot.rgb[static_cast<size_t>(y) * shot.width + sx];
-            const uint32_t got = px[static_cast<size_t>(y) * scale * row + sx * scale];
-            if (got != want) {
-                char text[96];
-                std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x", sx, y, got, want);
-                *why = text;
-                return false;
-            }
+            // Every window pixel of the screen pixel: a rectangle sent short would leave
+            // some of them stale.
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) {
+                    const uint32_t got =
+                        px[static_cast<size_t>(oy + y * scale + dy) * width + ox + sx * scale + dx];
+                    if (got == want) continue;
+                    char text[112];
+                    std::snprintf(text, sizeof text, "screen (%d, %d) shows %06x, not %06x (window +%d+%d)",
+                                  sx, y, got, want, dx, dy);
+                    *why = text;
+                    return false;
+                }
         }
     return true;
 }

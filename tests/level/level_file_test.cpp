@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "io/io_hook.h"
 #include "level/code_kinds.h"
 #include "level/level_counts.h"
 #include "level/level_file.h"
@@ -267,6 +269,91 @@ TEST_F(LevelFileTest, UnchangedLevelsAreCopiedByteForByte) {
     for (int n : {0, 2, 5})
         for (int p = 0; p < 3; ++p)
             EXPECT_EQ(lf->directory[n].plane_offset[p], get32(saved, entry_at(n, 16 + 4 * p)));
+}
+
+// Counts the writes of a save, failing the one numbered fail_at.
+struct {
+    int seen = 0, fail_at = 0;
+} write_steps;
+int count_writes(IoStep step, const char*) {
+    return step == IoStep::Write && ++write_steps.seen == write_steps.fail_at ? EIO : 0;
+}
+
+// A file of 100 levels of random codes (some 9.8 MB, which the codec hardly shrinks) goes
+// to disk in several pieces: saved twice, once with levels copied from the old file, one
+// changed in memory and one from its swap file, every level reads back as it was, and a
+// failure in the last write (the directory, written over its room at the end) leaves the
+// old file whole.
+TEST_F(LevelFileTest, AFileOfManyLevelsIsSavedInPiecesAndReadsBackLevelForLevel) {
+    std::vector<MapPlane> want(size_t(LEVEL_COUNT) * PLANE_COUNT);
+    uint32_t seed = 12345;
+    for (MapPlane& plane : want)
+        for (uint16_t& cell : plane.cells) {
+            seed = seed * 1664525u + 1013904223u;
+            cell = uint16_t(seed >> 16);
+        }
+    {
+        auto lf = new_level_file("big.rtl");
+        for (int n = 0; n < LEVEL_COUNT; ++n) {
+            ASSERT_EQ(switch_level(*lf, n, 1), 1) << n;
+            std::copy(want.begin() + n * PLANE_COUNT, want.begin() + (n + 1) * PLANE_COUNT, lf->planes);
+            ASSERT_EQ(mark_modified(*lf), 1);
+        }
+        ASSERT_EQ(save_level_file(*lf, "big.rtl"), 1);
+    }
+    const Bytes first = read_bytes("big.rtl");
+    ASSERT_GT(first.size(), 9u << 20);
+
+    auto lf = open_level_file("big.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    ASSERT_EQ(switch_level(*lf, 40, 0), 1);  // left changed: saved from its swap file
+    lf->planes[1].cells[5] ^= 1;
+    want[40 * PLANE_COUNT + 1].cells[5] ^= 1;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(switch_level(*lf, 77, 0), 1);  // current and changed
+    lf->planes[2].cells[9] ^= 1;
+    want[77 * PLANE_COUNT + 2].cells[9] ^= 1;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(save_level_file(*lf, "other.rtl"), 1);
+
+    // The last write fails: the old file stays, and nothing is left beside it. How many
+    // writes a save makes is learnt from a save of the same content under another name.
+    const auto changed_copy = [] {
+        auto f = open_level_file("big.rtl");
+        EXPECT_EQ(switch_level(*f, 3, 0), 1);
+        f->planes[0].cells[0] ^= 1;
+        EXPECT_EQ(mark_modified(*f), 1);
+        return f;
+    };
+    write_steps.seen = 0;
+    write_steps.fail_at = -1;
+    set_io_hook(count_writes);
+    EXPECT_EQ(save_level_file(*changed_copy(), "probe.rtl"), 1);
+    const int writes = write_steps.seen;
+    write_steps.seen = 0;
+    write_steps.fail_at = writes;
+    Failure why;
+    EXPECT_EQ(save_level_file(*changed_copy(), "big.rtl", &why), 0);
+    set_io_hook(nullptr);
+    EXPECT_GE(writes, 4) << "the levels were not written in pieces";
+    EXPECT_NE(why.what.find("writing the temporary file"), std::string::npos) << why.what;
+    EXPECT_EQ(read_bytes("big.rtl"), first);
+    EXPECT_FALSE(exists("big.bak"));
+    for (auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().rfind(".plandex-", 0), 0u) << e.path();
+
+    for (const char* name : {"other.rtl"}) {
+        auto again = open_level_file(name);
+        ASSERT_EQ(again->is_open, 1u) << name;
+        MapPlane planes[PLANE_COUNT];
+        for (int n = 0; n < LEVEL_COUNT; ++n) {
+            ASSERT_EQ(load_level_planes(*again, n, planes), 1) << name << " level " << n;
+            for (int p = 0; p < PLANE_COUNT; ++p)
+                ASSERT_EQ(
+                    std::memcmp(planes[p].cells, want[n * PLANE_COUNT + p].cells, sizeof planes[p].cells), 0)
+                    << name << " level " << n << " plane " << p;
+        }
+    }
 }
 
 TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup) {

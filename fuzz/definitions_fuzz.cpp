@@ -1,7 +1,9 @@
 // A definition file (its plane chosen by the first byte, the cell size by the second),
 // then entries of the tables drawn on the map at that size: the first eight, the last
-// four and a few dozen spread between (drawing all of them cost most of an input's time).
+// four and a few dozen spread between (drawing all of them cost most of an input's time),
+// and a block of them from tiles.
 // Asserts: a regular file is read (a bad line is skipped, never the file refused).
+#include <algorithm>
 #include <memory>
 
 #include "defs/def_file.h"
@@ -50,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int p = 0; p < 3; ++p)
             draw_plane_direct(*lf, p, column, row, shown % per_row, shown / per_row, cell);
     }
-    // And the way the map view draws them, from tiles made once per code.
-    const int last_column = per_row < MAP_SIDE ? per_row - 1 : MAP_SIDE - 1;
+    // And the way the map view draws them, from tiles made once per code: the first 16
+    // columns of the rows the codes fill, 16 codes of every 128 (each tile costs its
+    // pixels to record, and whole rows were the greater part of an input's time).
+    const int last_column = std::min({per_row - 1, MAP_SIDE - 1, 15});
     const int last_row = (count - 1) / MAP_SIDE < 480 / cell ? (count - 1) / MAP_SIDE : 480 / cell - 1;
     draw_cells_from_tiles(*lf, 0, 0, 0, 0, last_column, last_row, cell);
     return 0;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(text[HELP_TEXT_SIZE] == 0, "the text ran past its buffer");
     static std::unique_ptr<HelpViewer> viewer;
     if (!viewer) {
-        viewer = std::make_unique<HelpViewer>(8, 40, "Help", text.data(), screen_context);
+        viewer = std::make_unique<HelpViewer>(4, 40, "Help", text.data(), screen_context);
         viewer->show();
     }
     int lines = 0;

@@ -1,8 +1,10 @@
 // Makes the fuzz targets' seed corpora from the demo data set: one directory per target
 // under OUT, each holding inputs in the form that target reads them.
 // Usage: make_seeds DATA_DIR OUT_DIR
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -25,6 +28,7 @@
 #include "level/recovery_journal.h"
 #include "pick/pick_file.h"
 #include "pick/pick_lists.h"
+#include "resources/title_bitmap.h"
 #include "resources/wad.h"
 #include "tiled/tmx_export.h"
 #include "tiled/tmx_layer_data.h"
@@ -104,6 +108,121 @@ std::string recoded_map(const TmxFiles& files, const std::string& how) {
     return out.str();
 }
 
+void put_le(Bytes& b, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The demo title's pixels taken every `step`-th one from the left and the top, w x h of
+// them: a small picture with the title's colours and edges, so that an input costs a few
+// thousand pixels, not the 300 000 of the screen-sized original.
+std::vector<uint8_t> title_sample(const TitlePicture& t, int w, int h, int step) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.push_back(t.pixels[size_t(std::min(y * step, t.height - 1)) * size_t(t.width) +
+                                  size_t(std::min(x * step, t.width - 1))]);
+    return px;
+}
+
+// BMP RLE8, bottom row first: runs of one index, absolute runs of three and more
+// different ones (padded to a word), an end of line after each row, an end of picture.
+Bytes rle8(const std::vector<uint8_t>& px, int w, int h) {
+    Bytes out;
+    for (int y = h - 1; y >= 0; --y) {
+        const uint8_t* row = px.data() + size_t(y) * size_t(w);
+        int x = 0;
+        while (x < w) {
+            int run = 1;
+            while (x + run < w && run < 255 && row[x + run] == row[x]) ++run;
+            if (run >= 2) {
+                out.insert(out.end(), {uint8_t(run), row[x]});
+                x += run;
+                continue;
+            }
+            int n = 1;  // up to the next pair of equal indexes
+            while (x + n < w && n < 255 && !(x + n + 1 < w && row[x + n] == row[x + n + 1])) ++n;
+            if (n < 3) {
+                for (int i = 0; i < n; ++i) out.insert(out.end(), {1, row[x + i]});
+            } else {
+                out.insert(out.end(), {0, uint8_t(n)});
+                out.insert(out.end(), row + x, row + x + n);
+                if (n & 1) out.push_back(0);
+            }
+            x += n;
+        }
+        out.insert(out.end(), {0, 0});
+    }
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
+// A BMP of w x h pixels (indexes into the picture's colours, top row first) with an
+// info header of `header_size` bytes (40, or 124 for a V5 header), `bits` a pixel (8; 4
+// and 24 make layouts the title refuses), uncompressed or RLE8, stored bottom-up or
+// top-down, with `colours_used` entries in its table (0: all of them).
+Bytes bmp(const TitlePicture& t, const std::vector<uint8_t>& px, int w, int h, uint32_t header_size, int bits,
+          bool rle, bool top_down, uint32_t colours_used) {
+    const uint32_t table = bits == 24 ? 0 : colours_used ? colours_used : 1u << bits;
+    Bytes pixels;
+    if (rle) {
+        pixels = rle8(px, w, h);
+    } else {
+        const size_t stride = (size_t(w) * size_t(bits) / 8 + 3) & ~size_t(3);
+        for (int r = 0; r < h; ++r) {
+            const int y = top_down ? r : h - 1 - r;
+            Bytes row;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = px[size_t(y) * size_t(w) + size_t(x)];
+                if (bits == 8) row.push_back(v);
+                if (bits == 24) row.insert(row.end(), {t.colours[v][2], t.colours[v][1], t.colours[v][0]});
+                if (bits == 4 && x % 2 == 0) row.push_back(uint8_t((v & 15) << 4));
+                if (bits == 4 && x % 2 == 1) row.back() |= v & 15;
+            }
+            row.resize(stride, 0);
+            pixels.insert(pixels.end(), row.begin(), row.end());
+        }
+    }
+    const uint32_t offset = 14 + header_size + 4 * table;
+    Bytes b{'B', 'M'};
+    put_le(b, offset + pixels.size(), 4);
+    put_le(b, 0, 4);
+    put_le(b, offset, 4);
+    put_le(b, header_size, 4);
+    put_le(b, uint32_t(w), 4);
+    put_le(b, uint32_t(top_down ? -h : h), 4);
+    put_le(b, 1, 2);
+    put_le(b, uint32_t(bits), 2);
+    put_le(b, rle ? 1 : 0, 4);
+    put_le(b, pixels.size(), 4);
+    put_le(b, 2835, 4);  // 72 dots an inch, as drawing programs write
+    put_le(b, 2835, 4);
+    put_le(b, colours_used, 4);
+    put_le(b, 0, 4);
+    b.resize(14 + header_size, 0);
+    for (uint32_t i = 0; i < table; ++i)
+        b.insert(b.end(), {t.colours[i][2], t.colours[i][1], t.colours[i][0], 0});
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// A resource file of the given lumps (name, bytes), the directory after them.
+Bytes wad_file(const std::vector<std::pair<std::string, Bytes>>& lumps) {
+    Bytes b{'I', 'W', 'A', 'D'};
+    put_le(b, lumps.size(), 4);
+    put_le(b, 0, 4);
+    Bytes directory;
+    for (const auto& [name, bytes] : lumps) {
+        put_le(directory, b.size(), 4);
+        put_le(directory, bytes.size(), 4);
+        for (size_t i = 0; i < 8; ++i) directory.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+        b.insert(b.end(), bytes.begin(), bytes.end());
+    }
+    const size_t at = b.size();
+    for (int i = 0; i < 4; ++i) b[8 + size_t(i)] = uint8_t(at >> (8 * i));
+    b.insert(b.end(), directory.begin(), directory.end());
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,9 +243,27 @@ int main(int argc, char** argv) {
         if (ext == ".fnt") seed("font", name, bytes);
         if (ext == ".hhh") seed("help", name, bytes);
         if (ext == ".rtl") seed("level_file", name, bytes);
-        if (ext == ".wad") seed("wad", name, bytes);
         if (name == "palette.def") seed("palette", name, bytes);
-        if (name == "title.bmp") seed("title", name, bytes);
+    }
+    // The title in every layout the editor takes, and in three it refuses, at a tenth of
+    // the screen (whole, it is 300 KB an input: the reader's limits are header fields,
+    // which the fuzzer reaches from a small file as well).
+    {
+        TitlePicture t;
+        std::string reason;
+        const Bytes bytes = read_all(data + "title.bmp");
+        if (decode_title_bitmap(bytes, t, reason)) {
+            const std::vector<uint8_t> a = title_sample(t, 64, 48, 10), b = title_sample(t, 63, 47, 10);
+            const std::vector<uint8_t> c = title_sample(t, 16, 12, 40);
+            seed("title", "bottom_up.bmp", bmp(t, a, 64, 48, 40, 8, false, false, 0));
+            seed("title", "top_down_odd.bmp", bmp(t, b, 63, 47, 40, 8, false, true, 0));
+            seed("title", "rle8.bmp", bmp(t, a, 64, 48, 40, 8, true, false, 0));
+            seed("title", "rle8_odd_v5.bmp", bmp(t, b, 63, 47, 124, 8, true, false, 0));
+            seed("title", "colours_used.bmp", bmp(t, c, 16, 12, 124, 8, false, false, 64));
+            seed("title", "4_bits.bmp", bmp(t, c, 16, 12, 40, 4, false, false, 0));
+            seed("title", "24_bits.bmp", bmp(t, c, 16, 12, 40, 24, false, false, 0));
+            seed("title", "rle8_top_down.bmp", bmp(t, c, 16, 12, 40, 8, true, true, 0));
+        }
     }
     // Definition files: plane byte, cell-size byte, the text.
     const char* def_files[] = {"mapdata.kvr", "objdata.kvr", "infodata.kvr"};
@@ -211,6 +348,9 @@ int main(int argc, char** argv) {
     const char kinds[] = "#$@%&*";
     if (open_wad((data + "velkrin.wad").c_str())) {
         std::set<std::string> done;
+        // The first lump of each kind, for the resource file seeds.
+        std::vector<std::pair<std::string, Bytes>> firsts;
+        std::string kinds_seen;
         for (const DefinitionEntry* table : {map_definitions, object_definitions})
             for (int code = 0; code < 512; ++code) {
                 const std::string def = table[code].name;
@@ -222,8 +362,41 @@ int main(int argc, char** argv) {
                 const uint8_t kind = uint8_t(std::strchr(kinds, def.back()) - kinds);
                 seed("picture", def.substr(0, def.size() - 1) + "." + std::to_string(kind),
                      prefixed({kind, 80, 60}, lump));
+                if (kinds_seen.find(def.back()) != std::string::npos) continue;
+                kinds_seen += def.back();
+                // Doors are cut to their first 32 columns and the views (whose pixels
+                // start 50 KB in) to their first kilobyte: a short lump is read as far as it
+                // goes, and the picture target decodes them whole.
+                const size_t keep = def.back() == '*'                        ? 1024
+                                    : def.back() == '$' || def.back() == '@' ? 9 + 128 * 32
+                                                                             : lump.size();
+                lump.resize(std::min(lump.size(), keep));
+                firsts.emplace_back(def.substr(0, def.size() - 1), lump);
             }
         close_wad();
+        // The resource file with a picture of each kind, not the demo's 480 KB of them (an
+        // input costs its reading and writing and the lookups in its directory, which
+        // reach the same cases in a file of a few entries); and one of small lumps whose
+        // names test the lookup: stored in lower case, twice, and one entry outside the file.
+        seed("wad", "pictures.wad", wad_file(firsts));
+        std::vector<std::pair<std::string, Bytes>> names;
+        for (const auto& [name, bytes] : firsts)
+            if (bytes.size() <= 2048) names.emplace_back(name, bytes);
+        if (!names.empty()) {
+            std::string lower = names[0].first;
+            for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            names.emplace(names.begin(), lower, names[0].second);
+            names.push_back(names[1]);
+            names.emplace_back("EMPTY", Bytes());
+        }
+        Bytes lookups = wad_file(names);
+        if (names.size() > 2) {
+            // The last entry's offset past the end of the file.
+            const size_t entry = lookups.size() - 16;
+            for (int i = 0; i < 4; ++i)
+                lookups[entry + size_t(i)] = uint8_t((lookups.size() + 64) >> (8 * i));
+        }
+        seed("wad", "lookups.wad", lookups);
     }
 
     // A pick file of the demo lists with a few codes picked, and the preferences as the

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_screen();
     fuzz::enter_scratch_directory();
     fuzz::write_input("velkrin.wad", data, size);
-    // The picture box of the 640 x 480 main screen.
-    if (!open_wad_viewer("velkrin.wad", 473, 300, 637, 440, nullptr)) return 0;
+    // A box of 64 x 56 where the main screen's picture box (164 x 140) starts: a picture is
+    // drawn a plot a pixel, and in the full box that was the greater part of an input's
+    // time; a smaller box scales, centres and clips the same way.
+    if (!open_wad_viewer("velkrin.wad", 473, 300, 537, 356, nullptr)) return 0;
     fuzz::check(wad_available == 1, "an open resource file not available");
     const char kinds[] = "#$@%&*?";
     // The first entry of every stored name, once, so that each lookup is checked against

@@ -1,7 +1,9 @@
 // A help file: read for the Help menu and for the viewer, then pages of it drawn from the
 // top, scrolled down and sideways. Asserts: a regular file is read; both reads give the
-// same title; the text ends inside its buffer. The viewer is made once and kept small, so
-// that an input costs its reading and a few hundred glyphs, not a full screen.
+// same title; the text ends inside its buffer. The viewer is made once and kept to three
+// lines of 40 characters (each line drawn costs 128 blanks and its text in glyphs, the
+// greater part of an input's time), so that an input costs its reading and a few pages of
+// three lines, not a full screen.
 #include <cstring>
 #include <memory>
 #include <vector>

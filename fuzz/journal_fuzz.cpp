@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         again.level_file == journal.level_file && again.levels == journal.levels,
                     "the journal's text reads back different");
 
-    std::unique_ptr<LevelFile> lf = open_level_file("fuzz.rtl");
+    // Made above and never changed: its levels are not checked again at every open (the
+    // level file target fuzzes that), which was a sixth of an input's time.
+    std::unique_ptr<LevelFile> lf = open_level_file("fuzz.rtl", nullptr, 0);
     fuzz::check(lf && lf->is_open, "the level file cannot be opened");
     fuzz::check(switch_level(*lf, 0, 0) == 1, "level 0 cannot be entered");
     // A journal names its file by absolute path and identity, which no seed can know in
@@ -87,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(journal_is_for(journal, *lf) == 1, "the journal of the open file is not for it");
     }
     // Every level the journal names gets the same swap file; levels beyond the first few
-    // would only repeat the reading.
     // would only repeat the reading, and have none (not one an earlier input left).
     for (size_t i = 0; i < journal.levels.size(); ++i) {
         const std::string name = swap_file_name(journal.levels[i]);

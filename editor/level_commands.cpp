@@ -19,6 +19,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/open_file.h"
+#include "level/paths.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
@@ -26,6 +27,7 @@
 #include "editor/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
+#include "ui/file_choices.h"
 #include "ui/text_edit.h"
 
 namespace {
@@ -47,6 +49,10 @@ std::string shown_name(const std::string& name) {
 }
 
 // The default name of the current level's single-level file.
+// What the export and import prompts list: single-level files and Tiled maps of the
+// export directory.
+FileChoices single_level_files() { return FileChoices{export_path, {".lvl", ".tmx"}, {}, false}; }
+
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
 }
@@ -68,7 +74,9 @@ int open_command(const char* name) {
     if (open_file()) return 0;
     std::string asked = "velkrin.rtl";
     if (!name) {
-        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
+        // The level files of the game directory, those opened last first.
+        const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
+        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
     }
     Failure why;
@@ -129,7 +137,8 @@ int save_command(int ask_name) {
     // A long path is saved whole: the prompt holds any name the system takes, never one
     // cut to the box's size.
     std::string target = start;
-    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+    const FileChoices files{game_path, {".rtl"}, {}, true};
+    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
     if (!usable_file_name(target)) return 0;
     Failure why;
     std::vector<std::string> merged;
@@ -171,7 +180,9 @@ void export_command() {
     char first[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, first);
     std::string name = first;
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name") || !usable_file_name(name)) return;
+    const FileChoices files = single_level_files();
+    if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name", &files) || !usable_file_name(name))
+        return;
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
     if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
@@ -184,7 +195,9 @@ void import_command() {
     char first[FILE_NAME_LENGTH + 1];
     single_level_name(*lf, first);
     std::string name = first;
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name") || !usable_file_name(name)) return;
+    const FileChoices files = single_level_files();
+    if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name", &files) || !usable_file_name(name))
+        return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was. So does
     // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,

@@ -49,12 +49,18 @@ std::string shown_name(const std::string& name) {
 }
 
 // The default name of the current level's single-level file.
-// What the export and import prompts list: single-level files and Tiled maps of the
-// export directory.
-FileChoices single_level_files() { return FileChoices{export_path, {".lvl", ".tmx"}, {}, false}; }
-
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
+}
+
+// The export and import prompts: the current level's default name first, the
+// single-level files and Tiled maps of the export directory listed. 1 with *name set.
+int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* name) {
+    char first[FILE_NAME_LENGTH + 1];
+    single_level_name(lf, first);
+    *name = first;
+    const FileChoices files{export_path, {".lvl", ".tmx"}, {}, false};
+    return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
 void show_level_fields(const char* name, const char* number) {
@@ -176,13 +182,8 @@ int save_changes_question() {
 
 void export_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char first[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, first);
-    std::string name = first;
-    const FileChoices files = single_level_files();
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name", &files) || !usable_file_name(name))
-        return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
     if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
@@ -191,13 +192,8 @@ void export_command() {
 
 void import_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char first[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, first);
-    std::string name = first;
-    const FileChoices files = single_level_files();
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name", &files) || !usable_file_name(name))
-        return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Import File Name", &name)) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was. So does
     // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,

@@ -19,6 +19,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/open_file.h"
+#include "level/paths.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
@@ -26,6 +27,7 @@
 #include "editor/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
+#include "ui/file_choices.h"
 #include "ui/text_edit.h"
 
 namespace {
@@ -51,6 +53,16 @@ void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) 
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
 }
 
+// The export and import prompts: the current level's default name first, the
+// single-level files and Tiled maps of the export directory listed. 1 with *name set.
+int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* name) {
+    char first[FILE_NAME_LENGTH + 1];
+    single_level_name(lf, first);
+    *name = first;
+    const FileChoices files{export_path, {".lvl", ".tmx"}, {}, false};
+    return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
+}
+
 void show_level_fields(const char* name, const char* number) {
     if (!level_panel) return;
     level_panel->set_text(LEVEL_NAME_ROW, name);
@@ -68,7 +80,9 @@ int open_command(const char* name) {
     if (open_file()) return 0;
     std::string asked = "velkrin.rtl";
     if (!name) {
-        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
+        // The level files of the game directory, those opened last first.
+        const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
+        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
     }
     Failure why;
@@ -129,7 +143,8 @@ int save_command(int ask_name) {
     // A long path is saved whole: the prompt holds any name the system takes, never one
     // cut to the box's size.
     std::string target = start;
-    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name")) return 0;
+    const FileChoices files{game_path, {".rtl"}, {}, true};
+    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
     if (!usable_file_name(target)) return 0;
     Failure why;
     std::vector<std::string> merged;
@@ -167,11 +182,8 @@ int save_changes_question() {
 
 void export_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char first[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, first);
-    std::string name = first;
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Export File Name") || !usable_file_name(name)) return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
     if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
@@ -180,11 +192,8 @@ void export_command() {
 
 void import_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char first[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, first);
-    std::string name = first;
-    if (!input_file_name(name, FILE_NAME_LENGTH, "Import File Name") || !usable_file_name(name)) return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Import File Name", &name)) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was. So does
     // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,

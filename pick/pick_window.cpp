@@ -24,6 +24,7 @@
 #include "mapview/edit_mode.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
+#include "ui/file_choices.h"
 #include "ui/dialog_boxes.h"
 #include "ui/text_edit.h"
 
@@ -553,8 +554,10 @@ void show_pick_list_now() {
 }
 
 int ask_pick_file_name() {
+    // Pick files lie in the working directory.
+    const FileChoices files{"", {".pic"}, {}, false};
     return run_input_dialog(INPUT_FILE_NAME, pick_window.pick_file_name, PICK_FILE_NAME_LENGTH,
-                            "Enter PICK file name", "****  Text Input  ****");
+                            "Enter PICK file name", "****  Text Input  ****", &files);
 }
 
 namespace {

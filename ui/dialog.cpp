@@ -280,11 +280,49 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
     set_input_text(text.c_str());
     draw_input(cursor);
 
+    // The list under a name prompt follows the text; Enter takes its chosen line.
+    int sx1 = 0, sx2 = 0, sy1 = 0, sy2 = 0;
+    window->get_screen_rect(&sx1, &sx2, &sy1, &sy2);
+    const auto list_names = [&] {
+        if (names) show_name_list(*names, text, (sx1 + sx2) / 2, sx2 - sx1 + 1, sy1, sy2, screen_context);
+    };
+    list_names();
+
     int result = 0;
     for (;;) {
         in.poll();
         int pending = 0;
         if (in.kind() & gfx::EV_KEY) in.key(&pending);
+        if (names && pending) {
+            const bool up = is_cursor_key(pending, gfx::KEY_UP), down = is_cursor_key(pending, gfx::KEY_DOWN);
+            std::string taken;
+            if (up || down) {
+                move_name_choice(*names, up ? -1 : 1);
+                continue;
+            }
+            if (pending == gfx::KEY_TAB) taken = complete_name(*names, text);
+            else if (pending == KEY_ENTER && names->chosen >= 0) taken = names->names[names->chosen];
+            if (!taken.empty() && taken.size() <= max_len) {
+                const bool folder = taken.back() == '/';
+                text = taken;
+                len = static_cast<int>(text.size());
+                cursor = len;
+                replace = 0;
+                input_text_options.fg = table_colour(1);
+                input_text_options.bg = table_colour(0);
+                set_input_text(text.c_str());
+                field->draw_frame();
+                draw_input(cursor);
+                // A file chosen is the answer; a folder is gone into, listing its files.
+                if (pending == KEY_ENTER && !folder) {
+                    result = ANSWER_OK;
+                    break;
+                }
+                list_names();
+                continue;
+            }
+            if (pending == gfx::KEY_TAB) continue;
+        }
         if (any_button_hit(in)) {
             result = button_result(in);
             if (result > 0) break;
@@ -330,12 +368,15 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
                 replace = 0;
             }
         }
+        const bool changed = text != field_text;
         len = static_cast<int>(text.size());
         if (cursor > len) cursor = len;
         set_input_text(text.c_str());
         field->draw_frame();
         draw_input(cursor);
+        if (changed) list_names();
     }
+    if (names) hide_name_list(*names);
     if (result == ANSWER_CANCEL) {
         text = kept;
         return 0;

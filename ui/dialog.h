@@ -7,6 +7,7 @@
 
 #include "gfx/context.h"
 #include "gfx/font.h"
+#include "ui/name_list.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
 
@@ -78,6 +79,8 @@ public:
     gfx::Context* context = nullptr;
     gfx::Context* field_context = nullptr;
     int text_colour, interior_colour, back_colour;
+    // Set before edit_input for a name prompt: the list of files under it, Tab completion.
+    std::unique_ptr<NameList> names;
 
 private:
     bool lone_ok_escape(const InputState& in) const;

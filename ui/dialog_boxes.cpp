@@ -48,10 +48,12 @@ int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, D
 
 int ask_yes_no_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL); }
 
-int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title) {
+int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title,
+                     const FileChoices* choices) {
     if (!input || !screen_context || !text) return 0;
     Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, prompt, DIALOG_OK_CANCEL, 1,
                   screen_context);
+    if (choices) dialog.names = std::make_unique<NameList>(NameList{*choices, {}, -1, 0, nullptr});
     dialog.show();
     return dialog.edit_input(*input, type, text, max_len);
 }
@@ -60,10 +62,11 @@ int input_text(char* text, int max_len, const char* prompt) {
     return run_input_dialog(INPUT_ANY, text, max_len, prompt, "****  Text Input  ****");
 }
 
-int input_file_name(std::string& name, int shown, const char* prompt) {
+int input_file_name(std::string& name, int shown, const char* prompt, const FileChoices* choices) {
     if (!input || !screen_context) return 0;
     Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, "****  Text Input  ****", prompt,
                   DIALOG_OK_CANCEL, 1, screen_context);
+    if (choices) dialog.names = std::make_unique<NameList>(NameList{*choices, {}, -1, 0, nullptr});
     dialog.show();
     return dialog.edit_input(*input, INPUT_FILE_NAME, name, FILE_NAME_MAX, shown);
 }

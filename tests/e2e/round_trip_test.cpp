@@ -413,9 +413,10 @@ TEST_F(RoundTrip, AnExportOverTheOpenLevelFileIsRefusedAndTheSaveKeepsEveryLevel
 // letters.
 TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     script_ = start_keys('1') + "idle 2\n";
+    // Tab is no character either: it completes the name (a test of its own below).
     const auto with_controls = [&](const std::string& a, const std::string& b) {
         type(a);
-        keys({9, 4, 11, 0x1c, 127});
+        keys({4, 11, 0x1c, 127});
         type(b);
         keys({ENTER});
     };

@@ -641,6 +641,8 @@ struct Picture {
 
 std::vector<std::unique_ptr<Picture>> pictures;
 uint64_t picture_uses = 0;
+// A lazy redraw left the picture to be drawn afresh by the next one.
+bool picture_deferred = false;
 
 // Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box,
 // from the layer tiles: what they did (drawn_inside_cells, drawn_patterns) says whether the
@@ -696,7 +698,8 @@ bool known_to_spill(const LevelFile& lf) {
 
 // Brings picture p in step with lf for a view at pattern phase (phase_x, phase_y), drawing
 // it afresh when it must; false when it cannot stand for the view.
-bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y) {
+bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y,
+                    bool lazily) {
     const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
     const bool infos = option_on(lf.show_info);
     const bool phase = p.phase_x == phase_x && p.phase_y == phase_y;
@@ -738,6 +741,13 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
         }
     }
     if (known_to_spill(lf)) return false;
+    // The whole map costs many times the cells a view shows: the first redraw after a
+    // change draws only those, and the picture waits for a second redraw that wants it.
+    if (lazily && !picture_deferred) {
+        picture_deferred = true;
+        return false;
+    }
+    picture_deferred = false;
     const int side = MAP_SIDE * size + 1;
     if (!p.frame || p.size != size) {
         gfx::destroy_context(p.map);
@@ -800,14 +810,15 @@ Picture& picture_for(int size, int phase_x, int phase_y) {
 
 }  // namespace
 
-int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int grid_colour) {
+int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int grid_colour, bool lazily) {
     if (size <= 0 || size > PICTURE_MAX_SIZE || fc < 0 || fr < 0 || fc >= MAP_SIDE || fr >= MAP_SIDE)
         return 0;
     gfx::Context* view = gfx::current_context();
     prepare(lf, size, true);
     const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
     Picture& p = picture_for(size, phase_x, phase_y);
-    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y)) return 0;
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily)) return 0;
+    picture_deferred = false;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
     // Past the map's end the view shows its background only.
     if (view->clip_x2 - view->x_offset >= side - x0 || view->clip_y2 - view->y_offset >= side - y0)
@@ -818,6 +829,7 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
 
 void drop_map_tiles() {
     pictures.clear();
+    picture_deferred = false;
     drop_cell_pictures();
     cache.wall.reset();
     cache.object.reset();

@@ -108,7 +108,7 @@ void main_loop_pass() {
     if (pick_poll(*input)) pick_event(*input);
 
     const LevelFile* open = open_file();
-    gfx::set_window_title(open ? window_title_text(open->file_name, unsaved_changes() != 0) : "Plandex");
+    gfx::set_window_title(open ? window_title_text(open->given_name, unsaved_changes() != 0) : "Plandex");
 
     if (taken.flags == gfx::EV_KEY && developer_tests) {
         const int key = taken.key;

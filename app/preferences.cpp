@@ -19,6 +19,7 @@
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
 #include "ui/menu_items.h"
+#include "ui/text_edit.h"
 
 std::string swap_drive;
 int statistics_flag = 0;
@@ -98,7 +99,9 @@ int ask_directory(std::string& setting, std::size_t length, const char* prompt, 
     std::snprintf(text, sizeof text, "%s", setting.c_str());
     text[DIRECTORY_PROMPT_LENGTH] = 0;
     for (;;) {
-        if (!input_text(text, DIRECTORY_PROMPT_LENGTH, prompt)) return 0;
+        if (!run_input_dialog(INPUT_FILE_NAME, text, DIRECTORY_PROMPT_LENGTH, prompt,
+                              "****  Text Input  ****"))
+            return 0;
         std::size_t n = std::strlen(text);
         const bool separator = n > 0 && (text[n - 1] == '/' || text[n - 1] == '\\');
         if (separator) text[--n] = 0;
@@ -171,8 +174,10 @@ std::string preference_text() {
 int write_preferences() {
     const std::string t = preference_text();
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(t.data()), t.size());
-    if (!replace_file(PREFERENCES_FILE, bytes)) {
-        message_box("Error opening file!");
+    Failure why;
+    if (!replace_file(PREFERENCES_FILE, bytes, &why)) {
+        std::fprintf(stderr, "Error opening file!: %s\n", why.what.c_str());
+        titled_box("**** Message ****", "Error opening file!", why.what.c_str());
         return 0;
     }
     message_box("File Saved");

@@ -19,6 +19,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/open_file.h"
+#include "level/paths.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
@@ -26,6 +27,7 @@
 #include "editor/status_panels.h"
 #include "ui/dialog.h"
 #include "ui/dialog_boxes.h"
+#include "ui/file_choices.h"
 #include "ui/text_edit.h"
 
 namespace {
@@ -39,9 +41,26 @@ int* check_of(int command) {
     return item ? &item->check : nullptr;
 }
 
+// A name for a box's one line: a long path keeps its end, where the file's own name is.
+std::string shown_name(const std::string& name) {
+    constexpr std::size_t LONGEST = 100;
+    if (name.size() <= LONGEST) return name;
+    return "..." + name.substr(name.size() - (LONGEST - 3));
+}
+
 // The default name of the current level's single-level file.
 void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) {
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
+}
+
+// The export and import prompts: the current level's default name first, the
+// single-level files and Tiled maps of the export directory listed. 1 with *name set.
+int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* name) {
+    char first[FILE_NAME_LENGTH + 1];
+    single_level_name(lf, first);
+    *name = first;
+    const FileChoices files{export_path, {".lvl", ".tmx"}, {}, false};
+    return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
 void show_level_fields(const char* name, const char* number) {
@@ -59,10 +78,12 @@ void take_no_file_states() {
 
 int open_command(const char* name) {
     if (open_file()) return 0;
-    char asked[FILE_NAME_LENGTH + 1] = "velkrin.rtl";
+    std::string asked = "velkrin.rtl";
     if (!name) {
-        if (!input_text(asked, FILE_NAME_LENGTH, "Open File Name")) return 0;
-        name = asked;
+        // The level files of the game directory, those opened last first.
+        const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
+        if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
+        name = asked.c_str();
     }
     Failure why;
     // A file another editor has open is not opened a second time: neither its recovery
@@ -75,9 +96,8 @@ int open_command(const char* name) {
     LevelFile* opened = open_level(name, &why);
     if (!opened) {
         recovery_close();
-        // The designed box names only the file; the terminal it was started from gets why.
-        report_error("Error Opening %s", name, why.what.empty() ? nullptr : why.what.c_str(),
-                     ReasonShown::CONSOLE);
+        // The reason is the box's second line, and whole on the terminal.
+        report_error("Error Opening %s", name, why.what.c_str());
         take_no_file_states();
         return 0;
     }
@@ -120,15 +140,12 @@ int save_command(int ask_name) {
     const size_t base = start.rfind('/') == std::string::npos ? 0 : start.rfind('/') + 1;
     if (start.compare(base, std::string::npos, "velkrin.rtl") == 0)
         start = start.substr(0, base) + "velkrin1.rtl";
-    // A long path given on the command line is saved whole, never cut to the box's size.
+    // A long path is saved whole: the prompt holds any name the system takes, never one
+    // cut to the box's size.
     std::string target = start;
-    char name[DIALOG_TEXT_SIZE];
-    std::snprintf(name, sizeof name, "%s", start.c_str());
-    if (ask_name) {
-        if (!input_text(name, FILE_NAME_LENGTH, "Save As File Name")) return 0;
-        target = name;
-    }
-    std::snprintf(name, sizeof name, "%s", target.c_str());
+    const FileChoices files{game_path, {".rtl"}, {}, true};
+    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
+    if (!usable_file_name(target)) return 0;
     Failure why;
     std::vector<std::string> merged;
     bool saved = false;
@@ -138,7 +155,7 @@ int save_command(int ask_name) {
     }
     recovery_target_saved(saved);
     if (!saved) {
-        report_error("ERROR Saving File %s", name, why.what.c_str());
+        report_error("ERROR Saving File %s", shown_name(target).c_str(), why.what.c_str());
         return 0;
     }
     // The journal before the swap files it names: a run cut off in between must never
@@ -147,7 +164,7 @@ int save_command(int ask_name) {
     for (const std::string& swap : merged) remove_file(swap);
     set_menu_enabled(COMMAND_UNDO, 0);
     char text[MESSAGE_SIZE];
-    std::snprintf(text, sizeof text, "File %s Saved", name);
+    std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);
     return 1;
 }
@@ -165,29 +182,25 @@ int save_changes_question() {
 
 void export_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char name[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, name);
-    if (!input_text(name, FILE_NAME_LENGTH, "Export File Name")) return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
-    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1)))
-        report_error("Error Exporting %s", name, why.what.empty() ? nullptr : why.what.c_str());
+    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
+        report_error("Error Exporting %s", name.c_str(), why.what.c_str());
 }
 
 void import_command() {
     LevelFile* lf = open_file();
-    if (!lf) return;
-    char name[FILE_NAME_LENGTH + 1];
-    single_level_name(*lf, name);
-    if (!input_text(name, FILE_NAME_LENGTH, "Import File Name")) return;
+    std::string name;
+    if (!lf || !ask_single_level_name(*lf, "Import File Name", &name)) return;
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was. So does
     // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
     // and says why it refuses a map.
     Failure why;
-    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1))) {
-        report_error("Error Importing %s", name, why.what.empty() ? nullptr : why.what.c_str());
+    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1, &why))) {
+        report_error("Error Importing %s", name.c_str(), why.what.c_str());
         return;
     }
     lf->directory[lf->current_level].used = 1;
@@ -207,11 +220,31 @@ void name_command() {
     if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, name);
 }
 
-int select_level(int n) {
+int select_level(int n, SwitchRefusal* refusal) {
+    SwitchRefusal local = SwitchRefusal::None;
+    SwitchRefusal& r = refusal ? *refusal : local;
+    r = SwitchRefusal::NoSuchLevel;
     LevelFile* lf = open_file();
     if (!lf) return 0;
-    if (!recovery_before_keep()) return 0;
-    if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0)) return 0;
+    const uint32_t leaving = lf->current_level;
+    // Taken for "no level there", a failed write would send the walk on with the changes
+    // only in memory, and an unreadable level would pass for an empty one.
+    if (!recovery_before_keep()) {
+        r = SwitchRefusal::CannotKeep;
+        report_error("Error Writing %s", swap_file_name(int(leaving)).c_str(),
+                     "every swap file name of the working directory is taken by another editor");
+        return 0;
+    }
+    Failure why;
+    if (!switch_level(*lf, n, map_view.edit_unused == 2 ? 1 : 0, &why, &r)) {
+        if (r == SwitchRefusal::CannotKeep) {
+            report_error("Error Writing %s", swap_file_name(int(leaving)).c_str(), why.what.c_str());
+        } else if (r == SwitchRefusal::CannotRead) {
+            const std::string level = "Level " + std::to_string(n);
+            report_error("Error Reading %s", level.c_str(), why.what.c_str());
+        }
+        return 0;
+    }
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
@@ -221,10 +254,13 @@ int select_level(int n) {
 }
 
 int goto_level(int n) {
-    if (!select_level(n)) {
+    SwitchRefusal refusal = SwitchRefusal::None;
+    if (!select_level(n, &refusal)) {
+        // A failure has had its own box; only a level that is not there gets this one.
         // The designed line alone leaves a newcomer stuck: the second says the way on.
-        titled_box("Goto Level", "Editing of an unused Level not Enabled",
-                   "Ctrl+T or Pref > edit Unused allows it");
+        if (refusal == SwitchRefusal::NoSuchLevel || refusal == SwitchRefusal::EmptySlot)
+            titled_box("Goto Level", "Editing of an unused Level not Enabled",
+                       "Ctrl+T or Pref > edit Unused allows it");
         return 0;
     }
     map_view.level_number = n;

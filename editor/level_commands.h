@@ -2,6 +2,8 @@
 // import, naming and going to a level, and what other subsystems ask of the open file.
 #pragma once
 
+#include "level/level_workspace.h"
+
 // Opens the level file `name` in game_path, or asks for the name when name is null (a
 // cancelled prompt changes nothing). On success level 0 is made current and drawn at cell
 // size 3, the menus take their file-open states and unsaved work of a run cut off is
@@ -44,9 +46,12 @@ void import_command();
 void name_command();
 
 // Makes level n current and shows its name and number; " Undo " is disabled. Returns 0,
-// changing nothing, when no file is open or the level cannot be made current.
-int select_level(int n);
+// changing nothing, when no file is open or the level cannot be made current; *refusal,
+// when given, says why. A level left that cannot be written to its swap file ("Error
+// Writing %s", the swap file) and a level that cannot be read ("Error Reading Level %d")
+// are reported here, with the reason as the box's second line and on standard error.
+int select_level(int n, SwitchRefusal* refusal = nullptr);
 
-// select_level, then the view shows level n. On failure the "Goto Level" box says
-// "Editing of an unused Level not Enabled" and 0 is returned.
+// select_level, then the view shows level n. When there is no level to enter the
+// "Goto Level" box says "Editing of an unused Level not Enabled"; 0 on any failure.
 int goto_level(int n);

@@ -403,8 +403,8 @@ void handle_key(int key) {
         case '=': zoom_step(1); return;
         case '-': zoom_step(-1); return;
         case '0':
-            map_view.level_number = 0;
-            select_level(0);
+            // The view follows only a level actually entered.
+            if (select_level(0)) map_view.level_number = 0;
             full_redraw();
             return;
         case 'A':

@@ -36,10 +36,10 @@ int32_t last_activity = 0;    // when the last event came
 bool write_reported = false;  // a failed write was reported; quiet until one succeeds
 
 
-void report_write_failure(const std::string& name) {
+void report_write_failure(const std::string& name, const Failure& why) {
     if (write_reported) return;
     write_reported = true;
-    report_error("Error Writing %s", name.c_str());
+    report_error("Error Writing %s", name.c_str(), why.what.c_str());
 }
 
 std::string slot_journal(int slot) { return work_path + journal_name(slot); }
@@ -74,7 +74,7 @@ void release_slot() {
 
 // Writes the journal for lf, or removes this run's when nothing is left only in swap
 // files. Returns 0 when it could not be written.
-int update_journal(const LevelFile& lf, bool current_kept) {
+int update_journal(const LevelFile& lf, bool current_kept, Failure* why = nullptr) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
     if (!journal.levels.empty() && !claim_slot()) return 0;
     if (journal.levels.empty()) {
@@ -85,7 +85,7 @@ int update_journal(const LevelFile& lf, bool current_kept) {
     }
     const std::string text = journal_text(journal);
     if (journal_ours && text == journal_written) return 1;
-    if (!write_journal(journal)) return 0;
+    if (!write_journal(journal, why)) return 0;
     journal_ours = true;
     journal_written = text;
     return 1;
@@ -207,7 +207,8 @@ void offer_recovery() {
     for (const std::string& name : report.unreadable) report_error("Error Recovering %s", name.c_str());
     // The journal now names what this run holds; a run cut off again finds it the same.
     journal_ours = true;
-    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
     start_keeping(*lf);
     for (int n : report.recovered) {
         if (uint32_t(n) != lf->current_level) continue;
@@ -230,9 +231,11 @@ void recovery_pass(const InputState& in) {
     if (lf->change_count == kept_changes || now - last_activity < RECOVERY_IDLE_MS) return;
     kept_changes = lf->change_count;
     // Without a slot of its own the level would go into another run's swap file.
-    const bool kept = recovery_before_keep() && keep_current_level(*lf);
-    if (!kept) report_write_failure(swap_file_name(int(lf->current_level)));
-    if (!update_journal(*lf, kept)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    const bool kept = recovery_before_keep() && keep_current_level(*lf, &why);
+    if (!kept) report_write_failure(swap_file_name(int(lf->current_level)), why);
+    Failure journal_why;
+    if (!update_journal(*lf, kept, &journal_why)) report_write_failure(JOURNAL_NAME, journal_why);
     else if (kept) write_reported = false;
 }
 
@@ -240,7 +243,8 @@ void recovery_level_switched() {
     LevelFile* lf = open_file();
     if (!lf) return;
     kept_changes = lf->change_count;
-    if (!update_journal(*lf, true)) report_write_failure(JOURNAL_NAME);
+    Failure why;
+    if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
 }
 
 int recovery_keep_for_save() {

@@ -56,18 +56,23 @@ void set_plane_label(int plane) {
 
 // The walk from level to level: one step of `delta` at a time over 0..100 (100 is never a
 // level, so the walk passes from 99 to 0 and back), until a level can be entered. Every
-// slot is tried at most once, so a file with no level to enter ends the walk.
+// slot is tried at most once, so a file with no level to enter ends the walk. A level
+// that cannot be left (its swap file cannot be written) ends it where it is; one that
+// cannot be read has been reported and is passed.
 int walk_levels(int delta) {
     int n = map_view.level_number;
     for (int tries = 0; tries <= LEVEL_COUNT; ++tries) {
         n += delta;
         if (n > LEVEL_COUNT) n = 0;
         if (n < 0) n = LEVEL_COUNT;
-        if (n < LEVEL_COUNT && select_level(n)) {
+        if (n == LEVEL_COUNT) continue;
+        SwitchRefusal refusal = SwitchRefusal::None;
+        if (select_level(n, &refusal)) {
             map_view.level_number = n;
             redraw_map_current();
             return 1;
         }
+        if (refusal == SwitchRefusal::CannotKeep) return 0;
     }
     beep(1);
     return 0;

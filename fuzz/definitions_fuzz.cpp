@@ -1,5 +1,7 @@
 // A definition file (its plane chosen by the first byte, the cell size by the second),
-// then every entry of the tables drawn on the map at that size.
+// then entries of the tables drawn on the map at that size: the first eight, the last
+// four and a few dozen spread between (drawing all of them cost most of an input's time).
+// Asserts: a regular file is read (a bad line is skipped, never the file refused).
 #include <memory>
 
 #include "defs/def_file.h"
@@ -39,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     gfx::set_context(nullptr);
     const int per_row = 640 / cell;
+    const int step = count / 24 + 1;
     for (int code = 0; code < count; ++code) {
+        if (code >= 8 && code < count - 4 && code % step != 0) continue;
         const int column = code % MAP_SIDE, row = code / MAP_SIDE;
         const int shown = code % (per_row * (480 / cell));
         draw_cell_direct(*lf, column, row, shown % per_row, shown / per_row, cell);

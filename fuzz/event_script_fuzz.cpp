@@ -1,4 +1,5 @@
-// The event-script parser, on any text.
+// The event-script parser, on any text. Asserts: a refused script names its line and
+// what is wrong there, and every command kept comes from a line before it.
 #include <string>
 #include <vector>
 

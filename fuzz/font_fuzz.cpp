@@ -1,4 +1,6 @@
-// The PSF font loader, then text in every glyph drawn at two magnifications.
+// The PSF font loader, then text in every glyph drawn at two magnifications. Asserts:
+// the file loader and the parser of the same bytes agree; a font taken has glyphs of a
+// size and its bitmaps hold all of them.
 #include <memory>
 
 #include "fuzz/fuzz_support.h"

@@ -1,6 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <memory>
@@ -91,3 +94,45 @@ void read_demo_definitions() {
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this before it reads its arguments. The targets work in a scratch
+// directory of their own (enter_scratch_directory), so a corpus folder, a dictionary or
+// an artifact prefix given relative to where the fuzzer was started would be looked for
+// in the wrong place, and its seeds silently skipped: they are made absolute here, as is
+// PLANDEX_DATA_DIR.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> kept;
+    kept.reserve(size_t(*argc));
+    const auto absolute = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path a = std::filesystem::absolute(path, ec);
+        return ec ? path : a.string();
+    };
+    for (int i = 1; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        bool changed = false;
+        if (!arg.empty() && arg[0] != '-') {
+            arg = absolute(arg);
+            changed = true;
+        } else {
+            for (const char* flag :
+                 {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir="}) {
+                const std::size_t n = std::strlen(flag);
+                if (arg.compare(0, n, flag) == 0 && arg.size() > n) {
+                    // A prefix ending in "/" names a folder, and must keep its "/".
+                    const bool folder = arg.back() == '/';
+                    arg = flag + absolute(arg.substr(n)) + (folder ? "/" : "");
+                    changed = true;
+                }
+            }
+        }
+        if (!changed) continue;
+        kept.push_back(arg);
+        (*argv)[i] = kept.back().data();
+    }
+    if (const char* dir = std::getenv("PLANDEX_DATA_DIR"); dir && *dir) {
+        static const std::string data = absolute(dir);
+        ::setenv("PLANDEX_DATA_DIR", data.c_str(), 1);
+    }
+    return 0;
+}

@@ -1,5 +1,10 @@
-// The level file: header and directory, every used level read and switched to, then the
-// whole file saved under a new name and read back with the same levels.
+// The level file: header and directory, every used level read and the first few
+// switched to, then the whole file saved under a new name and read back with the same
+// levels. Asserts: an existing file gives an image; switching to a level succeeds exactly
+// when reading it does, with the same planes; a failed save gives a reason and leaves no
+// file, temporary or not, and the image's name as it was; a saved file opens, with the
+// same used flags and every level read back the same. A switch counts the level's cells
+// for the statistics, the greater part of an input's cost: four of them are enough.
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!lf->is_open) return 0;
     static MapPlane planes[LEVEL_COUNT][PLANE_COUNT];
     bool readable[LEVEL_COUNT] = {};
+    int switches = 0;
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         if (!lf->directory[n].used) continue;
         readable[n] = load_level_planes(*lf, n, planes[n]) == 1;
+        if (++switches > 4) continue;
         const int switched = switch_level(*lf, n, 0);
         fuzz::check(switched == int(readable[n]), "switching disagrees with reading the level");
         if (switched) fuzz::check(same_planes(lf->planes, planes[n]), "switching gave other planes");

@@ -22,6 +22,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "pick/pick_file.h"
 #include "pick/pick_lists.h"
 #include "resources/wad.h"
@@ -157,8 +158,32 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "level%03d.lvl", n);
         if (switch_level(*lf, n, 0) && write_level_file(*lf, name, 0)) {
-            seed("single_level", name, read_all(work_path + name));
+            const Bytes single = read_all(work_path + name);
+            seed("single_level", name, single);
+            seed("import", name, single);
+            // A journal naming the level (and one more), then its swap file.
+            RecoveryJournal journal;
+            journal.level_file = "fuzz.rtl";
+            journal.levels = {0, n == 0 ? 3 : n};
+            const std::string text = journal_text(journal);
+            Bytes j(text.begin(), text.end());
+            j.push_back(0);
+            j.insert(j.end(), single.begin(), single.end());
+            seed("journal", std::string(name) + ".jnl", j);
             fs::remove(work_path + name);
+            // The level's planes as cells for the map picture, with cell size 3 and the
+            // default display options, and with everything shown at size 6.
+            // (the target draws the top-left 16 x 16 cells, from the 24 x 24 it takes).
+            Bytes cells;
+            for (int p = 0; p < PLANE_COUNT; ++p)
+                for (std::size_t r = 0; r < 24; ++r)
+                    for (std::size_t c = 0; c < 24; ++c) {
+                        const uint16_t v = lf->planes[p].cells[r * MAP_SIDE + c];
+                        cells.push_back(uint8_t(v));
+                        cells.push_back(uint8_t(v >> 8));
+                    }
+            seed("map_picture", std::string(name) + ".3", prefixed({0, 1 | 4}, cells));
+            seed("map_picture", std::string(name) + ".6", prefixed({3, 31}, cells));
         }
         // The first levels as Tiled maps (tiles undrawn: the reader needs only their
         // codes), level 0 also in each other form Tiled writes.

@@ -1,4 +1,6 @@
 // The pick file reader against the demo definitions' full lists, and the lists it makes.
+// Asserts: a refused file gives a reason; the lists made stay within their size, and
+// written out they read back.
 #include <memory>
 #include <span>
 #include <string>

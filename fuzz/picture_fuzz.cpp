@@ -1,5 +1,6 @@
 // Each picture kind's decoder (the kind chosen by the first byte), then the fitting and
-// scaling the viewer applies, for a fit size from the next two bytes.
+// scaling the viewer applies, for a fit size from the next two bytes. Asserts: a decoded
+// picture lies within its frame, and its fitted size within 1..the frame.
 #include <memory>
 #include <span>
 

@@ -1,4 +1,5 @@
-// The preferences reader on any text; what it kept, written and read again, stays the same.
+// The preferences reader on any text. Asserts: no setting is longer than its field, and
+// what it kept, written and read again, stays the same.
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,6 @@
 // The RLEW expander on any stream and tag, and the codec's round trip on what it gave.
+// Asserts: a compressed plane fits its bound, describes every cell, and expands to the
+// plane it was made from.
 #include <cstring>
 #include <vector>
 

@@ -55,6 +55,11 @@ int link_file(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str());
 }
 
+int change_mode(const std::string& path, mode_t mode) {
+    if (hooked(IoStep::Mode, path)) return -1;
+    return ::chmod(path.c_str(), mode);
+}
+
 int unlink_file(const std::string& path) {
     if (hooked(IoStep::Remove, path)) return -1;
     return ::unlink(path.c_str());
@@ -502,14 +507,25 @@ int write_pending_by(const std::string& path, const std::function<int(PendingWri
         discard(pending);
         return failed(why, path, step, error);
     }
-    // Keep the mode of the file being replaced; mkstemp made the new one private.
+    // Keep the mode of the file being replaced; mkstemp made the new one private. A new
+    // file left private would quietly take the old one's readers away, so a mode that
+    // cannot be learnt or given fails the write.
     mode_t mask = ::umask(0);
     ::umask(mask);
     mode_t mode = 0666 & ~mask;
     struct stat st;
-    if (::stat(pending.target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    ::chmod(temp.c_str(), mode);
     pending.temp = temp;
+    if (::stat(pending.target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    else if (errno != ENOENT) {
+        const int error = errno;
+        discard(pending);
+        return failed(why, path, "finding out the old file's permissions", error);
+    }
+    if (change_mode(temp, mode) != 0) {
+        const int error = errno;
+        discard(pending);
+        return failed(why, path, "giving the new file the old one's permissions", error);
+    }
     return 1;
 }
 

@@ -11,6 +11,7 @@ enum class IoStep {
     Link,    // a second name for a file
     Rename,  // putting a file in place under another name
     Remove,  // removing a name
+    Mode,    // giving a new file its permissions (chmod)
 };
 
 // Called before each step with the name it concerns. Returns 0 to let the step run, or an

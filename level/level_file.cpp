@@ -42,7 +42,45 @@ void count_in(uint16_t* codes, std::size_t code_count, uint16_t* kinds, std::siz
 
 }  // namespace
 
-std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) {
+int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* scratch,
+                     std::string& reason) {
+    if (n < 0 || n >= LEVEL_COUNT) {
+        reason = "no such level";
+        return 0;
+    }
+    const LevelHeader& h = lf.directory[n];
+    if (!h.used) return 1;
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        const std::string plane = "level " + std::to_string(n) + " plane " + std::to_string(p) + ": ";
+        const uint64_t offset = h.plane_offset[p], length = h.plane_length[p];
+        // Planes follow the directory; one inside the header or the directory is no plane.
+        if (offset < DIRECTORY_END) {
+            reason = plane + "data at " + std::to_string(offset) + " lies inside the header and directory";
+            return 0;
+        }
+        if (length % 2 != 0) {
+            reason = plane + "length " + std::to_string(length) + " is no whole number of words";
+            return 0;
+        }
+        std::size_t cells = 0;
+        std::string error;
+        if (!read_plane(in, h.plane_offset[p], h.plane_length[p], rlew_tag_of(h), scratch[p], cells, error)) {
+            reason = plane + error;
+            return 0;
+        }
+        // The stream of a level's plane describes exactly its cells; one that ends early
+        // or runs on is the sign of bytes that were never a plane (or were changed since,
+        // as a line-end conversion does).
+        if (cells != PLANE_CELLS) {
+            reason = plane + "the data describes " + std::to_string(cells) + " cells, not " +
+                     std::to_string(PLANE_CELLS);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, int check_levels) {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (!lf) {
         failed(why, level_path(std::string(name)), "opening", ENOMEM);
@@ -69,6 +107,22 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why) 
         if (!decode_level_header(entry, lf->directory[n])) {
             failed(why, path, "reading the directory", "entry " + std::to_string(n) + " is short");
             return lf;
+        }
+    }
+    // Checked before anything is shown: a text file, a picture or a damaged level file
+    // would otherwise show as a blank or garbage map, or its levels pass for unused.
+    if (check_levels) {
+        std::unique_ptr<MapPlane[]> scratch(new (std::nothrow) MapPlane[PLANE_COUNT]);
+        if (!scratch) {
+            failed(why, path, "checking the levels", ENOMEM);
+            return lf;
+        }
+        for (int n = 0; n < LEVEL_COUNT; ++n) {
+            std::string reason;
+            if (!check_level_slot(*lf, in, n, scratch.get(), reason)) {
+                failed(why, path, "not a level file", reason);
+                return lf;
+            }
         }
     }
     lf->is_open = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/failure.h"
+#include "io/file_io.h"
 #include "level/edit_history.h"
 #include "level/level_counts.h"
 #include "level/level_header.h"
@@ -73,8 +74,16 @@ extern std::unique_ptr<LevelFile> level_file;
 
 // Reads header and directory of level_path(name). Always returns an image (null only
 // when memory is short); its is_open is 0 when the file is missing, no regular file or
-// short, with the reason in *why. Caller owns.
-std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr);
+// short, with the reason in *why. With check_levels 1 a file that is no level file is
+// refused as well: a used slot that check_level_slot refuses. Caller owns.
+std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr,
+                                           int check_levels = 1);
+
+// 1 when used slot n of the image can be read as one level from `in` (its file): each
+// plane lies inside the file after the directory, has an even length no longer than a
+// plane's data can be, and expands to exactly one plane. An unused slot passes. 0, with
+// the reason, when not; `scratch` (3 planes) is overwritten.
+int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* scratch, std::string& reason);
 
 // An image of a file that does not exist yet: every slot empty, is_open 1. Fill levels
 // with switch_level(lf, n, 1) and the whole-level operations, then save_level_file.

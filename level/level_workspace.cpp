@@ -54,6 +54,17 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, name, "writing a level file", "the current level has no valid number");
     std::string path = (to_export_dir ? export_path : work_path) + std::string(name);
+    // An export over the open level file (by whatever name it is reached) would leave one
+    // level where a hundred were, and the levels not in memory are read from that file.
+    if (to_export_dir) {
+        for (const std::string* open : {&lf.given_name, &lf.file_name}) {
+            const int same = same_file_checked(path, level_path(*open), why);
+            if (same < 0) return 0;
+            if (same)
+                return failed(why, path, "exporting the level",
+                              "it is the open level file " + *open + ", whose other levels would be lost");
+        }
+    }
     try {
         LevelHeader h = lf.directory[lf.current_level];
         const uint16_t tag = rlew_tag_of(h);
@@ -89,20 +100,36 @@ int read_level_file(LevelFile& lf, std::string_view name, int from_export_dir, F
     return 1;
 }
 
-int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why) {
+int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why, SwitchRefusal* refusal) {
+    SwitchRefusal local;
+    SwitchRefusal& r = refusal ? *refusal : local;
+    r = SwitchRefusal::None;
     const std::string step = "switching to level " + std::to_string(n);
-    if (n < 0 || n >= LEVEL_COUNT) return failed(why, lf.file_name, step, "there is no such level");
+    if (n < 0 || n >= LEVEL_COUNT) {
+        r = SwitchRefusal::NoSuchLevel;
+        return failed(why, lf.file_name, step, "there is no such level");
+    }
     LevelHeader& entry = lf.directory[n];
     LevelState& target = lf.level_state[n];
     // A modified level holds data even if its slot was never marked used.
     const bool has_data = entry.used != 0 || target.modified != 0;
-    if (!has_data && !allow_unused) return failed(why, lf.file_name, step, "the level is empty");
+    if (!has_data && !allow_unused) {
+        r = SwitchRefusal::EmptySlot;
+        return failed(why, lf.file_name, step, "the level is empty");
+    }
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
-    if (!got) return failed(why, lf.file_name, step, ENOMEM);
-    if (!leave_current(lf, why)) return 0;
+    if (!got) {
+        r = SwitchRefusal::CannotRead;
+        return failed(why, lf.file_name, step, ENOMEM);
+    }
+    if (!leave_current(lf, why)) {
+        r = SwitchRefusal::CannotKeep;
+        return 0;
+    }
 
     if (has_data) {
         // Read into scratch first, so a level that cannot be read changes nothing.
+        r = SwitchRefusal::CannotRead;
         if (target.modified) {
             LevelHeader swap_header;
             if (target.swap_name.empty())
@@ -120,6 +147,7 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why) {
                               report.error);
             }
         }
+        r = SwitchRefusal::None;
         take_planes(lf, *got);
     } else {
         entry.rlew_tag = NEW_LEVEL_TAG;

@@ -9,12 +9,21 @@
 // Each operation that can fail takes an optional Failure* that gets the file, the step
 // and the system's reason.
 
+// Why switch_level refused: what the caller may take for "no level there" and what is
+// a failure to be reported.
+enum class SwitchRefusal {
+    None,
+    NoSuchLevel,  // n outside 0..99
+    EmptySlot,    // an empty slot while allow_unused is 0
+    CannotKeep,   // the level being left could not be written to its swap file
+    CannotRead,   // the target's data could not be read
+};
+
 // Makes level n current, first writing the level being left to its swap file when it is
 // modified; the undo history starts empty. Returns 1, or 0 with the previous level still
-// current and its planes and history kept: n outside 0..99, an empty slot while
-// allow_unused is 0, a swap file that cannot be written, or the target's data that
-// cannot be read.
-int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr);
+// current and its planes and history kept, *refusal (when given) saying why.
+int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why = nullptr,
+                 SwitchRefusal* refusal = nullptr);
 
 // Which names this run's swap files and recovery journal have: 0 the plain ones, k > 0
 // those of slot k, for a run that shares its working directory with another run or with

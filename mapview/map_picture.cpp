@@ -20,7 +20,7 @@ int whole_eights(long long cells) {
 }
 
 // One piece: cells (c0, r0) on, `width` x `height` pixels, copied into the band at x.
-bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int size, int reach,
+bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int size, int reach, int last,
                 std::vector<uint8_t>& band, int side) {
     gfx::Context* c = gfx::create_context(width, height);
     if (!c) return false;
@@ -31,8 +31,7 @@ bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int 
     gfx::Context* const selected = gfx::current_context();
     gfx::set_context(c);
     const CellBox cells{std::max(0, c0 - reach), std::max(0, r0 - reach),
-                        std::min(MAP_SIDE - 1, c0 + columns - 1 + reach),
-                        std::min(MAP_SIDE - 1, r0 + rows - 1 + reach)};
+                        std::min(last, c0 + columns - 1 + reach), std::min(last, r0 + rows - 1 + reach)};
     draw_map_area(lf, c0, r0, cells, size, lf.grid ? GRID_COLOUR : -1);
     gfx::set_context(selected);
     const int x = c0 * size;
@@ -47,10 +46,17 @@ bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int 
 
 int map_picture_side(int cell_size) { return MAP_SIDE * cell_size + 1; }
 
+int map_picture_side(const MapPictureOptions& o) {
+    if (o.cell_size < MIN_CELL_SIZE || o.cell_size > MAX_CELL_SIZE) return 0;
+    if (o.cells < 8 || o.cells > MAP_SIDE || o.cells % 8 != 0) return 0;
+    return o.cells * o.cell_size + 1;
+}
+
 int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band) {
     const int size = o.cell_size;
-    if (size < MIN_CELL_SIZE || size > MAX_CELL_SIZE) return 0;
-    const int side = map_picture_side(size);
+    const int side = map_picture_side(o);
+    if (side == 0) return 0;
+    const int cells = o.cells;
     const int piece = std::clamp(o.piece_side, 1, gfx::MAX_CONTEXT_SIDE);
     // A piece with the closing grid line stays within the kit's largest context; eight
     // cells of 200 pixels always do.
@@ -68,14 +74,14 @@ int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPicture
 
     int ok = 1;
     std::vector<uint8_t> pixels;
-    for (int r0 = 0; ok && r0 < MAP_SIDE; r0 += band_rows) {
+    for (int r0 = 0; ok && r0 < cells; r0 += band_rows) {
         // The last band and the last piece of a band take the closing grid line too.
         const int y = r0 * size;
-        const int height = r0 + band_rows >= MAP_SIDE ? side - y : band_rows * size;
+        const int height = r0 + band_rows >= cells ? side - y : band_rows * size;
         pixels.assign(static_cast<size_t>(side) * height, 0);
-        for (int c0 = 0; ok && c0 < MAP_SIDE; c0 += piece_cells) {
-            const int width = c0 + piece_cells >= MAP_SIDE ? side - c0 * size : piece_cells * size;
-            ok = draw_piece(lf, c0, r0, width, height, size, reach, pixels, side) ? 1 : 0;
+        for (int c0 = 0; ok && c0 < cells; c0 += piece_cells) {
+            const int width = c0 + piece_cells >= cells ? side - c0 * size : piece_cells * size;
+            ok = draw_piece(lf, c0, r0, width, height, size, reach, cells - 1, pixels, side) ? 1 : 0;
         }
         if (ok) ok = band(pixels.data(), height, y) ? 1 : 0;
     }

@@ -19,10 +19,15 @@ struct MapPictureOptions {
     // least eight rows and columns of cells.
     std::size_t band_pixels = std::size_t{16} << 20;
     int piece_side = 16384;
+    // Only the top-left cells x cells of the level (8..128, a multiple of 8), as a view
+    // of that size shows them: a part drawn where the whole would cost too much.
+    int cells = 128;
 };
 
 // Width and height of a level picture: 128 cells and one pixel for the closing grid line.
 int map_picture_side(int cell_size);
+// The same for the options' cells (0 for a cell size or cell count they do not take).
+int map_picture_side(const MapPictureOptions& o);
 
 // Gets one band of the picture: `rows` rows from row y on, each map_picture_side pixels
 // of kit colour numbers, one after the other. Returns 0 to stop the drawing.
@@ -31,5 +36,5 @@ using MapPictureBand = std::function<int(const uint8_t* pixels, int rows, int y)
 // Draws the level lf's planes hold, band by band from the top, with the colours of
 // ColourTable and the marks of draw_text_options' font (none without one), handing every
 // band to `band`. lf's view links and grid flag are as before when it returns. Returns 0
-// when cell_size lies outside 3..200 or `band` returned 0; else 1.
+// when cell_size lies outside 3..200, cells is not taken, or `band` returned 0; else 1.
 int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band);

@@ -24,7 +24,9 @@
 #include "mapview/edit_mode.h"
 #include "resources/wad_viewer.h"
 #include "ui/beep.h"
+#include "ui/file_choices.h"
 #include "ui/dialog_boxes.h"
+#include "ui/text_edit.h"
 
 PickWindow pick_window;
 
@@ -552,16 +554,30 @@ void show_pick_list_now() {
 }
 
 int ask_pick_file_name() {
-    return input_text(pick_window.pick_file_name, PICK_FILE_NAME_LENGTH, "Enter PICK file name");
+    // Pick files lie in the working directory.
+    const FileChoices files{"", {".pic"}, {}, false};
+    return run_input_dialog(INPUT_FILE_NAME, pick_window.pick_file_name, PICK_FILE_NAME_LENGTH,
+                            "Enter PICK file name", "****  Text Input  ****", &files);
 }
+
+namespace {
+
+// The designed box, with the reason under it and on standard error.
+void report_pick_failure(const Failure& why) {
+    std::fprintf(stderr, "Error opening file!: %s\n", why.what.c_str());
+    titled_box("**** Message ****", "Error opening file!", why.what.c_str());
+}
+
+}  // namespace
 
 void save_pick_file() {
     if (!ask_pick_file_name()) return;
     const std::string text = format_pick_file(pick_window.lists);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     // The old file stays whole until the new one is complete on disk.
-    if (!replace_file(pick_window.pick_file_name, bytes)) {
-        message_box("Error opening file!");
+    Failure failure;
+    if (!replace_file(pick_window.pick_file_name, bytes, &failure)) {
+        report_pick_failure(failure);
         return;
     }
     show_pick_list_now();
@@ -572,8 +588,9 @@ void load_pick_file() {
     if (!ask_pick_file_name()) return;
     const std::string name = pick_window.pick_file_name;
     InputFile file;
-    if (!open_input(name, file)) {
-        message_box("Error opening file!");
+    Failure failure;
+    if (!open_input(name, file, &failure)) {
+        report_pick_failure(failure);
         return;
     }
     std::vector<uint8_t> bytes;

@@ -104,7 +104,14 @@ std::string printable(const char* name) {
 }
 
 int list(LevelFile& lf) {
-    int used = 0;
+    InputFile in;
+    Failure why;
+    if (!open_input(level_path(lf.file_name), in, &why)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    auto scratch = std::make_unique<MapPlane[]>(PLANE_COUNT);
+    int used = 0, bad = 0;
     std::printf("slot  %-24s  %6s %6s %6s\n", "name", "map", "obj", "lhv");
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelHeader& h = lf.directory[n];
@@ -112,9 +119,18 @@ int list(LevelFile& lf) {
         ++used;
         std::printf("%4d  %-24s  %6u %6u %6u\n", n, printable(h.name).c_str(), unsigned(h.plane_length[0]),
                     unsigned(h.plane_length[1]), unsigned(h.plane_length[2]));
+        // A slot that is no level is marked, so that a file of garbage is not listed as
+        // a hundred levels.
+        std::string reason;
+        if (!check_level_slot(lf, in, n, scratch.get(), reason)) {
+            ++bad;
+            std::printf("      cannot be read: %s\n", reason.c_str());
+        }
     }
-    std::printf("%d used level%s\n", used, used == 1 ? "" : "s");
-    return 0;
+    std::printf("%d used level%s", used, used == 1 ? "" : "s");
+    if (bad) std::printf(", %d cannot be read", bad);
+    std::printf("\n");
+    return bad ? 1 : 0;
 }
 
 // The three tables as the editor fills them at start-up, but a file that cannot be read
@@ -553,7 +569,9 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
-    std::unique_ptr<LevelFile> lf = open_level_file(file, &why);
+    // The tool says what is wrong slot by slot (list and check) or level by level
+    // (render), so it takes a file the editor would refuse whole.
+    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());

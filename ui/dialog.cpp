@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,11 @@ using gfx::KEY_ESCAPE;
 using gfx::KEY_LEFT;
 using gfx::KEY_RIGHT;
 
+namespace {
+// More characters than any screen shows in a field.
+constexpr std::size_t FIELD_WIDEST = 1024;
+}  // namespace
+
 Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const char* title_,
                const char* message_, int kind_, int has_input_, gfx::Context* parent, const char* detail_)
     : has_input(has_input_),
@@ -36,7 +42,6 @@ Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const c
     copy_text(title, sizeof title, title_);
     copy_text(message, sizeof message, message_);
     copy_text(detail, sizeof detail, detail_ ? detail_ : "");
-    field_text[0] = 0;
     const int sw = gfx::screen_width(), sh = gfx::screen_height();
     int detail_length = static_cast<int>(std::strlen(detail));
     // A reason that is wider than the screen keeps its end, where the system's words are.
@@ -146,7 +151,7 @@ void Dialog::draw_texts() {
 
 int Dialog::set_input_text(const char* text) {
     if (!has_input) return 0;
-    copy_text(field_text, sizeof field_text, text);
+    field_text = text ? text : "";
     return 1;
 }
 
@@ -154,17 +159,26 @@ int Dialog::draw_input(int cursor) {
     if (!has_input || !field_context) return 0;
     gfx::set_context(field_context);
     gfx::hide_cursor();
-    const int len = static_cast<int>(std::strlen(field_text));
+    const int len = static_cast<int>(field_text.size());
+    // The window of the text that shows follows the cursor, so a name longer than the
+    // field can be seen and edited whole.
+    // A field of the fixed-size prompts (field_chars 0) draws as it always did, from the start.
+    const int shown = field_chars > 0 ? field_chars : len + 1;
+    if (field_chars <= 0) field_scroll = 0;
+    if (cursor >= 0 && cursor < field_scroll) field_scroll = cursor;
+    if (cursor >= field_scroll + shown) field_scroll = cursor - shown + 1;
+    if (field_scroll > std::max(0, len + 1 - shown)) field_scroll = std::max(0, len + 1 - shown);
     const int y = char_height + 3;
-    for (int i = 0; i < len; ++i)
-        gfx::draw_char(static_cast<unsigned char>(field_text[i]), (i + 1) * char_width + 2, y,
+    const int end = std::min(len, field_scroll + shown);
+    for (int i = field_scroll; i < end; ++i)
+        gfx::draw_char(static_cast<unsigned char>(field_text[i]), (i - field_scroll + 1) * char_width + 2, y,
                        input_text_options);
     if (cursor >= 0 && cursor <= len) {
         gfx::TextOptions underlined = input_text_options;
         underlined.fg |= gfx::TEXT_UNDERLINE;
         // At the end the cursor is an underlined blank, character 0.
         const int ch = cursor < len ? static_cast<unsigned char>(field_text[cursor]) : 0;
-        gfx::draw_char(ch, (cursor + 1) * char_width + 2, y, underlined);
+        gfx::draw_char(ch, (cursor - field_scroll + 1) * char_width + 2, y, underlined);
     }
     gfx::show_cursor();
     return 1;
@@ -209,6 +223,16 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
     if (!has_input || !text) return 0;
     if (max_len < 0) max_len = 0;
     if (max_len > DIALOG_MAX_INPUT) max_len = DIALOG_MAX_INPUT;
+    std::string edited = text;
+    const int r = edit_input(in, type, edited, static_cast<std::size_t>(max_len), -1);
+    // Typing stops at max_len, so the result is never longer than the longer of max_len
+    // and the text the buffer started with: it fits.
+    if (r) std::memcpy(text, edited.c_str(), edited.size() + 1);
+    return r;
+}
+
+int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t max_len, int shown) {
+    if (!has_input) return 0;
 
     input_text_options.font = main_text_options.font;
     input_text_options.x_mag = input_text_options.y_mag = 1;
@@ -216,8 +240,16 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
     input_text_options.x_align = gfx::ALIGN_CENTER;
     input_text_options.y_align = gfx::ALIGN_CENTER;
 
-    int fw = (max_len + 2) * char_width;
+    // shown < 0: a prompt of the fixed size max_len, whose field never scrolls.
+    const bool scrolls = shown >= 0;
+    if (!scrolls) shown = static_cast<int>(std::min<std::size_t>(max_len, DIALOG_MAX_INPUT));
+    else if (text.size() > static_cast<std::size_t>(shown))
+        shown = static_cast<int>(std::min<std::size_t>(text.size(), FIELD_WIDEST));
+    int fw = (shown + 2) * char_width;
     if (fw > width - 4 * char_width) fw = width - 4 * char_width;
+    // The characters that fit beside the cursor's blank; the text scrolls past that.
+    field_chars = scrolls ? (char_width > 0 ? std::max(1, fw / char_width - 1) : shown + 1) : 0;
+    field_scroll = 0;
     // A sunken black field; a new edit replaces the field of the last one.
     const WindowStyle field_look{.frame_width = 1,
                                  .outline_colour = 0,
@@ -238,21 +270,59 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
     field_context = field->get_context();
 
     const std::string kept = text;
-    int len = static_cast<int>(std::strlen(text));
+    int len = static_cast<int>(text.size());
     int cursor = len;
     int replace = 1;
 
     // Untouched, the text shows in colour 0 on colour 1; once edited, 1 on 0.
     input_text_options.fg = table_colour(0);
     input_text_options.bg = table_colour(1);
-    set_input_text(text);
+    set_input_text(text.c_str());
     draw_input(cursor);
+
+    // The list under a name prompt follows the text; Enter takes its chosen line.
+    int sx1 = 0, sx2 = 0, sy1 = 0, sy2 = 0;
+    window->get_screen_rect(&sx1, &sx2, &sy1, &sy2);
+    const auto list_names = [&] {
+        if (names) show_name_list(*names, text, (sx1 + sx2) / 2, sx2 - sx1 + 1, sy1, sy2, screen_context);
+    };
+    list_names();
 
     int result = 0;
     for (;;) {
         in.poll();
         int pending = 0;
         if (in.kind() & gfx::EV_KEY) in.key(&pending);
+        if (names && pending) {
+            const bool up = is_cursor_key(pending, gfx::KEY_UP), down = is_cursor_key(pending, gfx::KEY_DOWN);
+            std::string taken;
+            if (up || down) {
+                move_name_choice(*names, up ? -1 : 1);
+                continue;
+            }
+            if (pending == gfx::KEY_TAB) taken = complete_name(*names, text);
+            else if (pending == KEY_ENTER && names->chosen >= 0) taken = names->names[names->chosen];
+            if (!taken.empty() && taken.size() <= max_len) {
+                const bool folder = taken.back() == '/';
+                text = taken;
+                len = static_cast<int>(text.size());
+                cursor = len;
+                replace = 0;
+                input_text_options.fg = table_colour(1);
+                input_text_options.bg = table_colour(0);
+                set_input_text(text.c_str());
+                field->draw_frame();
+                draw_input(cursor);
+                // A file chosen is the answer; a folder is gone into, listing its files.
+                if (pending == KEY_ENTER && !folder) {
+                    result = ANSWER_OK;
+                    break;
+                }
+                list_names();
+                continue;
+            }
+            if (pending == gfx::KEY_TAB) continue;
+        }
         if (any_button_hit(in)) {
             result = button_result(in);
             if (result > 0) break;
@@ -270,42 +340,45 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
             replace = 0;
         } else if (key == KEY_BACKSPACE) {
             if (replace) {
-                text[0] = 0;
+                text.clear();
                 cursor = 0;
                 replace = 0;
             }
             if (cursor > 0) {
-                delete_char(text, cursor - 1);
+                text.erase(static_cast<std::size_t>(cursor - 1), 1);
                 --cursor;
             }
         } else if (is_cursor_key(key, KEY_DELETE)) {
-            if (cursor <= len) delete_char(text, cursor);
+            if (cursor < static_cast<int>(text.size())) text.erase(static_cast<std::size_t>(cursor), 1);
             replace = 0;
         } else {
             if (replace) {
-                text[0] = 0;
+                text.clear();
                 cursor = 0;
                 len = 0;
             }
-            if (len < max_len) {
+            if (static_cast<std::size_t>(len) < max_len) {
                 if (key_passes(type, key)) {
-                    insert_char(key, text, cursor);
+                    text.insert(static_cast<std::size_t>(cursor), 1, static_cast<char>(key & 0xff));
                     ++cursor;
                 } else if ((type == INPUT_DECIMAL || type == INPUT_DECIMAL_TEXT) && replace) {
-                    insert_char('-', text, cursor);
+                    text.insert(static_cast<std::size_t>(cursor), 1, '-');
                     ++cursor;
                 }
                 replace = 0;
             }
         }
-        len = static_cast<int>(std::strlen(text));
+        const bool changed = text != field_text;
+        len = static_cast<int>(text.size());
         if (cursor > len) cursor = len;
-        set_input_text(text);
+        set_input_text(text.c_str());
         field->draw_frame();
         draw_input(cursor);
+        if (changed) list_names();
     }
+    if (names) hide_name_list(*names);
     if (result == ANSWER_CANCEL) {
-        std::memcpy(text, kept.c_str(), kept.size() + 1);
+        text = kept;
         return 0;
     }
     return 1;

@@ -1,10 +1,13 @@
 // The modal dialog: a window centred on the screen with a title, a message, an optional
 // one-line input field and one to three push buttons.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "gfx/context.h"
 #include "gfx/font.h"
+#include "ui/name_list.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
 
@@ -41,11 +44,15 @@ public:
     void draw_texts();
     // Copies text into field_text; 0 (copying nothing) without an input field.
     int set_input_text(const char* text);
-    // Draws field_text with the cursor as an underline; 0 before the field exists.
+    // Draws field_text with the cursor as an underline, scrolled sideways so that the
+    // cursor shows when the text is wider than the field; 0 before the field exists.
     int draw_input(int cursor);
     // Runs the field over text (a buffer of at least max_len + 1 bytes, max_len at most
     // 127) with the keys of the type: 1 accepted, 0 cancelled (text as it was) or no field.
     int edit_input(InputState& in, int type, char* text, int max_len);
+    // The same over a text of up to max_len characters, in a field as wide as `shown`
+    // characters (or the text, when longer; never wider than the box) that scrolls.
+    int edit_input(InputState& in, int type, std::string& text, std::size_t max_len, int shown);
     // Non-zero when a button claims the event (Escape counts as Ok's in a box with only Ok).
     int any_button_hit(const InputState& in);
     // 0, or the answer of the claimed button once its press counts.
@@ -54,7 +61,9 @@ public:
     char title[DIALOG_TEXT_SIZE];
     char message[DIALOG_TEXT_SIZE];
     char detail[DIALOG_TEXT_SIZE];  // the second message line; empty: none
-    char field_text[DIALOG_TEXT_SIZE];
+    std::string field_text;
+    int field_chars = 0;   // characters the field shows at once
+    int field_scroll = 0;  // the first character shown
     int has_input;
     gfx::TextOptions text_options;
     gfx::TextOptions input_text_options;
@@ -70,6 +79,8 @@ public:
     gfx::Context* context = nullptr;
     gfx::Context* field_context = nullptr;
     int text_colour, interior_colour, back_colour;
+    // Set before edit_input for a name prompt: the list of files under it, Tab completion.
+    std::unique_ptr<NameList> names;
 
 private:
     bool lone_ok_escape(const InputState& in) const;

@@ -48,16 +48,42 @@ int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, D
 
 int ask_yes_no_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL); }
 
-int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title) {
+int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title,
+                     const FileChoices* choices) {
     if (!input || !screen_context || !text) return 0;
     Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, prompt, DIALOG_OK_CANCEL, 1,
                   screen_context);
+    if (choices) dialog.names = std::make_unique<NameList>(NameList{*choices, {}, -1, 0, nullptr});
     dialog.show();
     return dialog.edit_input(*input, type, text, max_len);
 }
 
 int input_text(char* text, int max_len, const char* prompt) {
     return run_input_dialog(INPUT_ANY, text, max_len, prompt, "****  Text Input  ****");
+}
+
+int input_file_name(std::string& name, int shown, const char* prompt, const FileChoices* choices) {
+    if (!input || !screen_context) return 0;
+    Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, "****  Text Input  ****", prompt,
+                  DIALOG_OK_CANCEL, 1, screen_context);
+    if (choices) dialog.names = std::make_unique<NameList>(NameList{*choices, {}, -1, 0, nullptr});
+    dialog.show();
+    return dialog.edit_input(*input, INPUT_FILE_NAME, name, FILE_NAME_MAX, shown);
+}
+
+int usable_file_name(const std::string& name) {
+    bool control = false;
+    for (unsigned char c : name) control = control || c < 32 || c == 127;
+    if (!control) return 1;
+    std::string shown;
+    for (unsigned char c : name) {
+        char hex[8];
+        if (c < 32 || c == 127) std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        else std::snprintf(hex, sizeof hex, "%c", c);
+        shown += hex;
+    }
+    report_error("%s", "A file name cannot hold control characters", shown.c_str());
+    return 0;
 }
 
 int input_alpha(char* text, int max_len, const char* prompt) {

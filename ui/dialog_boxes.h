@@ -2,6 +2,10 @@
 // screen_context, runs it on the global input and deletes it, which puts the screen back.
 // Without a screen or input (before start-up) they show nothing and return 0.
 #pragma once
+#include <cstddef>
+#include <string>
+
+struct FileChoices;
 
 void message_box(const char* text);  // "**** Message ****" with "O^k" (Alt-O, Enter, Escape)
 // message_box under its own title; `detail`, when not null or empty, is a second line.
@@ -24,8 +28,21 @@ int ask_yes_no_cancel(const char* text);
 
 // Edits text (a buffer of at least max_len + 1 bytes, max_len at most 127) under the
 // character class of type (text_edit.h). 1 accepted; 0 cancelled, text as it was.
-int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title);
+// `choices`, when given, lists the matching files under the field (Up, Down, Enter) and
+// lets Tab complete the name (ui/file_choices.h).
+int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title,
+                     const FileChoices* choices = nullptr);
 int input_text(char* text, int max_len, const char* prompt);
+// The longest file name or path a name prompt takes: the system's limit.
+constexpr std::size_t FILE_NAME_MAX = 4095;
+// A name prompt ("****  Text Input  ****"): printable characters only, up to
+// FILE_NAME_MAX, in a field `shown` characters wide that scrolls. 1 accepted with `name`
+// set; 0 cancelled, name as it was.
+int input_file_name(std::string& name, int shown, const char* prompt, const FileChoices* choices = nullptr);
+// 1 when name may be given to a file; 0 after a box saying why (a control character,
+// which can arrive through a pasted or dropped name or a command line), also on
+// standard error.
+int usable_file_name(const std::string& name);
 int input_alpha(char* text, int max_len, const char* prompt);
 int input_alphanumeric(char* text, int max_len, const char* prompt);
 int input_decimal_text(char* text, int max_len, const char* prompt);

@@ -8,11 +8,15 @@ struct FileChoices {
     std::string folder;                   // where a bare name is looked for: "" here, else ending in "/"
     std::vector<std::string> extensions;  // ".rtl", ".lvl" ...; empty: any file
     std::vector<std::string> first;       // names shown before the folder's (recent files), as typed
+    // A name with a directory part is taken as given, relative to the current directory,
+    // as the level file's name is; otherwise it lies in `folder` too.
+    bool paths_as_given = false;
 };
 
 // The names the prompt may take for `typed`: the entries of `first` that start with it,
 // then the regular files and folders (shown with a "/" after them) of the folder that
-// `typed` names (its directory part joined to choices.folder) whose names start with its
+// `typed` names (its directory part joined to choices.folder, or as given with
+// paths_as_given) whose names start with its
 // last part, of the right extensions, in name order; names with control characters and
 // hidden files (unless typed with their dot) are left out. At most `limit` names; none
 // when the folder cannot be read.

@@ -24,8 +24,19 @@ int key_passes(int type, int key) {
         case INPUT_DECIMAL_TEXT: return is_digit(key);
         case INPUT_HEX:
         case INPUT_HEX_TEXT: return is_hex_digit(key);
+        // Tab, Escape and Ctrl letters arrive as low codes too; in a file name they would
+        // make files nobody can type the name of.
+        case INPUT_FILE_NAME: return key >= 32 && key < 127;
         default: return 0;
     }
+}
+
+int has_control_char(const char* text) {
+    for (const char* p = text; p && *p; ++p) {
+        const int c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == 127) return 1;
+    }
+    return 0;
 }
 
 int parse_hex(const char* text) {

@@ -10,6 +10,7 @@ enum InputType {
     INPUT_DECIMAL_TEXT = 4,
     INPUT_HEX = 5,
     INPUT_HEX_TEXT = 6,
+    INPUT_FILE_NAME = 7,  // printable ASCII only: what a file name or path may be typed of
 };
 
 // Plain ASCII classes; codes 128 and above never pass.
@@ -19,6 +20,9 @@ int is_digit(int key);
 // Whether a key's character may be typed into a field of the type. Keys of 256 and above
 // (function and cursor keys) pass no class, the "any" class included.
 int key_passes(int type, int key);
+// 1 when text holds a control character (below 32, or 127), which a file name is never
+// given; 0 for none or a null text.
+int has_control_char(const char* text);
 
 // Each character's digit value times 16 to its place; other characters count 0 but
 // keep their place. Only the last 8 places matter (the value wraps to 32 bits).

@@ -244,14 +244,18 @@ TEST_F(Prefs, AWriteThatFailsNeverSaysSaved) {
     std::filesystem::create_directory("plandex.ini");
     write_file("plandex.ini/inside", "x");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(write_preferences(), 0); }), MESSAGE + "Error opening file!\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(write_preferences(), 0); }),
+              MESSAGE + "Error opening file! | plandex.ini: putting the new file in place: Is a directory\n");
     EXPECT_EQ(read_file("plandex.ini/inside"), "x");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary file left";
     // A link into a directory that does not exist.
     std::filesystem::remove_all("plandex.ini");
     std::filesystem::create_symlink("nosuch/plandex.ini", "plandex.ini");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(write_preferences(), 0); }), MESSAGE + "Error opening file!\n");
+    EXPECT_EQ(
+        dialogs([] { EXPECT_EQ(write_preferences(), 0); }),
+        MESSAGE +
+            "Error opening file! | plandex.ini: creating the temporary file: No such file or directory\n");
 }
 
 TEST_F(Prefs, GamePathPromptStoresADirectoryWithOneSeparator) {

@@ -221,6 +221,18 @@ TEST_F(DemoData, TitleIsA640By480PictureInThePalette) {
     EXPECT_EQ(show_title_bitmap_from((data_dir + "/title.bmp").c_str()), 1);
 }
 
+// Ctrl+C asks to save unsaved changes before it closes (editor/map_editor.cpp); the keys
+// page must not promise a close without a question.
+TEST_F(DemoData, KeysPageSaysCtrlCAsksFirst) {
+    const std::vector<uint8_t> bytes = read_all(data_dir + "/keys.hhh");
+    const std::string page(bytes.begin(), bytes.end());
+    const size_t at = page.find("  Ctrl+C ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = page.substr(at, page.find('\n', at) - at);
+    EXPECT_EQ(line.find("without asking"), std::string::npos) << line;
+    EXPECT_NE(line.find("asks"), std::string::npos) << line;
+}
+
 TEST_F(DemoData, LevelFileHoldsAHandfulOfRealLevels) {
     read_demo_definitions();
     struct GamePath {

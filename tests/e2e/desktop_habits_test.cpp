@@ -191,6 +191,55 @@ TEST(FileDrop, ANameWithAControlCharacterIsRefused) {
     EXPECT_FALSE(contains(r.err, "Saved"));
 }
 
+// The open prompt, after " file Close ": Alt+F, C, then Alt+F, O.
+const std::string open_prompt = "move 600 20\nkey 289\ntype c\nidle 2\nkey 289\ntype o\nidle 2\n";
+// Ctrl+S and its box: the trace then names the file that is open.
+const std::string save = "key 19\nkey 13\nidle 1\n";
+
+TEST(NamePrompts, TabCompletesTheNameFromTheFilesThere) {
+    Workspace ws;
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    ws.write("other.txt", "not a level file");
+    // "oth" and Tab: the one level file it can be; Enter opens it.
+    const e2e::Run r = ws.run(start_keys('1') + "idle 2\n" + open_prompt +
+                                  "key 8\ntype oth\nkey 9\nkey 13\nidle 2\n" + save + "close\nkey 13\n",
+                              {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "File other.rtl Saved")) << r.err;
+    // "al" and Tab go as far as alpha.rtl and alps.rtl agree: "alp", then "ha.rtl" typed.
+    ws.write("alpha.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    ws.write("alps.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    const e2e::Run a =
+        ws.run(start_keys('1') + "idle 2\n" + open_prompt +
+                   "key 8\ntype al\nkey 9\ntype ha.rtl\nkey 13\nidle 2\n" + save + "close\nkey 13\n",
+               {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_TRUE(contains(a.err, "File alpha.rtl Saved")) << a.err;
+}
+
+TEST(NamePrompts, TheListUnderThePromptIsChosenWithUpDownAndEnter) {
+    Workspace ws;
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    // Empty text: the file opened last (velkrin.rtl, by its full path) heads the list,
+    // then the folder's level files in name order: other.rtl, velkrin.rtl.
+    const e2e::Run r = ws.run(
+        start_keys('1') + "idle 2\n" + open_prompt + "shot prompt.pgm\nkey 8\nidle 1\nshot list.pgm\n" +
+            "key 592\nkey 592\nkey 584\nkey 592\nkey 13\nidle 2\nshot after.pgm\n" + save + "close\nkey 13\n",
+        {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "File other.rtl Saved"))
+        << "the second line, other.rtl, was opened: " << r.err;
+    const std::string conf = e2e::read_file(conf_path(ws));
+    EXPECT_TRUE(contains(conf, "/other.rtl\n")) << conf;
+    // The list shows under the prompt and goes with it, putting the screen back.
+    EXPECT_NE(ws.shot("prompt.pgm").pixels, ws.shot("list.pgm").pixels);
+    const e2e::Run c = ws.run(
+        start_keys('1') + "idle 2\nmove 600 20\nkey 289\ntype c\nidle 2\nshot closed.pgm\n" +
+        "key 289\ntype o\nidle 2\nkey 8\nkey 592\nkey 27\nidle 2\nshot cancelled.pgm\nclose\nkey 13\n");
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(ws.shot("closed.pgm").pixels, ws.shot("cancelled.pgm").pixels);
+}
+
 TEST(DeveloperTests, TAndTheCursorKeysAnswerOnlyWithPlandexDebug) {
     Workspace ws;
     const std::string script = start_keys('1') + "idle 2\nkey 116\nidle 2\nkey 27\nidle 1\nclose\nkey 13\n";

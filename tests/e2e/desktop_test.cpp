@@ -156,7 +156,9 @@ TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
         const std::string name = (folder.dir / "mine.rtl").string();
         const e2e::Run r = open_and_save(ws, name);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(contains(r.err, "dialog **** Message **** | File " + elsewhere.string())) << r.err;
+        // A name too long for the box keeps its end there, where the file's own name is.
+        const std::string shown = name.size() <= 100 ? name : "..." + name.substr(name.size() - 97);
+        EXPECT_TRUE(contains(r.err, "dialog **** Message **** | File " + shown + " Saved\n")) << r.err;
         EXPECT_FALSE(contains(r.err, "ERROR")) << r.err;
         EXPECT_EQ(read_file(folder.dir / "mine.bak"), folder.original);
         EXPECT_FALSE(ws.exists("mine.bak"));
@@ -181,6 +183,9 @@ TEST(LevelFilePath, AFailedOpenSaysWhyOnStandardError) {
     Workspace ws;
     fs::create_directories(ws.path("folder.rtl"));
     ws.write("short.rtl", "RLEW");
+    std::string text;
+    while (text.size() < 9000) text += "A text file is no level file.\n";
+    ws.write("text.rtl", text);
     const struct {
         const char* name;
         const char* reason;
@@ -192,12 +197,14 @@ TEST(LevelFilePath, AFailedOpenSaysWhyOnStandardError) {
         {"short.rtl",
          "Error Opening short.rtl: short.rtl: reading the header and directory: the file holds only 4 of "
          "their 6408 bytes\n"},
+        {"text.rtl", "Error Opening text.rtl: text.rtl: not a level file: level 0 plane 0: "},
     };
     for (const auto& c : cases) {
         const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {c.name},
                                   {"PLANDEX_TRACE_DIALOGS=1"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + "\n"))
+        // The box names the file, with the reason as its second line.
+        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + " | "))
             << r.err;
         EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
     }

@@ -85,6 +85,26 @@ TEST_F(LevelsToolTest, ListShowsUsedSlots) {
     EXPECT_EQ(r.out.find("   1  "), std::string::npos) << r.out;
 }
 
+// Slots that cannot be read are marked, and the list ends with status 1, so that a file
+// of garbage is not passed off as levels.
+TEST_F(LevelsToolTest, ListMarksSlotsThatCannotBeRead) {
+    Bytes f = sample();
+    set32(f, entry_at(7, 20), 100000);
+    write_bytes("v.rtl", f);
+    ToolRun r = run_tool("list v.rtl");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("   7  Crypt?  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("      cannot be read: level 7 plane 1: data at 100000 "), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 used levels, 1 cannot be read\n"), std::string::npos) << r.out;
+    std::string text;
+    while (text.size() < 9000) text += "plain text, no level file\n";
+    write_text("t.rtl", text);
+    r = run_tool("list t.rtl");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("100 used levels, 100 cannot be read\n"), std::string::npos) << r.out;
+}
+
 TEST_F(LevelsToolTest, CheckPassesAGoodFile) {
     write_bytes("v.rtl", sample());
     ToolRun r = run_tool("check v.rtl");

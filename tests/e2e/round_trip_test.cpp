@@ -347,4 +347,108 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     EXPECT_EQ(img.at(b.x2, b.y1 + 10), ct[0]) << "outline on the right";
 }
 
+// An export named after the open level file, as given or by another spelling, is refused
+// with a box saying why; the file stays byte for byte, and a save afterwards keeps every
+// level (they are read from that very file).
+TEST_F(RoundTrip, AnExportOverTheOpenLevelFileIsRefusedAndTheSaveKeepsEveryLevel) {
+    const std::vector<Slot> before = read_slots("velkrin.rtl");
+    ASSERT_EQ(before.size(), size_t(LEVEL_COUNT));
+    const std::string game_file = read_file(ws_.path("velkrin.rtl"));
+    for (const char* spelling : {"velkrin.rtl", "./velkrin.rtl"}) {
+        SCOPED_TRACE(spelling);
+        script_ = start_keys('1') + "idle 2\n";
+        dialogs_.clear();
+        keys({'e'});
+        script_ += "click left " + cell_xy(5, 5) + "\nmove 600 20\n";
+        export_as(spelling);
+        dialogs_ += std::string("dialog **** ERROR **** | Error Exporting ") + spelling + " | \n";
+        keys({ENTER});
+        menu(ALT_F, 'a');
+        dialog("****  Text Input  ****", "Save As File Name");
+        answer("mine.rtl");
+        dialog("**** Message ****", "File mine.rtl Saved");
+        keys({ENTER});
+        // The file last saved is as safe as the one opened.
+        export_as("mine.rtl");
+        dialogs_ += "dialog **** ERROR **** | Error Exporting mine.rtl | \n";
+        keys({ENTER});
+        menu(ALT_F, 'x');
+        dialog("*** Question ***", "Do you really want to Quit?");
+        keys({ENTER});
+        const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string seen;
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);)
+            if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+        // Every expected line, in order: the error lines by their start (their reason lines
+        // name the workspace).
+        size_t from = 0;
+        std::istringstream lines(dialogs_);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() < 3 || line.compare(line.size() - 3, 3, " | ") != 0) line += "\n";
+            const size_t found = seen.find(line, from);
+            EXPECT_NE(found, std::string::npos) << line << "\nin\n" << seen;
+            if (found != std::string::npos) from = found + line.size();
+        }
+        EXPECT_NE(r.err.find("whose other levels would be lost"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(ws_.path("velkrin.rtl")), game_file) << "the open file stays byte for byte";
+        const std::vector<Slot> saved = read_slots("mine.rtl");
+        ASSERT_EQ(saved.size(), size_t(LEVEL_COUNT)) << "the save after the refusal works";
+        int used = 0;
+        for (int n = 0; n < LEVEL_COUNT; ++n) {
+            EXPECT_EQ(saved[n].header.used, before[n].header.used) << n;
+            if (n != 0 && before[n].header.used) {
+                EXPECT_TRUE(untouched(saved[n], before[n])) << n;
+            }
+            used += before[n].header.used != 0;
+        }
+        EXPECT_GT(used, 1);
+        std::filesystem::remove(ws_.path("mine.rtl"));
+    }
+}
+
+// No control character reaches a file name through any name prompt: Open, Save As,
+// export, import and the pick file's, each typed with Tab, Ctrl+D and Ctrl+K among the
+// letters.
+TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
+    script_ = start_keys('1') + "idle 2\n";
+    // Tab is no character either: it completes the name (a test of its own below).
+    const auto with_controls = [&](const std::string& a, const std::string& b) {
+        type(a);
+        keys({4, 11, 0x1c, 127});
+        type(b);
+        keys({ENTER});
+    };
+    keys({'e'});
+    script_ += "click left " + cell_xy(5, 5) + "\nmove 600 20\n";
+    keys({CTRL_E});
+    with_controls("ex", ".lvl");
+    keys({9});  // Tab: import
+    with_controls("ex", ".lvl");
+    menu(ALT_F, 'a');
+    with_controls("sa", ".rtl");
+    keys({ENTER});
+    menu(ALT_F, 'k');
+    with_controls("pk", ".pic");
+    keys({ENTER});
+    menu(ALT_F, 'c');
+    menu(ALT_F, 'o');
+    with_controls("sa", ".rtl");
+    menu(ALT_F, 'x');
+    keys({ENTER});
+    const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(ws_.dir())) {
+        const std::string name = e.path().filename().string();
+        bool control = false;
+        for (unsigned char c : name) control = control || c < 32 || c == 127;
+        EXPECT_FALSE(control) << "a file named with a control character was made";
+    }
+    EXPECT_TRUE(ws_.exists("ex.lvl")) << r.err;
+    EXPECT_TRUE(ws_.exists("sa.rtl")) << r.err;
+    EXPECT_TRUE(ws_.exists("pk.pic")) << r.err;
+    EXPECT_NE(r.err.find("dialog **** Message **** | File sa.rtl Saved"), std::string::npos) << r.err;
+}
+
 }  // namespace

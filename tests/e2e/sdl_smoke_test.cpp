@@ -511,11 +511,14 @@ TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     press(w, "x Return");
     EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl *")) << title();
 
-    // Saved (Ctrl+S, as "velkrin1.rtl"), the mark goes and the title follows the new name.
+    // Saved (Ctrl+S, as "velkrin1.rtl"), the mark goes; the title keeps the name the file was
+    // opened under, the one the next " file Save " and the save question start from.
     press(w, "ctrl+s");
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Saved") != std::string::npos; }, 30000)) << p.err();
+    ASSERT_TRUE(
+        wait_until([&] { return p.err().find("File velkrin1.rtl Saved") != std::string::npos; }, 30000))
+        << p.err();
     press(w, "Return");
-    EXPECT_TRUE(title_becomes("Plandex - velkrin1.rtl")) << title();
+    EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl")) << title();
 
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(

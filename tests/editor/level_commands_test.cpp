@@ -24,6 +24,7 @@
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
 #include "io/file_lock.h"
+#include "io/io_hook.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -45,6 +46,12 @@ using Bytes = std::string;
 Bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool has_control(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 32 || c == 127) return true;
+    return false;
 }
 
 class Commands : public CommandTest {
@@ -105,9 +112,30 @@ protected:
     static std::string dialogs(F f) {
         ::testing::internal::CaptureStderr();
         f();
-        return ui_test::traced_dialogs(::testing::internal::GetCapturedStderr());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        last_err() = err;
+        return ui_test::traced_dialogs(err);
     }
     static int enabled(int command) { return menu_item(command)->enabled; }
+    // Standard error of the last dialogs() run.
+    static std::string& last_err() {
+        static std::string err;
+        return err;
+    }
+    // dialogs() without the reason lines, which name the scratch directory.
+    static std::string heads(const std::string& d) {
+        std::string out;
+        size_t at = 0;
+        while (at < d.size()) {
+            const size_t end = d.find('\n', at);
+            std::string line = d.substr(at, end - at);
+            const size_t second = line.find(" | ", line.find(" | ") + 3);
+            if (line.find(" | ") != std::string::npos && second != std::string::npos) line.resize(second);
+            out += line + "\n";
+            at = end + 1;
+        }
+        return out;
+    }
 
     // The planes of level n of a saved file.
     static bool level_of(const std::string& name, int n, MapPlane* out) {
@@ -230,10 +258,12 @@ TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
     }
     ASSERT_EQ(open_command("test.rtl"), 1);
     write_cell(4, 4, DOOR, PLANE_WALL);
+    enter();  // the box that says why the level stays
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(select_level(3), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("every one of the 100 slots of swap file names is taken"), std::string::npos) << said;
+    EXPECT_NE(said.find("dialog **** ERROR **** | Error Writing level000.sav | "), std::string::npos) << said;
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR);
     for (int slot = 0; slot < RECOVERY_SLOTS; ++slot)
@@ -252,7 +282,7 @@ TEST_F(Commands, EscapeEndsTheSavedAndErrorBoxesAndCancelsTheSaveQuestion) {
     make_file("test.rtl");
     escape();
     key('~');
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("nosuch.rtl"), 0); }),
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command("nosuch.rtl"), 0); })),
               "**** ERROR **** | Error Opening nosuch.rtl\n");
     EXPECT_EQ(leftover_events(), 1) << "the error box ended on Escape";
 
@@ -419,9 +449,13 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
         std::ofstream(path("bad.lvl"), std::ios::binary) << c.bytes;
         answer("bad.lvl");
         enter();
-        EXPECT_EQ(dialogs([] { import_command(); }),
+        EXPECT_EQ(heads(dialogs([] { import_command(); })),
                   "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing bad.lvl\n")
             << c.what;
+        EXPECT_NE(last_err().find("Error Importing bad.lvl: " + path("bad.lvl") + ": reading "),
+                  std::string::npos)
+            << c.what << ": the reason on standard error\n"
+            << last_err();
         EXPECT_EQ(std::memcmp(level_file->planes[1].cells, before.cells, sizeof before.cells), 0) << c.what;
         EXPECT_EQ(level_file->planes[0].cells[1], DOOR) << c.what;
         EXPECT_EQ(step_count(level_file->history), 1u) << c.what << ": the press's step stays";
@@ -430,8 +464,15 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     }
     answer("nosuch.lvl");
     enter();
-    EXPECT_EQ(dialogs([] { import_command(); }),
+    EXPECT_EQ(heads(dialogs([] { import_command(); })),
               "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
+    EXPECT_NE(last_err().find("Error Importing nosuch.lvl: " + path("nosuch.lvl") +
+                              ": opening: No such file or directory"),
+              std::string::npos)
+        << last_err();
+    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Importing nosuch.lvl | "), std::string::npos)
+        << "the box has the reason line\n"
+        << last_err();
     ASSERT_EQ(restore_undo(*level_file), 1);
     EXPECT_EQ(level_file->planes[0].cells[1], old_cell) << "the press is still the step taken back";
 }
@@ -442,8 +483,177 @@ TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
     export_path = path("missing") + "/";
     enter();
     enter();
-    EXPECT_EQ(dialogs([] { export_command(); }),
+    EXPECT_EQ(heads(dialogs([] { export_command(); })),
               "****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting level000.lvl\n");
+    EXPECT_NE(last_err().find("Error Exporting level000.lvl: " + path("missing") +
+                              "/level000.lvl: creating the temporary file: No such file or directory"),
+              std::string::npos)
+        << last_err();
+    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Exporting level000.lvl | "), std::string::npos)
+        << "the box has the reason line\n"
+        << last_err();
+}
+
+int swap_create_fails(IoStep step, const char* name) {
+    const std::string n = name;
+    const std::string tail = "level000.sav";
+    const bool swap = n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+    return step == IoStep::Create && swap ? ENOSPC : 0;
+}
+
+// A level whose changes cannot be written to its swap file is not taken for a level that
+// cannot be entered: the failure is named with its reason, the level stays with its
+// changes, and a PgUp or PgDn walk ends there instead of walking on.
+TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    set_io_hook(swap_create_fails);
+    struct Unhook {
+        ~Unhook() { set_io_hook(nullptr); }
+    } unhook;
+    const std::string reason =
+        path("level000.sav") + ": creating the temporary file: No space left on device";
+    const struct {
+        const char* what;
+        int (*step)();
+    } moves[] = {
+        {"PgUp", [] { return next_level(); }},
+        {"PgDn", [] { return previous_level(); }},
+        {"Goto 3", [] { return goto_level(3); }},
+    };
+    for (const auto& m : moves) {
+        enter();
+        EXPECT_EQ(heads(dialogs([&] { EXPECT_EQ(m.step(), 0) << m.what; })),
+                  "**** ERROR **** | Error Writing level000.sav\n")
+            << m.what;
+        EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Writing level000.sav | "),
+                  std::string::npos)
+            << m.what << ": the box has the reason line";
+        EXPECT_NE(last_err().find("Error Writing level000.sav: " + reason + "\n"), std::string::npos)
+            << m.what << "\n"
+            << last_err();
+        EXPECT_EQ(level_file->current_level, 0u) << m.what;
+        EXPECT_EQ(map_view.level_number, 0) << m.what;
+        EXPECT_EQ(level_file->level_state[0].modified, 1u) << m.what;
+        EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR) << m.what;
+    }
+    set_io_hook(nullptr);
+    ASSERT_EQ(next_level(), 1);
+    EXPECT_EQ(map_view.level_number, 3) << "once the swap file can be written the walk goes on";
+    EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+}
+
+// A used level that cannot be read is named with the reason, not called unused.
+TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    std::filesystem::remove(path("test.rtl"));
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })),
+              "**** ERROR **** | Error Reading Level 3\n");
+    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") +
+                              ": opening: No such file or directory\n"),
+              std::string::npos)
+        << last_err();
+    EXPECT_EQ(level_file->current_level, 0u);
+    EXPECT_EQ(map_view.level_number, 0);
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(7), 0); })),
+              "Goto Level | Editing of an unused Level not Enabled\n")
+        << "an empty slot keeps its box";
+}
+
+// An export never replaces the open level file, by whatever name it is reached, nor the
+// file last saved: their other levels would be gone. Other files are replaced as ever.
+TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("saved.rtl");
+    enter();
+    ASSERT_EQ(save_command(1), 1);
+    const Bytes open_bytes = file_bytes(path("test.rtl"));
+    const Bytes saved_bytes = file_bytes(path("saved.rtl"));
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink(path("test.rtl"), path("sub/link.rtl"));
+    for (const char* name : {"test.rtl", "./test.rtl", "sub/../test.rtl", "sub/link.rtl", "saved.rtl"}) {
+        answer(name);
+        enter();
+        EXPECT_EQ(
+            heads(dialogs([] { export_command(); })),
+            std::string("****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting ") +
+                name + "\n")
+            << name;
+        EXPECT_NE(last_err().find("whose other levels would be lost"), std::string::npos) << last_err();
+        EXPECT_EQ(file_bytes(path("test.rtl")), open_bytes) << name;
+        EXPECT_EQ(file_bytes(path("saved.rtl")), saved_bytes) << name;
+    }
+    std::ofstream(path("other.lvl"), std::ios::binary) << "old";
+    answer("other.lvl");
+    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_GT(file_bytes(path("other.lvl")).size(), 100u) << "any other file is replaced";
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("test.rtl", 3, planes)) << "every level is still there";
+    EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
+// The name prompts hold a path longer than their box: Save As and the save question
+// start from the whole name, and Enter saves under it, never under a cut one.
+TEST_F(Commands, ALongPathIsSavedWholeNeverCut) {
+    const std::string folder = path(std::string(150, 'f'));
+    std::filesystem::create_directory(folder);
+    const std::string name = folder + "/test.rtl";
+    make_file(name.c_str());
+    ASSERT_EQ(open_command(name.c_str()), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    const Bytes before = file_bytes(name);
+    enter();  // Enter on the untouched prompt
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(1), 1); })),
+              "****  Text Input  **** | Save As File Name\n**** Message **** | File ..." +
+                  name.substr(name.size() - 97) + " Saved\n")
+        << "the box keeps the end of a long name";
+    EXPECT_NE(file_bytes(name), before) << "saved under the whole name";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/test.bak"));
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of(name, 0, planes));
+    EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    // Typed past the field's width, the end of a long name is kept as well.
+    const std::string typed = folder + "/" + std::string(60, 'n') + ".rtl";
+    answer(typed);
+    enter();
+    EXPECT_EQ(save_command(1), 1);
+    EXPECT_TRUE(std::filesystem::exists(typed));
+}
+
+// No control character reaches a file name through a name prompt: Tab, Ctrl+D and
+// Escape-like codes type nothing, and a name that holds one another way is refused.
+TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')})
+        key(k);
+    enter();
+    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_TRUE(std::filesystem::exists(path("a.lvl")));
+    for (int k : {int('b'), 9, 1, int('.'), int('r'), int('t'), int('l')}) key(k);
+    enter();
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
+              "****  Text Input  **** | Save As File Name\n**** Message **** | File b.rtl Saved\n");
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_FALSE(has_control(e.path().filename().string())) << e.path();
+    // A name that arrives with a control character (given on a command line, pasted) is
+    // refused with a box and writes nothing.
+    level_file->given_name = "bad\tname.rtl";
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 0); })),
+              "**** ERROR **** | A file name cannot hold control characters\n");
+    EXPECT_NE(last_err().find("bad\\x09name.rtl"), std::string::npos) << last_err();
+    EXPECT_FALSE(std::filesystem::exists(path("bad\tname.rtl")));
 }
 
 TEST_F(Commands, GotoAnUnusedLevelIsRefusedWithItsBox) {
@@ -541,8 +751,11 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     close_command();
     answer("nosuch.rtl");
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); }),
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); })),
               "****  Text Input  **** | Open File Name\n**** ERROR **** | Error Opening nosuch.rtl\n");
+    EXPECT_NE(last_err().find("Error Opening nosuch.rtl: " + path("nosuch.rtl") + ": opening: No such file"),
+              std::string::npos)
+        << last_err();
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
 }
 

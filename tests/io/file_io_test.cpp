@@ -13,6 +13,7 @@
 #include "io/byte_order.h"
 #include "io/failure.h"
 #include "io/file_io.h"
+#include "io/io_hook.h"
 #include "io/text_file.h"
 #include "not_a_file.h"
 #include "temp_dir.h"
@@ -231,6 +232,32 @@ TEST_F(FileIo, TemporaryFilesCarryTheirTargetsNameAndAreHeldUntilPutInPlace) {
     const std::string long_name(250, 'n');
     ASSERT_EQ(replace_file(long_name, bytes), 1);
     EXPECT_EQ(read_whole(*this, long_name), bytes);
+}
+
+int mode_fails(IoStep step, const char*) { return step == IoStep::Mode ? EPERM : 0; }
+
+// A replaced file keeps its permissions; when the new file cannot be given them the
+// replacement fails, saying so, and the old file stays as it was.
+TEST_F(FileIo, AReplacedFileKeepsItsModeOrTheWriteFails) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    write("shared", "old");
+    ASSERT_EQ(::chmod("shared", 0640), 0);
+    ASSERT_EQ(replace_file("shared", bytes), 1);
+    struct stat st;
+    ASSERT_EQ(::stat("shared", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    set_io_hook(mode_fails);
+    Failure why;
+    const std::vector<uint8_t> other = {9, 9};
+    const int replaced = replace_file("shared", other, &why);
+    set_io_hook(nullptr);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(why.what, "shared: giving the new file the old one's permissions: Operation not permitted");
+    EXPECT_EQ(read_whole(*this, "shared"), bytes) << "the old file is untouched";
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) n += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(n, 0) << "no temporary file is left";
 }
 
 TEST(Failures, NameStepAndReason) {

@@ -231,7 +231,8 @@ TEST_F(LevelFaultTest, UnreadableLevelKeepsThePreviousOne) {
         Bytes file = two_levels();
         d.apply(file);
         write_bytes("bad.rtl", file);
-        auto lf = open_level_file("bad.rtl");
+        // The open refuses such a file whole; beneath it the store copes with it alone.
+        auto lf = open_level_file("bad.rtl", nullptr, 0);
         ASSERT_EQ(lf->is_open, 1u) << d.what;
         ASSERT_EQ(switch_level(*lf, 0, 0), 1) << d.what;
         lf->planes[2].cells[1] = 55;
@@ -265,7 +266,7 @@ TEST_F(LevelFaultTest, APlaneLongerThanAnyStreamIsRefusedBeforeItIsRead) {
     set32(file, entry_at(1, 16), offset);
     set32(file, entry_at(1, 28), 150000);
     write_bytes("long.rtl", file);
-    auto lf = open_level_file("long.rtl");
+    auto lf = open_level_file("long.rtl", nullptr, 0);
     ASSERT_EQ(lf->is_open, 1u);
     Failure why;
     EXPECT_EQ(switch_level(*lf, 1, 0, &why), 0);

@@ -84,6 +84,89 @@ TEST_F(LevelFileTest, OpenFailsOnMissingOrShortFiles) {
     EXPECT_EQ(open_level_file("x.rtl")->is_open, 1u);
 }
 
+// A file that is not a level file is refused at open, with the reason, before anything
+// is shown; a real file (empty slots with any offsets, a file the editor saved, one with
+// no level at all) opens.
+TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
+    FixtureLevel a{0, "one", T, 0, 0, {flat_stream(T, 10), flat_stream(T, 2), flat_stream(T, 3)}};
+    FixtureLevel b{4, "two", T, 0, 0, {flat_stream(T, 4), {7, T, 16383, 0}, flat_stream(T, 6)}};
+    const Bytes good = build_level_file({a, b});
+    const auto text = [](std::size_t size) {
+        std::string t;
+        while (t.size() < size) t += "This is a plain text file, not a level file at all.\n";
+        return Bytes(t.begin(), t.begin() + long(size));
+    };
+    const auto crlf = [](Bytes f) {
+        Bytes out;
+        for (uint8_t c : f) {
+            if (c == '\n') out.push_back('\r');
+            out.push_back(c);
+        }
+        return out;
+    };
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png.resize(9000, 0x41);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;  // null: opens
+    };
+    std::vector<Case> cases = {
+        {"the fixture", good, nullptr},
+        {"no level at all", Bytes(DIRECTORY_END, 0), nullptr},
+        {"a text file", text(20000), "not a level file: level 0 plane 0: "},
+        {"a picture", png, "not a level file: level 0 plane 0: "},
+        {"a short picture", Bytes(png.begin(), png.begin() + 300), "reading the header and directory"},
+    };
+    // Line ends converted: every 0x0A of the streams (the wall code 10) gets a 0x0D before it.
+    const Bytes converted = crlf(good);
+    ASSERT_GT(converted.size(), good.size());
+    cases.push_back({"line ends converted", converted, "not a level file: "});
+    Bytes inside = good;
+    set32(inside, entry_at(4, 16), 100);
+    cases.push_back(
+        {"a plane inside the directory", inside, "level 4 plane 0: data at 100 lies inside the header"});
+    Bytes outside = good;
+    set32(outside, entry_at(4, 20), uint32_t(good.size()) + 10);
+    cases.push_back({"a plane outside the file", outside, "level 4 plane 1: data at "});
+    Bytes odd = good;
+    set32(odd, entry_at(4, 28), get32(good, entry_at(4, 28)) - 1);
+    cases.push_back({"an odd length", odd, "level 4 plane 0: length "});
+    Bytes too_long = good;
+    too_long.resize(good.size() + 120000, 0);
+    set32(too_long, entry_at(4, 32), 110000);
+    cases.push_back({"a plane longer than any stream", too_long, "longer than a plane's data can be"});
+    Bytes short_stream = build_level_file(
+        {FixtureLevel{0, "s", T, 0, 0, {{T, 100, 1}, flat_stream(T, 0), flat_stream(T, 0)}}});
+    cases.push_back(
+        {"a stream that ends early", short_stream, "level 0 plane 0: the data describes 100 cells"});
+    // An unused slot's offsets are never looked at, whatever they hold.
+    Bytes unused = good;
+    set32(unused, entry_at(9, 16), 0xfffffff0u);
+    set32(unused, entry_at(9, 28), 7);
+    cases.push_back({"garbage in an unused slot", unused, nullptr});
+    for (const Case& c : cases) {
+        write_bytes("x.rtl", c.bytes);
+        Failure why;
+        auto lf = open_level_file("x.rtl", &why);
+        ASSERT_TRUE(lf) << c.what;
+        EXPECT_EQ(lf->is_open, c.reason ? 0u : 1u) << c.what << ": " << why.what;
+        if (c.reason) {
+            EXPECT_EQ(why.what.rfind("x.rtl: ", 0), 0u) << c.what << ": " << why.what;
+            EXPECT_NE(why.what.find(c.reason), std::string::npos) << c.what << ": " << why.what;
+        }
+    }
+    // What the editor saves opens again.
+    write_bytes("x.rtl", good);
+    auto lf = open_level_file("x.rtl");
+    ASSERT_EQ(lf->is_open, 1u);
+    ASSERT_EQ(switch_level(*lf, 4, 0), 1);
+    lf->planes[0].cells[5] = 9;
+    ASSERT_EQ(mark_modified(*lf), 1);
+    ASSERT_EQ(save_level_file(*lf, "saved.rtl"), 1);
+    EXPECT_EQ(open_level_file("saved.rtl")->is_open, 1u);
+}
+
 // The one open file: opened and dropped only through its owner, which never replaces an
 // open image and keeps none that could not be read.
 TEST_F(LevelFileTest, TheOpenFileIsOpenedAndClosedByItsOwner) {
@@ -300,6 +383,43 @@ TEST_F(LevelFileTest, SaveUnderOwnNameKeepsBackup) {
     EXPECT_EQ(backup_name("x.bak"), "x.bak");
     EXPECT_EQ(backup_name("./x.rtl"), "./x.bak");
     EXPECT_EQ(backup_name("../a.b/x"), "../a.b/x.bak");
+}
+
+// Whether a save replaces the open file is decided by the file's identity (device and
+// inode), not by its name: another spelling of the same file, a hard link or a symbolic
+// link to it takes the same-name path with its ".bak" (as another case of the name does
+// on a file system that ignores case).
+TEST_F(LevelFileTest, AnotherSpellingOfTheOpenFileKeepsItsBackup) {
+    std::filesystem::create_directory("sub");
+    const struct Case {
+        const char* alias;
+        const char* backup;
+    } cases[] = {{"./case.rtl", "./case.bak"},
+                 {"sub/../case.rtl", "sub/../case.bak"},
+                 {"hard.rtl", "hard.bak"},
+                 {"sym.rtl", "sym.bak"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        for (const char* name : {"case.rtl", "case.bak", "hard.rtl", "hard.bak", "sym.rtl", "sym.bak"})
+            std::remove(name);
+        const Bytes original = build_level_file(sample_levels());
+        write_bytes("case.rtl", original);
+        std::filesystem::create_hard_link("case.rtl", "hard.rtl");
+        std::filesystem::create_symlink("case.rtl", "sym.rtl");
+        auto lf = open_level_file("case.rtl");
+        ASSERT_EQ(lf->is_open, 1u);
+        ASSERT_EQ(switch_level(*lf, 2, 0), 1);
+        lf->planes[1].cells[77] = 123;
+        ASSERT_EQ(mark_modified(*lf), 1);
+        ASSERT_EQ(save_level_file(*lf, c.alias), 1);
+        EXPECT_EQ(read_bytes(c.backup), original) << "the old file is kept as the .bak";
+        auto again = open_level_file(c.alias);
+        ASSERT_EQ(again->is_open, 1u);
+        ASSERT_EQ(switch_level(*again, 2, 0), 1);
+        EXPECT_EQ(again->planes[1].cells[77], 123);
+        // The unchanged levels were read from the old file before it was replaced.
+        ASSERT_EQ(switch_level(*again, 0, 0), 1);
+    }
 }
 
 TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone) {

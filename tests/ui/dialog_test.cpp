@@ -153,12 +153,39 @@ TEST_F(DialogTest, ShowDrawsTitleAndMessageCentred) {
     EXPECT_EQ(at(box_x1() + 1, box_y1(false) + 1), kc(1)) << "back colour 1 round the frame";
 }
 
+// A name longer than its field is held whole: the field scrolls so that the cursor shows,
+// typing goes on past the field's width, and Enter gives every character back.
+TEST_F(DialogTest, ANameLongerThanItsFieldScrollsAndIsKeptWhole) {
+    const std::string start = "/" + std::string(150, 'f') + "/test.rtl";
+    std::string name = start;
+    Dialog d(0, 17, 1, "****  Text Input  ****", "Save As File Name", 2, 1, screen_context);
+    d.show();
+    for (int k : {LEFT, LEFT, LEFT, LEFT, int('x'), RIGHT, RIGHT, RIGHT, RIGHT}) key(k);
+    key(ENTER);
+    EXPECT_EQ(d.edit_input(in(), INPUT_FILE_NAME, name, 4095, 12), 1);
+    EXPECT_EQ(name, start.substr(0, start.size() - 4) + "x" + start.substr(start.size() - 4))
+        << "nothing cut";
+    ASSERT_GT(d.field_chars, 0);
+    const int len = static_cast<int>(name.size());
+    EXPECT_EQ(d.field_scroll, len + 1 - d.field_chars) << "the end of the name and the cursor show";
+    // The field shows the end of the text from its first cell, the cursor after it.
+    EXPECT_TRUE(
+        field_shows(d, name.substr(static_cast<size_t>(d.field_scroll)), len - d.field_scroll, kc(1), kc(0)));
+    // Typed far past the field's width.
+    std::string typed;
+    for (int i = 0; i < 300; ++i) key('a' + i % 26);
+    key(ENTER);
+    EXPECT_EQ(d.edit_input(in(), INPUT_FILE_NAME, typed, 4095, 12), 1);
+    EXPECT_EQ(typed.size(), 300u);
+    EXPECT_EQ(typed.substr(0, 3), "abc");
+}
+
 TEST_F(DialogTest, WithoutFieldTheFieldOperationsRefuse) {
     Dialog d(0, 17, 1, "T", "M", 2, 0, screen_context);
     d.show();
     char text[8] = "abc";
     EXPECT_EQ(d.set_input_text("x"), 0);
-    EXPECT_STREQ(d.field_text, "");
+    EXPECT_EQ(d.field_text, "");
     EXPECT_EQ(d.draw_input(0), 0);
     EXPECT_EQ(d.edit_input(in(), 0, text, 7), 0);
     EXPECT_STREQ(text, "abc");

@@ -90,7 +90,22 @@ TEST(TextEdit, ClassesArePlainAscii) {
         EXPECT_EQ(key_passes(INPUT_HEX_TEXT, c.key), c.hex) << c.key;
         EXPECT_EQ(is_hex_digit(c.key), c.hex) << c.key;
     }
-    EXPECT_EQ(key_passes(7, 'a'), 0) << "an unknown type accepts nothing";
+    EXPECT_EQ(key_passes(99, 'a'), 0) << "an unknown type accepts nothing";
+}
+
+// File names take printable ASCII only: the low codes of Tab, Escape or Ctrl letters and
+// the codes of other keys never become characters of a name.
+TEST(TextEdit, FileNamesTakePrintableCharactersOnly) {
+    for (int key : {'a', 'Z', '0', '.', '/', '-', '_', ' ', '~', '\\'})
+        EXPECT_EQ(key_passes(INPUT_FILE_NAME, key), 1) << key;
+    for (int key : {0, 4, 9, 11, 13, 27, 31, 127, 0xe9, 0x148, 0x14b})
+        EXPECT_EQ(key_passes(INPUT_FILE_NAME, key), 0) << key;
+    const struct {
+        const char* text;
+        int control;
+    } cases[] = {{"level000.lvl", 0}, {"dir/x y.rtl", 0}, {"\t", 1}, {"\x04\x0b", 1}, {"a\x7f", 1}, {"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(has_control_char(c.text), c.control) << c.text;
+    EXPECT_EQ(has_control_char(nullptr), 0);
 }
 
 TEST(TextEdit, InsertAndDeleteMoveTheRest) {

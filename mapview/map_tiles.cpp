@@ -631,6 +631,7 @@ struct Picture {
     int size = 0, grid_colour = -1, phase_x = 0, phase_y = 0;
     bool walls = false, objects = false, infos = false;
     uint64_t generation = 0, last_use = 0;
+    bool deferred = false;  // a lazy redraw left it to be drawn afresh by the next one
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
     std::vector<uint16_t> planes;                   // what the picture shows, plane after plane
     ~Picture() {
@@ -641,8 +642,6 @@ struct Picture {
 
 std::vector<std::unique_ptr<Picture>> pictures;
 uint64_t picture_uses = 0;
-// A lazy redraw left the picture to be drawn afresh by the next one.
-bool picture_deferred = false;
 
 // Background, grid and cells (c1..c2) x (r1..r2) inside the current context's clip box,
 // from the layer tiles: what they did (drawn_inside_cells, drawn_patterns) says whether the
@@ -743,11 +742,11 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
     if (known_to_spill(lf)) return false;
     // The whole map costs many times the cells a view shows: the first redraw after a
     // change draws only those, and the picture waits for a second redraw that wants it.
-    if (lazily && !picture_deferred) {
-        picture_deferred = true;
+    if (lazily && !p.deferred) {
+        p.deferred = true;
         return false;
     }
-    picture_deferred = false;
+    p.deferred = false;
     const int side = MAP_SIDE * size + 1;
     if (!p.frame || p.size != size) {
         gfx::destroy_context(p.map);
@@ -817,8 +816,12 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
     prepare(lf, size, true);
     const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
     Picture& p = picture_for(size, phase_x, phase_y);
-    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily)) return 0;
-    picture_deferred = false;
+    // Only where the view shows a small part of the map: one that shows most of it would
+    // draw nearly as much without the picture, and twice for every new picture.
+    const long long shown = (long long)std::min(MAP_SIDE - fc, (view->clip_x2 - view->clip_x1) / size + 2) *
+                            std::min(MAP_SIDE - fr, (view->clip_y2 - view->clip_y1) / size + 2);
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily && shown * 4 < PLANE_CELLS))
+        return 0;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
     // Past the map's end the view shows its background only.
     if (view->clip_x2 - view->x_offset >= side - x0 || view->clip_y2 - view->y_offset >= side - y0)
@@ -829,7 +832,6 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
 
 void drop_map_tiles() {
     pictures.clear();
-    picture_deferred = false;
     drop_cell_pictures();
     cache.wall.reset();
     cache.object.reset();

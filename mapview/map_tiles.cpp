@@ -521,6 +521,13 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const Cel
     const bool infos = option_on(lf.show_info);
     const uint64_t drawing_from = p.uses + 1;
     std::vector<const uint8_t*> row;
+    // Neighbouring cells often hold the same codes: the pictures found in this drawing,
+    // by key, spare most of the table's look-ups and checks.
+    struct Found {
+        uint64_t key = ~uint64_t{0};
+        CellPicture* picture = nullptr;
+    };
+    Found found[64];
     for (int r = r1; r <= r2 && c1 <= c2; ++r) {
         row.clear();
         const int y0 = (r - fr) * size, frame_y = target->y_offset + y0;
@@ -533,6 +540,12 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const Cel
             const bool phased = draws_any_pattern(l);
             const int phase = phased ? ((frame_x & 7) << 3) | (frame_y & 7) : 0;
             const uint64_t key = cell_key(l, phase, grid_colour >= 0);
+            Found& memo = found[(key ^ key >> 17 ^ key >> 31) & 63];
+            if (memo.key == key) {
+                memo.picture->last_use = ++p.uses;
+                row.push_back(memo.picture->pixels.data());
+                continue;
+            }
             auto it = p.map.find(key);
             if (it != p.map.end() && !sources_hold(l, it->second)) {
                 p.pixels -= it->second.pixels.size();
@@ -547,6 +560,7 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const Cel
             }
             it->second.last_use = ++p.uses;
             row.push_back(it->second.pixels.data());
+            memo = Found{key, &it->second};
         }
         gfx::draw_square_row(row.data(), int(row.size()), size, (c1 - fc) * size, y0);
     }
@@ -816,11 +830,11 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
     prepare(lf, size, true);
     const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
     Picture& p = picture_for(size, phase_x, phase_y);
-    // Only where the view shows a small part of the map: one that shows most of it would
+    // Only where the view shows under half the map: one that shows most of it would
     // draw nearly as much without the picture, and twice for every new picture.
     const long long shown = (long long)std::min(MAP_SIDE - fc, (view->clip_x2 - view->clip_x1) / size + 2) *
                             std::min(MAP_SIDE - fr, (view->clip_y2 - view->clip_y1) / size + 2);
-    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily && shown * 4 < PLANE_CELLS))
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily && shown * 2 < PLANE_CELLS))
         return 0;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
     // Past the map's end the view shows its background only.

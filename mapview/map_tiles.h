@@ -50,7 +50,7 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_col
 // grid and then the cells from tiles. The picture follows the planes, the display options,
 // the tiles and the pattern phase by itself (a few are kept, one per phase seen). Returns
 // 0, having drawn nothing, when it cannot stand for the view (a larger cell size, or a cell
-// whose drawing leaves its box). Lazily, when the view shows under a quarter of the map, a
+// whose drawing leaves its box). Lazily, when the view shows under half the map, a
 // picture that must be drawn afresh (after a change of what the drawing depends on, or of
 // many cells) is drawn only by the second call that needs it: the first returns 0, so that
 // one redraw after a change costs only the cells the view shows.

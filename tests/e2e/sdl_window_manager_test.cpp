@@ -54,12 +54,6 @@ TEST_F(SdlWindowManager, AMiddleClickShowsASingleCodeWhereAltClickIsTheManagers)
     ASSERT_NE(main.rgb, single.rgb) << "the code alone looks other than the whole map";
     std::string why;
 
-    Program wm(ws.dir(), {"/usr/bin/openbox"}, {});
-    // A window mapped while the manager is still starting can stay unmapped for good.
-    ASSERT_TRUE(wait_until(
-        [] { return shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-        15000))
-        << "openbox did not start";
     Xlib x(display());
     ASSERT_TRUE(x.ok());
     // Scale 1: the managed window with its frame fits the screen, so the manager leaves its size.
@@ -74,9 +68,16 @@ TEST_F(SdlWindowManager, AMiddleClickShowsASingleCodeWhereAltClickIsTheManagers)
         },
         15000);
     ASSERT_NE(w, 0u) << "no window titled Plandex; stderr:\n" << p.err();
+    const std::string id = std::to_string(w);
+    // The manager starts once the window is up and takes it over: a window that asks to be
+    // mapped while the manager is still starting can be lost between the two.
+    Program wm(ws.dir(), {"/usr/bin/openbox"}, {});
+    ASSERT_TRUE(wait_until(
+        [&] { return shell("xprop -id " + id + " _NET_FRAME_EXTENTS").find(" = ") != std::string::npos; },
+        15000))
+        << "openbox did not take the window over";
     ASSERT_TRUE(wait_until([&] { return window_shows(x, w, scale, main, m, &why); }, 30000))
         << "the main screen did not come: " << why;
-    const std::string id = std::to_string(w);
     shell("xdotool mousemove --window " + id + " " + std::to_string(sx * scale) + " " +
           std::to_string(sy * scale));
     shell("xdotool click 2");

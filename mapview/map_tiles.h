@@ -57,7 +57,7 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_col
 int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size, int grid_colour,
                           bool lazily = false);
 
-// Frees every tile and the map picture.
+// Frees every tile, the map pictures and the kept cells.
 void drop_map_tiles();
 
 // 1 (the default): the map view draws from tiles; 0: it draws every cell directly, from

@@ -834,7 +834,7 @@ int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int gri
     // draw nearly as much without the picture, and twice for every new picture.
     const long long shown = (long long)std::min(MAP_SIDE - fc, (view->clip_x2 - view->clip_x1) / size + 2) *
                             std::min(MAP_SIDE - fr, (view->clip_y2 - view->clip_y1) / size + 2);
-    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily && shown * 2 < PLANE_CELLS))
+    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y, lazily && shown * 2 < static_cast<long long>(PLANE_CELLS)))
         return 0;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;
     // Past the map's end the view shows its background only.

@@ -100,23 +100,17 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
                    std::to_string(size));
 }
 
-void BM_FullRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Same); }
-BENCHMARK(BM_FullRedraw)
-    ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // Every zoom from the smallest cell to the largest, in the steps the zoom keys take.
 const std::vector<int64_t> zooms = {3, 4, 5, 6, 8, 10, 12, 16, 24, 32, 48, 64, 100, 150, 200};
+
+void BM_FullRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Same); }
+BENCHMARK(BM_FullRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UncachedRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Uncached); }
 BENCHMARK(BM_UncachedRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Scroll); }
-BENCHMARK(BM_ScrollRedraw)
-    ->ArgsProduct({{0, 1, 2}, {3, 16, 200}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One cell write (wall plane, the code changing every time) against three fills of the
 // cell's size x size box.

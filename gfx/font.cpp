@@ -121,15 +121,27 @@ void glyph(const Context* c, const detail::Clip& clip, const Font& f, unsigned c
 
 }  // namespace
 
-void draw_text(const char* s, int len, int x, int y, const TextOptions& o) {
-    if (!o.font) return;
+TextBox text_box(const char* s, int len, int x, int y, const TextOptions& o) {
+    TextBox b;
+    if (!o.font) return b;
     len = text_length(s, len);
-    const int xm = std::max(o.x_mag, 1), ym = std::max(o.y_mag, 1);
     const int w = text_width(o, s, len), h = text_height(o, s, len);
     if (o.x_align == ALIGN_CENTER) x -= w / 2;
     else if (o.x_align == ALIGN_RIGHT) x -= w - 1;
     if (o.y_align == ALIGN_CENTER) y -= h / 2;
     else if (o.y_align == ALIGN_BOTTOM) y -= h - 1;
+    if (w <= 0 || h <= 0) return TextBox{x, y, x - 1, y - 1};
+    return TextBox{x, y, x + w - 1, y + h - 1};
+}
+
+void draw_text(const char* s, int len, int x, int y, const TextOptions& o) {
+    if (!o.font) return;
+    len = text_length(s, len);
+    const int xm = std::max(o.x_mag, 1), ym = std::max(o.y_mag, 1);
+    // The placement is text_box's, so that what it says is where the text lands.
+    const TextBox b = text_box(s, len, x, y, o);
+    x = b.x1;
+    y = b.y1;
     Context* c = detail::current();
     const detail::Clip clip = detail::clip_of(c);
     for (int i = 0; i < len; ++i)

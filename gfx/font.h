@@ -42,4 +42,11 @@ void draw_char(int c, int x, int y, const TextOptions& o);
 int text_width(const TextOptions& o, const char* s, int len = -1);
 int text_height(const TextOptions& o, const char* s, int len = -1);
 
+// The box (context coordinates, corners inclusive) that draw_text(s, len, x, y, o) may
+// write; x2 < x1 when it writes nothing (no font, no characters).
+struct TextBox {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+TextBox text_box(const char* s, int len, int x, int y, const TextOptions& o);
+
 }  // namespace gfx

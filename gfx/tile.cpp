@@ -1,6 +1,7 @@
 #include "gfx/tile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "gfx/draw_internal.h"
@@ -106,6 +107,51 @@ void draw_tile(const Tile& t, int x, int y) {
             const uint8_t* keep = t.keep.data() + from;
             for (int i = 0; i < n; ++i) to[i] = static_cast<uint8_t>((to[i] & keep[i]) | put[i]);
         }
+    }
+}
+
+namespace {
+
+// A short copy without a call: the squares' rows are a few dozen bytes, and a library
+// memcpy for each would cost more than the bytes themselves.
+inline void copy_short(uint8_t* to, const uint8_t* from, int n) {
+    if (n >= 16) {
+        int i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+        if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
+}  // namespace
+
+void draw_square_row(const uint8_t* const* squares, int count, int side, int x, int y) {
+    if (!squares || count <= 0 || side <= 0) return;
+    Context* c = detail::current();
+    const detail::Clip clip = detail::clip_of(c);
+    const int left = x + c->x_offset, top = y + c->y_offset;
+    const long long right = left + static_cast<long long>(count) * side - 1;
+    const int fx1 = std::max(left, clip.x1), fx2 = static_cast<int>(std::min<long long>(right, clip.x2));
+    const int fy1 = std::max(top, clip.y1), fy2 = std::min(top + side - 1, clip.y2);
+    if (fx1 > fx2 || fy1 > fy2) return;
+    detail::touch(c);
+    Frame* f = c->frame;
+    const int k1 = (fx1 - left) / side, k2 = (fx2 - left) / side;
+    // The first and the last square may be cut by the clip box; those between are whole.
+    const int head_from = fx1 - (left + k1 * side);
+    const int head_n = std::min(fx2, left + k1 * side + side - 1) - fx1 + 1;
+    const int tail_n = k2 > k1 ? fx2 - (left + k2 * side) + 1 : 0;
+    for (int fy = fy1; fy <= fy2; ++fy) {
+        const size_t ty = static_cast<size_t>(fy - top) * side;
+        uint8_t* to = f->pixels.data() + static_cast<size_t>(fy) * f->width + fx1;
+        copy_short(to, squares[k1] + ty + head_from, head_n);
+        to += head_n;
+        for (int k = k1 + 1; k < k2; ++k, to += side) copy_short(to, squares[k] + ty, side);
+        if (tail_n > 0) copy_short(to, squares[k2] + ty, tail_n);
     }
 }
 

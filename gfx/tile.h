@@ -30,4 +30,9 @@ int record_tile(int w, int h, int origin_x, int origin_y, const std::function<vo
 // Draws the tile with its origin at (x, y) of the current context, clipped.
 void draw_tile(const Tile& tile, int x, int y);
 
+// Copies `count` opaque squares of side x side pixels (each held row after row) side by
+// side into the current context, the first with its top-left at (x, y), clipped: one pass
+// over the pixels, for a row of cells each drawn whole beforehand.
+void draw_square_row(const uint8_t* const* squares, int count, int side, int x, int y);
+
 }  // namespace gfx

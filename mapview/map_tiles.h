@@ -22,6 +22,9 @@ struct CellBox {
 // drawn: the background (ColourTable[0]), the grid from (first_column, first_row) when
 // grid_colour >= 0, then the cells of `cells`, each at its view cell counted from the
 // origin, from tiles (as draw_cells_from_tiles) or, with direct, each by draw_cell_direct.
+// From cell size 8, when no cell's drawing leaves its box, the same pixels come from whole
+// cells kept once per combination of codes (8 MB of them at most, more only by the cells
+// one drawing shows).
 void draw_map_area(const LevelFile& lf, int first_column, int first_row, const CellBox& cells, int size,
                    int grid_colour, bool direct = false);
 
@@ -47,10 +50,14 @@ void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int view_col
 // grid and then the cells from tiles. The picture follows the planes, the display options,
 // the tiles and the pattern phase by itself (a few are kept, one per phase seen). Returns
 // 0, having drawn nothing, when it cannot stand for the view (a larger cell size, or a cell
-// whose drawing leaves its box).
-int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size, int grid_colour);
+// whose drawing leaves its box). Lazily, when the view shows under half the map, a
+// picture that must be drawn afresh (after a change of what the drawing depends on, or of
+// many cells) is drawn only by the second call that needs it: the first returns 0, so that
+// one redraw after a change costs only the cells the view shows.
+int draw_map_from_picture(const LevelFile& lf, int first_column, int first_row, int size, int grid_colour,
+                          bool lazily = false);
 
-// Frees every tile and the map picture.
+// Frees every tile, the map pictures and the kept cells.
 void drop_map_tiles();
 
 // 1 (the default): the map view draws from tiles; 0: it draws every cell directly, from

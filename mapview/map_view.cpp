@@ -87,7 +87,7 @@ void redraw_map(int cell_size, int first_column, int first_row) {
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     // At small cell sizes the view is a copy from the picture of the whole map.
-    if (!map_tiles_enabled || !draw_map_from_picture(lf, fc, fr, size, lf.grid ? GRID_COLOUR : -1)) {
+    if (!map_tiles_enabled || !draw_map_from_picture(lf, fc, fr, size, lf.grid ? GRID_COLOUR : -1, true)) {
         // Without tiles every cell is drawn, from the origin to the map's end.
         const CellBox cells = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
                                                 : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};

@@ -331,14 +331,12 @@ void draw_symbol(int symbol, int column, int row, int color, int color2, int siz
     }
 }
 
-void draw_mark(int column, int row, int size, int mark, int mark_color) {
-    const Cell c = cell_box(column, row, size);
-    if (size <= 4) {
-        fill(c, c.x0 + c.t, c.y0 + c.t, c.x0 + 2 * c.t, c.y0 + 2 * c.t, colour(mark_color));
-        return;
-    }
+namespace {
+
+// How draw_mark draws the character above size 4.
+gfx::TextOptions mark_options(int size, int mark_color) {
     gfx::TextOptions o = draw_text_options;
-    if (!o.font) return;
+    if (!o.font) return o;
     const int font_height = o.font->height;
     const int mag = size > font_height + 1 ? size / font_height : 1;
     o.x_mag = o.y_mag = mag;
@@ -348,7 +346,30 @@ void draw_mark(int column, int row, int size, int mark, int mark_color) {
     o.x_align = gfx::ALIGN_CENTER;
     o.y_align = gfx::ALIGN_CENTER;
     o.char_type = 0;
+    return o;
+}
+
+}  // namespace
+
+void draw_mark(int column, int row, int size, int mark, int mark_color) {
+    const Cell c = cell_box(column, row, size);
+    if (size <= 4) {
+        fill(c, c.x0 + c.t, c.y0 + c.t, c.x0 + 2 * c.t, c.y0 + 2 * c.t, colour(mark_color));
+        return;
+    }
+    const gfx::TextOptions o = mark_options(size, mark_color);
+    if (!o.font) return;
     gfx::draw_char(static_cast<unsigned char>(mark), c.x0 + c.h, c.y0 + c.h, o);
+}
+
+bool marks_stay_inside(int size) {
+    if (size <= 4) return true;
+    const gfx::TextOptions o = mark_options(size, 0);
+    if (!o.font) return true;
+    // Every character of a bitmap font has the same box.
+    const char any = 'A';
+    const gfx::TextBox b = gfx::text_box(&any, 1, size / 2, size / 2, o);
+    return b.x2 < b.x1 || (b.x1 >= 0 && b.y1 >= 0 && b.x2 < size && b.y2 < size);
 }
 
 void draw_grid(int first_column, int first_row, int size, int colour_index) {

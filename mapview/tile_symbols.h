@@ -12,6 +12,10 @@ void draw_symbol(int symbol, int column, int row, int color, int color2, int siz
 // Draws a definition's mark: a dot up to size 4, else the character `mark` of the drawing
 // font, magnified with the cell and ORed onto it.
 void draw_mark(int column, int row, int size, int mark, int mark_color);
+// Whether every mark drawn at this cell size stays inside its cell's size x size box
+// (every other shape does, clipped to the cell): always up to size 4, else when the
+// magnified character of the current drawing font fits.
+bool marks_stay_inside(int size);
 
 // Grid lines over the cells from (first_column, first_row) to the map's end, the right
 // and bottom edges in colour 24.

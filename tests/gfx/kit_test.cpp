@@ -191,7 +191,19 @@ TEST_F(Kit, TextAlignmentAndMagnification) {
         EXPECT_EQ(at(c.left - 1, c.top), 0) << c.xa;
         EXPECT_EQ(at(c.left + 23, c.top + 17), 7) << c.xa;
         EXPECT_EQ(at(c.left + 24, c.top), 0) << c.xa;
+        // text_box says where the text landed: what the map's marks are checked by.
+        const TextBox b = text_box("abc", -1, 100, 100, o);
+        EXPECT_EQ(b.x1, c.left) << c.xa;
+        EXPECT_EQ(b.y1, c.top) << c.xa;
+        EXPECT_EQ(b.x2, c.left + 23) << c.xa;
+        EXPECT_EQ(b.y2, c.top + 17) << c.xa;
     }
+    // Nothing to draw: an empty box.
+    const TextBox none = text_box("", 0, 100, 100, o);
+    EXPECT_LT(none.x2, none.x1);
+    o.font = nullptr;
+    const TextBox no_font = text_box("abc", -1, 100, 100, o);
+    EXPECT_LT(no_font.x2, no_font.x1);
 }
 
 TEST_F(Kit, TextBackgroundOrAndUnderline) {

@@ -342,3 +342,105 @@ TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
         }
     }
 }
+
+// The view drawn from whole cells kept per combination of codes (the larger cell sizes)
+// against direct drawing, the cells kept from step to step: cell writes, display options,
+// the grid, changed definitions and colours, a new level, scrolls that move the cells
+// against the fill patterns and past the map's end, more combinations than are kept, and
+// marks that reach out of their cells.
+TEST_F(MapTiles, RedrawsFromKeptCellsMatchDirectDrawing) {
+    const auto has_pattern = [](const DefinitionEntry& e) {
+        return (e.symbol >= 43 && e.symbol <= 52) || (e.symbol2 >= 43 && e.symbol2 <= 52);
+    };
+    std::vector<int> patterned, marked, doors;
+    for (int c = 1; c < MAP_DEFINITION_COUNT; ++c) {
+        const DefinitionEntry& e = map_definitions[c];
+        if (e.kind == MAPDOOR) doors.push_back(c);
+        else if (has_pattern(e) && e.color != e.color2) patterned.push_back(c);
+        if (e.mark != 0) marked.push_back(c);
+    }
+    ASSERT_FALSE(patterned.empty());
+    ASSERT_FALSE(marked.empty());
+    ASSERT_FALSE(doors.empty());
+    // Every code of every plane somewhere, paired differently from level to level.
+    const auto fill_level = [&](int seed) {
+        clear_planes();
+        for (int r = 0; r < MAP_SIDE; ++r)
+            for (int c = 0; c < MAP_SIDE; ++c) {
+                const size_t n = size_t(r * 37 + c * 11 + seed);
+                int wall = walls[n % walls.size()];
+                if (r % 4 == 1) wall = floor_code;
+                if (r % 4 == 2 && c % 3 == 0) wall = doors[n % doors.size()];
+                if (n % 7 == 0) wall = patterned[n % patterned.size()];
+                put(0, c, r, wall);
+                if (n % 3 == 0) put(1, c, r, objects[(n / 3) % objects.size()]);
+                if (n % 5 == 1) put(2, c, r, infos[(n / 5) % infos.size()]);
+            }
+    };
+    const auto write = [&](int column, int row, int code, int plane) {
+        gfx::set_context(map_view.context);
+        write_cell(column, row, code, plane);
+        gfx::set_context(nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const DefinitionEntry saved_wall = map_definitions[patterned[0]];
+    const int saved_colour = ColourTable[patterned[0] % 200 + 20];
+    const Step steps[] = {
+        {"first drawing", [] {}},
+        {"cell writes on every plane",
+         [&] {
+             for (int c = 0; c < 8; ++c) {
+                 write(c, 1, patterned[size_t(c) % patterned.size()], 1);
+                 write(c, 2, doors[0], 1);  // under the floor of row 1 no more
+                 write(c, 3, objects[size_t(c) * 5 % objects.size()], 2);
+                 write(c, 4, infos[size_t(c) % infos.size()], 3);
+             }
+         }},
+        {"objects hidden", [&] { show_objects = 1; }},
+        {"walls hidden, objects shown", [&] { show_map = 1, show_objects = 2; }},
+        {"everything shown, floors hidden", [&] { show_map = show_info = 2, show_floor = 1; }},
+        {"the grid off", [&] { map_view.grid_on = 1; }},
+        {"the grid and floors on", [&] { map_view.grid_on = 2, show_floor = 2; }},
+        {"a pattern fill's entry changed",
+         [&] {
+             DefinitionEntry& e = map_definitions[patterned[0]];
+             e.symbol = 47;
+             e.color2 = uint8_t(e.color + 1);
+         }},
+        {"an entry given a mark", [&] { map_definitions[patterned[0]].mark = 'x'; }},
+        {"a colour changed", [&] { ColourTable[patterned[0] % 200 + 20] = 201; }},
+        {"another level", [&] { fill_level(5); }},
+    };
+    // Each step at its own scroll positions, the last past the map's end.
+    const int origins[][2] = {{0, 0}, {1, 2}, {3, 5}, {7, 1}, {125, 126}};
+    for (int size : {8, 24, 57, 100, 150, 200}) {
+        map_definitions[patterned[0]] = saved_wall;
+        ColourTable[patterned[0] % 200 + 20] = saved_colour;
+        drop_map_tiles();
+        fill_level(0);
+        show_map = show_objects = show_info = show_floor = 2;
+        map_view.grid_on = 2;
+        for (size_t s = 0; s < std::size(steps); ++s) {
+            steps[s].change();
+            for (size_t k = 0; k < std::size(origins); ++k) {
+                const auto& o = origins[(s + k) % std::size(origins)];
+                SCOPED_TRACE(std::string(steps[s].what) + ", cell size " + std::to_string(size) +
+                             ", origin " + std::to_string(o[0]) + "," + std::to_string(o[1]));
+                ASSERT_EQ(compare(size, o[0], o[1]), "");
+            }
+        }
+        // Scrolling over the whole level: more combinations than the kept cells hold at
+        // the largest sizes, each view redrawn from what is kept after the one before.
+        for (int k = 0; k < 40; ++k) {
+            const int fc = (k * 13) % MAP_SIDE, fr = (k * 29) % MAP_SIDE;
+            SCOPED_TRACE("scroll to " + std::to_string(fc) + "," + std::to_string(fr) + ", cell size " +
+                         std::to_string(size));
+            ASSERT_EQ(compare(size, fc, fr), "");
+        }
+    }
+    map_definitions[patterned[0]] = saved_wall;
+    ColourTable[patterned[0] % 200 + 20] = saved_colour;
+}

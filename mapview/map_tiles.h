@@ -2,6 +2,7 @@
 // from tiles recorded once per code, layer variant and cell size and then copied row by
 // row. Both give the same pixels; the tiles are what makes a full redraw cheap.
 #pragma once
+#include "mapview/cell_box.h"
 
 struct LevelFile;
 
@@ -12,11 +13,6 @@ void draw_cell_direct(const LevelFile& lf, int column, int row, int view_column,
 // say (a floor's symbols included): the single-code view.
 void draw_plane_direct(const LevelFile& lf, int plane, int column, int row, int view_column, int view_row,
                        int size);
-
-// Map cells, columns c1..c2 and rows r1..r2; none when c1 > c2 or r1 > r2.
-struct CellBox {
-    int c1 = 0, r1 = 0, c2 = -1, r2 = -1;
-};
 
 // The map area's drawing into the current context, the one way every view of the map is
 // drawn: the background (ColourTable[0]), the grid from (first_column, first_row) when

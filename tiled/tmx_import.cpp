@@ -500,30 +500,34 @@ private:
     }
 
     bool cell_code(uint32_t gid, std::size_t cell, const std::string& step, uint16_t* code) {
-        const std::string where =
-            "cell " + std::to_string(cell % MAP_SIDE) + "," + std::to_string(cell / MAP_SIDE) + ": ";
         if (gid == 0) {
             *code = 0;
             return true;
         }
-        if (gid & GID_FLAGS) return refuse(step, where + "its tile is flipped or turned");
+        // The texts of a refusal are made only for the cell refused: an accepted map has
+        // 49 152 cells to look up.
+        const auto where = [cell] {
+            return "cell " + std::to_string(cell % MAP_SIDE) + "," + std::to_string(cell / MAP_SIDE) + ": ";
+        };
+        if (gid & GID_FLAGS) return refuse(step, where() + "its tile is flipped or turned");
         const auto after = std::upper_bound(tilesets_.begin(), tilesets_.end(), gid,
                                             [](uint32_t g, const Tileset& t) { return g < t.firstgid; });
         if (after == tilesets_.begin())
-            return refuse(step, where + "tile " + std::to_string(gid) + " belongs to no tileset");
+            return refuse(step, where() + "tile " + std::to_string(gid) + " belongs to no tileset");
         const Tileset& t = *(after - 1);
         const uint32_t id = gid - t.firstgid;
         const auto found = t.tiles.find(id);
-        const std::string tile = "tile " + std::to_string(id) + " of tileset \"" + t.name + "\"";
+        if (found != t.tiles.end() && found->second.state == 1) {
+            *code = found->second.code;
+            return true;
+        }
+        const std::string tile = where() + "tile " + std::to_string(id) + " of tileset \"" + t.name + "\"";
         if (found == t.tiles.end() || found->second.state == 0)
-            return refuse(step, where + tile + " has no \"code\" property");
+            return refuse(step, tile + " has no \"code\" property");
         if (found->second.state == -2)
-            return refuse(step, where + tile + " has the code \"" + found->second.text +
-                                    "\", which is no whole number");
-        if (found->second.state == -1)
-            return refuse(step, where + tile + " has the code " + found->second.text + ", outside 0..65535");
-        *code = found->second.code;
-        return true;
+            return refuse(step,
+                          tile + " has the code \"" + found->second.text + "\", which is no whole number");
+        return refuse(step, tile + " has the code " + found->second.text + ", outside 0..65535");
     }
 
     std::string name_;

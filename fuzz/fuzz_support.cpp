@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -91,6 +90,12 @@ void read_demo_definitions() {
         check(read_definition_file((data_dir() + files[plane]).c_str(), plane) == 1,
               "reading the demo definitions (set PLANDEX_DATA_DIR)");
     install_definition_kinds();
+}
+
+bool same_planes(const MapPlane* a, const MapPlane* b) {
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        if (std::memcmp(a[p].cells, b[p].cells, sizeof a[p].cells) != 0) return false;
+    return true;
 }
 
 }  // namespace fuzz

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "level/map_plane.h"
+
 namespace fuzz {
 
 // Makes a fresh scratch directory the current one, once per process: under
@@ -28,6 +30,9 @@ void read_demo_definitions();
 
 // The demo data set's directory (ending in "/").
 std::string data_dir();
+
+// 1 when the three planes of a and b hold the same cells.
+bool same_planes(const MapPlane* a, const MapPlane* b);
 
 [[noreturn]] inline void fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);

@@ -14,16 +14,6 @@
 #include "level/paths.h"
 #include "level/single_level.h"
 
-namespace {
-
-bool same(const MapPlane* a, const MapPlane* b) {
-    for (int p = 0; p < PLANE_COUNT; ++p)
-        if (std::memcmp(a[p].cells, b[p].cells, sizeof a[p].cells) != 0) return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_directory();
     game_path = export_path = work_path = "";
@@ -50,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(imported == readable, "the import disagrees with the reader");
     if (!imported) {
         fuzz::check(!why.what.empty(), "a refused import gave no reason");
-        fuzz::check(same(lf->planes, before), "a refused import changed the planes");
+        fuzz::check(fuzz::same_planes(lf->planes, before), "a refused import changed the planes");
         fuzz::check(lf->level_state[3].modified == 0 && lf->change_count == changes &&
                         can_undo(lf->history) == could_undo,
                     "a refused import changed the level's state");
         return 0;
     }
-    fuzz::check(same(lf->planes, read), "the import gave other planes than the file holds");
+    fuzz::check(fuzz::same_planes(lf->planes, read), "the import gave other planes than the file holds");
     fuzz::check(lf->level_state[3].modified == 1 && lf->change_count != changes, "an import not marked");
     fuzz::check(restore_undo(*lf) == 1, "an import cannot be taken back");
-    fuzz::check(same(lf->planes, before), "undo did not bring the old planes back");
+    fuzz::check(fuzz::same_planes(lf->planes, before), "undo did not bring the old planes back");
     return 0;
 }

@@ -20,16 +20,6 @@
 #include "level/single_level.h"
 #include "level/recovery_journal.h"
 
-namespace {
-
-bool same(const MapPlane* a, const MapPlane* b) {
-    for (int p = 0; p < PLANE_COUNT; ++p)
-        if (std::memcmp(a[p].cells, b[p].cells, sizeof a[p].cells) != 0) return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_directory();
     game_path = export_path = work_path = "";
@@ -111,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a level brought back is not marked");
         if (n == 0) {
             fuzz::check(swap_readable, "a swap file the reader refuses was used");
-            fuzz::check(same(lf->planes, read), "the current level is not the swap file's");
+            fuzz::check(fuzz::same_planes(lf->planes, read), "the current level is not the swap file's");
         }
     }
     for (const std::string& name : report.unreadable) {

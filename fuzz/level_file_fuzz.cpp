@@ -22,11 +22,6 @@ bool no_temporaries_left() {
     return true;
 }
 
-bool same_planes(const MapPlane* a, const MapPlane* b) {
-    for (int p = 0; p < PLANE_COUNT; ++p)
-        if (std::memcmp(a[p].cells, b[p].cells, sizeof a[p].cells) != 0) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (++switches > 4) continue;
         const int switched = switch_level(*lf, n, 0);
         fuzz::check(switched == int(readable[n]), "switching disagrees with reading the level");
-        if (switched) fuzz::check(same_planes(lf->planes, planes[n]), "switching gave other planes");
+        if (switched) fuzz::check(fuzz::same_planes(lf->planes, planes[n]), "switching gave other planes");
     }
 
     Failure why;
@@ -67,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(back->directory[n].used == lf->directory[n].used, "a used flag changed");
         if (!readable[n]) continue;
         fuzz::check(load_level_planes(*back, n, again) == 1, "a saved level cannot be read");
-        fuzz::check(same_planes(again, planes[n]), "a saved level reads back different");
+        fuzz::check(fuzz::same_planes(again, planes[n]), "a saved level reads back different");
     }
     return 0;
 }

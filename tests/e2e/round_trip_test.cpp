@@ -26,6 +26,15 @@
 
 namespace {
 
+// The lines PLANDEX_TRACE_DIALOGS wrote on standard error, each as written ("dialog ...").
+std::string dialog_lines(const std::string& err) {
+    std::string seen;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+    return seen;
+}
+
 using e2e::start_keys;
 using e2e::Workspace;
 
@@ -215,10 +224,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
 
     const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string seen;
-    std::istringstream err(r.err);
-    for (std::string line; std::getline(err, line);)
-        if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+    const std::string seen = dialog_lines(r.err);
     EXPECT_EQ(seen, dialogs_);
 
     // The game's own file was never written, nor backed up.
@@ -321,10 +327,7 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
 
     const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string seen;
-    std::istringstream err(r.err);
-    for (std::string line; std::getline(err, line);)
-        if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+    const std::string seen = dialog_lines(r.err);
     EXPECT_EQ(seen, dialogs_);
     EXPECT_NE(r.err.find("ERROR Saving File taken: " + reason + "\n"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_directory(ws_.path("taken")));
@@ -377,10 +380,7 @@ TEST_F(RoundTrip, AnExportOverTheOpenLevelFileIsRefusedAndTheSaveKeepsEveryLevel
         keys({ENTER});
         const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
         ASSERT_EQ(r.status, 0) << r.err;
-        std::string seen;
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
-            if (line.rfind("dialog ", 0) == 0) seen += line + "\n";
+        const std::string seen = dialog_lines(r.err);
         // Every expected line, in order: the error lines by their start (their reason lines
         // name the workspace).
         size_t from = 0;

@@ -29,6 +29,20 @@ using namespace e2e;
 
 class SdlPaint : public XvfbTest {};
 
+// The close button asks "Save Changes?" (answered No), then whether to quit (Yes): the
+// empty text once the program has ended, else which step did not come.
+std::string close_without_saving(Xlib& x, unsigned long w, Program& p) {
+    if (!x.close_window(w)) return "the window could not be closed";
+    if (!wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000))
+        return "no save question; stderr:\n" + p.err();
+    press_keys(w, "alt+n");
+    if (!wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        return "no quit question; stderr:\n" + p.err();
+    press_keys(w, "Return");
+    if (!ends_soon(p, 30000)) return "still running after the close; stderr:\n" + p.err();
+    return "";
+}
+
 constexpr int SIZE = 3;  // the cell size at start
 
 TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
@@ -138,15 +152,7 @@ TEST_F(SdlPaint, OneStrokeOnLevelZeroShowsInTheWindow) {
         << "the window does not show the stroke's cells as painted: " << why;
 
     // The close button asks "Save Changes?" first (No), then whether to quit (Yes).
-    ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000))
-        << p.err();
-    press_keys(w, "alt+n");
-    ASSERT_TRUE(
-        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
-        << p.err();
-    press_keys(w, "Return");
-    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_EQ(close_without_saving(x, w, p), "");
     EXPECT_EQ(p.status, 0) << p.err();
 }
 
@@ -264,15 +270,7 @@ TEST_F(SdlPaint, WindowUpdatesOfChangedRectanglesShowWhatTheHeadlessScreenHolds)
     press_keys(w, "Down Down");
     ASSERT_TRUE(shows("scrolled2")) << "the scroll after the resizes: " << why;
 
-    ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000))
-        << p.err();
-    press_keys(w, "alt+n");
-    ASSERT_TRUE(
-        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
-        << p.err();
-    press_keys(w, "Return");
-    ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();
+    ASSERT_EQ(close_without_saving(x, w, p), "");
     EXPECT_EQ(p.status, 0) << p.err();
 
     // Most updates sent rectangles, and those held far less than the whole window each.

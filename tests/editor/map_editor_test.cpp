@@ -112,16 +112,6 @@ protected:
     }
     int cell(int plane, int c, int r) const { return file->planes[plane].cells[r * MAP_SIDE + c]; }
 
-    void event(int flags, int x, int y, int buttons = 0, int key = 0, int shift = 0) {
-        gfx::Event e;
-        e.flags = flags;
-        e.x = x;
-        e.y = y;
-        e.buttons = buttons;
-        e.key = key;
-        e.shift_state = shift;
-        gfx::push_event(e);
-    }
     void keys(const std::string& s) {
         for (unsigned char c : s) event(gfx::EV_KEY, 0, 0, 0, c);
     }

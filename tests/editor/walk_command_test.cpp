@@ -44,16 +44,6 @@ protected:
         delete state_;
         MapViewTest::TearDown();
     }
-    void event(int flags, int x, int y, int buttons = 0, int key = 0, int shift = 0) {
-        gfx::Event e;
-        e.flags = flags;
-        e.x = x;
-        e.y = y;
-        e.buttons = buttons;
-        e.key = key;
-        e.shift_state = shift;
-        gfx::push_event(e);
-    }
     static int cx(int c) { return VIEW_LEFT + c * 3 + 1; }
     static int cy(int r) { return VIEW_TOP + r * 3 + 1; }
     static std::vector<uint8_t> screen_pixels() {

@@ -12,6 +12,7 @@
 #include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
+#include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
@@ -103,6 +104,17 @@ protected:
     }
     void put(int plane, int column, int row, int code) {
         lf->planes[plane].cells[row * MAP_SIDE + column] = uint16_t(code);
+    }
+    // Queues one event for the next poll, as a display would.
+    static void event(int flags, int x, int y, int buttons = 0, int key = 0, int shift = 0) {
+        gfx::Event e;
+        e.flags = flags;
+        e.x = x;
+        e.y = y;
+        e.buttons = buttons;
+        e.key = key;
+        e.shift_state = shift;
+        gfx::push_event(e);
     }
     static int at(int x, int y) {
         gfx::set_context(nullptr);

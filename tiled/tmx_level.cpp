@@ -37,6 +37,8 @@ int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Fai
     level.source_file = lf.given_name.empty() ? lf.file_name : lf.given_name;
     TmxExportOptions o;
     o.floors = lf.show_floor && *lf.show_floor == 2;
+    // The editor's map is for working on in Tiled: every kind can be placed.
+    o.all_codes = true;
     return export_tmx(level, o, path, why);
 }
 

@@ -6,7 +6,7 @@
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
-//   plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]
+//   plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor] [--all-codes]
 //                               a level as a map of the Tiled editor, its tileset and the
 //                               tileset's picture beside it
 //   plandex-levels import-tmx FILE LEVEL IN.tmx
@@ -49,9 +49,9 @@ const char* const USAGE =
     "       plandex-levels check FILE\n"
     "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
     "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
-    "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+    "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor] [--all-codes]\n"
     "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
-    "       plandex-levels --help\n"
+    "       plandex-levels --help | -h\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
     "  --all writes every used level as DIR/level%03d.png. The definition files\n"
@@ -59,7 +59,8 @@ const char* const USAGE =
     "  from the folder of FILE when they are there, else from the current directory,\n"
     "  else from the installed data set.\n"
     "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
-    "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+    "  pixels (16 without --cell), floors with their symbols with --floor, a tile for\n"
+    "  every defined code of each plane in the tileset with --all-codes.\n"
     "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
     "  FILE saved with its old content as its .bak.\n";
 
@@ -479,6 +480,8 @@ bool parse_tmx_args(int argc, char** argv, bool exporting, TmxArgs* a) {
                 return false;
         } else if (exporting && arg == "--floor") {
             a->options.floors = true;
+        } else if (exporting && arg == "--all-codes") {
+            a->options.all_codes = true;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The bash completion of plandex and plandex-levels, sourced into bash with the
+# bash-completion library and asked for the completions of partial command lines.
+# Usage: completion_test.sh COMPLETION_DIR
+set -uo pipefail
+completions=$1
+library=/usr/share/bash-completion/bash_completion
+if [ ! -r "$library" ]; then
+    echo "bash-completion is not installed: scripts/setup --tests installs it"
+    exit 77
+fi
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+# shellcheck source=/dev/null
+source "$library"
+# shellcheck source=/dev/null
+source "$completions/plandex"
+# shellcheck source=/dev/null
+source "$completions/plandex-levels"
+
+# The completions bash offers for LINE (the cursor at its end), sorted, one blank apart.
+complete_line() {
+    local line=$1
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMPREPLY=()
+    local function
+    function=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+    [ -n "$function" ] || return 1
+    "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+cd "$dir" || exit 1
+touch velkrin.rtl velkrin1.rtl level003.tmx level003.png notes.txt
+mkdir levels maps
+
+# line | expected completions
+cases=(
+    "plandex-levels |--help -h check export-tmx import-tmx list render"
+    "plandex-levels ex|export-tmx"
+    "plandex-levels l|list"
+    "plandex-levels list |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex-levels check velkrin1|velkrin1.rtl"
+    "plandex-levels render velkrin.rtl 0 |level003.png levels maps"
+    "plandex-levels render velkrin.rtl 9|9 90 91 92 93 94 95 96 97 98 99"
+    "plandex-levels render velkrin.rtl --all |levels maps"
+    "plandex-levels render velkrin.rtl 0 out.png --|--all --cell --grid --planes"
+    "plandex-levels render velkrin.rtl 0 out.png --planes map,|map,floor map,lhv map,obj"
+    "plandex-levels render velkrin.rtl --cell 5 0 |level003.png levels maps"
+    "plandex-levels export-tmx velkrin.rtl 3 |level003.tmx levels maps"
+    "plandex-levels export-tmx velkrin.rtl 3 out.tmx --a|--all-codes"
+    "plandex-levels export-tmx velkrin.rtl 3 out.tmx --|--all-codes --cell --floor"
+    "plandex-levels import-tmx |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex-levels import-tmx velkrin.rtl 3 |level003.tmx levels maps"
+    "plandex |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex --|--help --mode --version"
+    "plandex -|--help --mode --version -h"
+    "plandex --mode |1 2 3"
+    "plandex --mode 2 v|velkrin.rtl velkrin1.rtl"
+)
+for c in "${cases[@]}"; do
+    line=${c%%|*}
+    expected=${c#*|}
+    got=$(complete_line "$line")
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL: \"$line\" completes to \"$got\", not \"$expected\"" >&2
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "${#cases[@]} command lines complete as expected"

@@ -32,6 +32,7 @@ int write_user_settings(const UserSettings& settings, Failure* why = nullptr);
 
 // Puts `path` at the front of the recent files (once, at most MAX_RECENT_FILES kept).
 void note_recent_file(UserSettings& settings, const std::string& path);
-// After a file was opened: note_recent_file of its absolute path in user_settings, and
-// the settings written (a failure is one line on standard error, nothing more).
+// After a file was opened or saved: note_recent_file of its absolute path in
+// user_settings, and the settings written (a failure is one line on standard error,
+// nothing more).
 void remember_opened_file(const std::string& path);

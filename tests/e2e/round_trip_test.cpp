@@ -132,6 +132,11 @@ protected:
         dialog("****  Text Input  ****", "Export File Name");
         answer(name);
     }
+    // The box that ends an export or import that worked, closed with Enter.
+    void moved(const std::string& text) {
+        dialog("**** Message ****", text);
+        keys({ENTER});
+    }
     // The centre of map cell (column, row) at the start's cell size of 3, 640 x 480.
     static std::string cell_xy(int column, int row) {
         const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
@@ -185,10 +190,12 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     keys({CTRL_E});
     dialog("****  Text Input  ****", "Export File Name");
     keys({ENTER});
+    moved("Level 3 exported to level003.lvl");
     go_to(5);
     menu(ALT_F, 'i');
     dialog("****  Text Input  ****", "Import File Name");
     answer("level003.lvl");
+    moved("Level 5 imported from level003.lvl");
     // Level 10 renamed (Ctrl+K).
     go_to(10);
     keys({CTRL_K});
@@ -217,6 +224,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
         char name[16];
         std::snprintf(name, sizeof name, "seen%03d.lvl", n);
         export_as(name);
+        moved("Level " + std::to_string(n) + " exported to " + name);
     }
     menu(ALT_F, 'x');
     dialog("*** Question ***", "Do you really want to Quit?");
@@ -424,8 +432,10 @@ TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     script_ += "click left " + cell_xy(5, 5) + "\nmove 600 20\n";
     keys({CTRL_E});
     with_controls("ex", ".lvl");
-    keys({9});  // Tab: import
+    keys({ENTER});  // "Level 0 exported to ex.lvl"
+    keys({9});      // Tab: import
     with_controls("ex", ".lvl");
+    keys({ENTER});  // "Level 0 imported from ex.lvl"
     menu(ALT_F, 'a');
     with_controls("sa", ".rtl");
     keys({ENTER});
@@ -449,6 +459,8 @@ TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     EXPECT_TRUE(ws_.exists("sa.rtl")) << r.err;
     EXPECT_TRUE(ws_.exists("pk.pic")) << r.err;
     EXPECT_NE(r.err.find("dialog **** Message **** | File sa.rtl Saved"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog **** Message **** | Level 0 imported from ex.lvl"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

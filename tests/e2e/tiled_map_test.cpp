@@ -603,20 +603,22 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
         script += "type " + text + "\n";
         key(ENTER);
     };
+    // Each ends with a box, the error box or the one saying what was written or read.
     const auto export_as = [&](const std::string& name) {
         key(CTRL_E);
         answer(name);
+        key(ENTER);
     };
     const auto import = [&](const std::string& name) {
         key(ALT_F);
         script += "type i\nidle 2\n";
         answer(name);
+        key(ENTER);
     };
     export_as("level000.tmx");
     key('g');
     answer("1");
     import("bad.tmx");
-    key(ENTER);  // the error box
     export_as("refused.lvl");
     import("level000.tmx");
     export_as("after.lvl");
@@ -634,6 +636,11 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("dialog **** Message **** | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
+    for (const char* said : {"Level 0 exported to level000.tmx", "Level 1 exported to refused.lvl",
+                             "Level 1 imported from level000.tmx", "Level 1 exported to undone.lvl"})
+        EXPECT_NE(r.err.find(std::string("dialog **** Message **** | ") + said + "\n"), std::string::npos)
+            << said << "\n"
+            << r.err;
 
     // The editor's map is the tool's with a tile for every defined code, and Tiled reads it.
     const std::string editors = read_file(ws_.path("level000.tmx"));

@@ -99,8 +99,9 @@ std::string open_prompt_start() {
 
 int open_command(const char* name) {
     if (open_file()) return 0;
-    std::string asked = open_prompt_start();
+    std::string asked;
     if (!name) {
+        asked = open_prompt_start();
         // The level files of the game directory, those opened last first.
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;

@@ -7,6 +7,7 @@
 #include "editor/popup_style.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "mapview/map_view.h"
 #include "mapview/region_drawing.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -50,7 +51,7 @@ void show_clipboard_window(InputState& in) {
             gfx::create_subcontext(x, y, x + size * r.width - 1, y + size * r.height - 1, context);
         gfx::set_context(area);
         gfx::clear_context(table_colour(0));
-        draw_region_cells(r, 0, 0, size, r.width, r.height);
+        draw_region_cells(r, map_view.options, 0, 0, size, r.width, r.height);
         gfx::set_context(context);
         gfx::destroy_context(area);
     }

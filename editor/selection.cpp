@@ -212,8 +212,8 @@ void show_preview(Preview& p, const Region& r, int column, int row) {
     p.shown = true;
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
-    draw_region_cells(r, column - map_view.first_column, row - map_view.first_row, cell_size(), on_map.width,
-                      on_map.height);
+    draw_region_cells(r, map_view.options, column - map_view.first_column, row - map_view.first_row,
+                      cell_size(), on_map.width, on_map.height);
     gfx::box(x1, y1, x2, y2, table_colour(PASTE_COLOUR));
     gfx::show_cursor();
     gfx::set_context(nullptr);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gfx/context.h"
-#include "mapview/value_field_panel.h"
+#include "ui/value_field_panel.h"
 
 struct InputState;
 

@@ -7,8 +7,6 @@ struct DefinitionEntry;
 
 namespace map_tiles_internal {
 
-inline bool option_on(const int* link) { return link && *link == 2; }
-
 // What a layer's drawing depends on besides the cell size and the options.
 struct Source {
     uint8_t symbol = 0, color = 0, symbol2 = 0, color2 = 0, mark_color = 0;

@@ -1,4 +1,4 @@
-#include "mapview/value_field_panel.h"
+#include "ui/value_field_panel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,11 +14,11 @@
 #include "mapview/cell_box.h"
 #include "mapview/cell_figures.h"
 #include "mapview/draw_options.h"
-#include "mapview/map_tiles_internal.h"
+#include "mapview/layer_slots.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
-using namespace map_tiles_internal;
+using namespace layer_slots;
 
 namespace {
 
@@ -182,11 +182,12 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, const MapDrawOptions& o, 
                                   const CellBox& cells, int size, int grid_colour) {
     if (size < CELL_PICTURE_MIN_SIZE || !cells_stay_inside(lf, o, cells, size)) return false;
     CellPictures& p = cell_pictures;
-    if (p.size != size || p.grid_colour != grid_colour || p.generation != tiles_generation() || !p.scratch) {
+    if (p.size != size || p.grid_colour != grid_colour || p.generation != slot_rules.generation ||
+        !p.scratch) {
         drop_cell_pictures();
         p.size = size;
         p.grid_colour = grid_colour;
-        p.generation = tiles_generation();
+        p.generation = slot_rules.generation;
         p.scratch = gfx::create_context(size + 7, size + 7);
         if (!p.scratch) return false;
     }

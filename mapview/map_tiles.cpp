@@ -15,11 +15,11 @@
 #include "mapview/cell_figures.h"
 #include "mapview/cell_pictures.h"
 #include "mapview/draw_options.h"
-#include "mapview/map_tiles_internal.h"
+#include "mapview/layer_slots.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
-using namespace map_tiles_internal;
+using namespace layer_slots;
 
 int map_tiles_enabled = 1;
 
@@ -65,20 +65,6 @@ void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
 
 // ---- the tiles ----
 
-Source source_of(const DefinitionEntry& e) {
-    Source s;
-    s.symbol = e.symbol;
-    s.color = e.color;
-    s.symbol2 = e.symbol2;
-    s.color2 = e.color2;
-    s.mark = e.mark;
-    s.mark_color = e.mark_color;
-    s.kind = e.kind;
-    return s;
-}
-
-bool is_pattern(uint8_t symbol) { return symbol >= 43 && symbol <= 52; }
-
 // The tiles of one layer variant. Pattern fills are anchored to the screen, so a layer
 // that draws one has a tile for each of the 64 positions of a cell against the pattern.
 struct Slot {
@@ -99,16 +85,11 @@ constexpr int INFO_SLOTS = LAST_DRAWN_INFO_VALUE + 1;
 
 struct Cache {
     int size = 0;
-    bool floor_on = false;
     int32_t colours[256] = {};
     const gfx::Font* font = nullptr;
     int font_width = 0, font_height = 0;
     int spill = 0;
     std::unique_ptr<Slot[]> wall, object, info, undefined;
-    // Per wall code: 1 door, 2 floor, 0 anything else; taken afresh for every drawing.
-    uint8_t wall_class[MAP_DEFINITION_COUNT] = {};
-    // Changes whenever a tile is thrown away, so that the map picture made from them knows.
-    uint64_t generation = 0;
 };
 
 Cache cache;
@@ -119,7 +100,7 @@ bool drawn_inside_cells = true;
 bool drawn_patterns = false;
 
 void reset(Cache& c) {
-    ++c.generation;
+    ++slot_rules.generation;
     c.wall.reset(new Slot[WALL_SLOTS]);
     c.object.reset(new Slot[OBJECT_DEFINITION_COUNT]);
     c.info.reset(new Slot[INFO_SLOTS]);
@@ -140,7 +121,7 @@ void drop_stale(int layer, int n) {
     for (int i = 0; i < n; ++i)
         if (slots[i].made && !(slots[i].source == slot_source(layer, i))) {
             slots[i] = Slot{};
-            ++cache.generation;
+            ++slot_rules.generation;
         }
 }
 
@@ -149,13 +130,13 @@ void drop_stale(int layer, int n) {
 void prepare(bool floor_on, int size, bool full) {
     Cache& c = cache;
     const gfx::Font* font = draw_text_options.font;
-    const bool same = c.wall && c.size == size && c.floor_on == floor_on && c.font == font &&
+    const bool same = c.wall && c.size == size && slot_rules.floors == floor_on && c.font == font &&
                       (!font || (c.font_width == font->width && c.font_height == font->height)) &&
                       std::memcmp(c.colours, ColourTable, sizeof c.colours) == 0;
     if (!same) {
         reset(c);
         c.size = size;
-        c.floor_on = floor_on;
+        slot_rules.floors = floor_on;
         c.font = font;
         c.font_width = font ? font->width : 0;
         c.font_height = font ? font->height : 0;
@@ -169,7 +150,7 @@ void prepare(bool floor_on, int size, bool full) {
     if (!full) return;
     for (int i = 0; i < MAP_DEFINITION_COUNT; ++i) {
         const uint16_t kind = map_definitions[i].kind;
-        c.wall_class[i] = kind == MAPDOOR ? 1 : kind == MAPFLOOR ? 2 : 0;
+        slot_rules.wall_class[i] = kind == MAPDOOR ? 1 : kind == MAPFLOOR ? 2 : 0;
     }
 }
 
@@ -188,7 +169,7 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
     Slot& s = slots_of(layer)[index];
     if (Check && s.made && !(s.source == slot_source(layer, index))) {
         s = Slot{};
-        ++cache.generation;
+        ++slot_rules.generation;
     }
     const auto inside = [](const gfx::Tile& t) {
         return t.width <= 0 ||
@@ -234,50 +215,6 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
 
 }  // namespace
 
-namespace map_tiles_internal {
-
-// The definition slot `index` of `layer` draws: walls by code and door bar, objects by
-// code, info by value; null for the cross of codes without an entry.
-const DefinitionEntry* layer_entry(int layer, int index) {
-    switch (layer) {
-        case LAYER_WALL: return &map_definitions[index / 2];
-        case LAYER_OBJECT: return &object_definitions[index];
-        case LAYER_INFO: return &info_definitions[index];
-        default: return nullptr;
-    }
-}
-
-Source slot_source(int layer, int index) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    return e ? source_of(*e) : Source{};
-}
-
-// Draws what slot `index` of `layer` stands for at view cell (vc, vr).
-void draw_layer(int layer, int index, int vc, int vr, int size) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    if (!e) draw_undefined_figure(vc, vr, size);
-    else if (layer != LAYER_WALL) draw_entry_figure(*e, vc, vr, size);
-    else if (e->kind == MAPDOOR) draw_door_figure(*e, index & 1, vc, vr, size);
-    else draw_entry_figure(*e, vc, vr, size, e->kind != MAPFLOOR || cache.floor_on);
-}
-
-bool draws_pattern(int layer, int index) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    if (!e || (layer == LAYER_WALL && e->kind == MAPDOOR)) return false;
-    return is_pattern(e->symbol) || is_pattern(e->symbol2);
-}
-
-// The wall slot of cell i holding non-zero wall code w < MAP_DEFINITION_COUNT: the code's,
-// or its door bar when a door lies under a floor, by the door rule prepare took.
-int wall_slot(const uint16_t* wall, int i, uint16_t w) {
-    const bool bar = cache.wall_class[w] == 1 && i >= MAP_SIDE && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
-                     cache.wall_class[wall[i - MAP_SIDE]] == 2;
-    return w * 2 + (bar ? 1 : 0);
-}
-
-uint64_t tiles_generation() { return cache.generation; }
-
-}  // namespace map_tiles_internal
 
 void draw_cell_direct(const LevelFile& lf, const MapDrawOptions& o, int c, int r, int vc, int vr, int size) {
     if (o.walls) draw_wall(lf, c, r, vc, vr, size, o.floors);
@@ -468,8 +405,8 @@ bool update_picture(Picture& p, const LevelFile& lf, const MapDrawOptions& o, in
                     int phase_x, int phase_y, bool lazily) {
     const bool phase = p.phase_x == phase_x && p.phase_y == phase_y;
     const bool same = p.frame && p.size == size && p.grid_colour == grid_colour &&
-                      p.generation == cache.generation && p.options == o && (phase || !p.patterns) &&
-                      std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
+                      p.generation == slot_rules.generation && p.options == o && (phase || !p.patterns) &&
+                      std::memcmp(p.wall_class, slot_rules.wall_class, sizeof p.wall_class) == 0;
     gfx::Context* const previous = gfx::current_context();
     if (same) {
         bool planes_same = true;
@@ -523,11 +460,11 @@ bool update_picture(Picture& p, const LevelFile& lf, const MapDrawOptions& o, in
     p.map = gfx::create_subcontext(phase_x, phase_y, phase_x + side - 1, phase_y + side - 1, p.frame);
     p.size = size;
     p.grid_colour = grid_colour;
-    p.generation = cache.generation;
+    p.generation = slot_rules.generation;
     p.options = o;
     p.phase_x = phase_x;
     p.phase_y = phase_y;
-    std::memcpy(p.wall_class, cache.wall_class, sizeof p.wall_class);
+    std::memcpy(p.wall_class, slot_rules.wall_class, sizeof p.wall_class);
     copy_planes(lf, p.planes);
     drawn_inside_cells = true;
     drawn_patterns = false;

@@ -66,8 +66,6 @@ struct CellStatus {
 // Fills status for (x, y); 0 when no file is open or the position is outside the view or
 // the map.
 int cell_status(int x, int y, CellStatus* status);
-// Shows cell_status in the status panels; nothing changes when it gives 0.
-void show_cell_status(int x, int y);
 
 // Fills the current context with ColourTable[colour_index].
 void clear_view(int colour_index);

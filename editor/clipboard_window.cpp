@@ -10,6 +10,7 @@
 #include "mapview/map_view.h"
 #include "mapview/region_drawing.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "ui/window.h"
 
@@ -57,12 +58,12 @@ void show_clipboard_window(InputState& in) {
     }
     gfx::draw_text("-- Any Key to Exit --", -1, cx, window.height - 8 - ch, text);
     gfx::show_cursor();
-    for (;;) {
-        in.poll();
-        if (in.close_requested() || in.kind() == gfx::EV_KEY ||
-            (in.kind() & (gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN)))
-            break;
-    }
+    run_modal(in, [](InputState& in) {
+        return in.close_requested() || in.kind() == gfx::EV_KEY ||
+                       (in.kind() & (gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN))
+                   ? ModalStep::Done
+                   : ModalStep::Continue;
+    });
     window.hide();
     gfx::set_context(nullptr);
 }

@@ -82,10 +82,9 @@ int draw_map_picture(const LevelFile& lf, const MapPictureOptions& o, const MapP
         pixels.assign(static_cast<size_t>(side) * height, 0);
         for (int c0 = 0; ok && c0 < cells; c0 += piece_cells) {
             const int width = c0 + piece_cells >= cells ? side - c0 * size : piece_cells * size;
-            ok = draw_piece(lf, shown, grid_colour, c0, r0, width, height, size, reach, cells - 1, pixels,
-                            side)
-                     ? 1
-                     : 0;
+            if (!draw_piece(lf, shown, grid_colour, c0, r0, width, height, size, reach, cells - 1, pixels,
+                            side))
+                ok = 0;
         }
         if (ok) ok = band(pixels.data(), height, y) ? 1 : 0;
     }

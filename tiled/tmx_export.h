@@ -1,8 +1,9 @@
 // A level as a map of the Tiled editor (TMX): 128 x 128 orthogonal tiles in the CSV
 // layers "walls", "objects" and "info", and one tileset (a .tsx file and its PNG picture)
 // with a tile for each look of each value the level uses in each plane (and with
-// all_codes one for each other defined code), drawn by the map view's own drawing. Each tile has the integer properties "code" (the cell value) and
-// "plane" (0 walls, 1 objects, 2 info); an empty cell (value 0) is an empty tile.
+// all_codes one for each other defined code), drawn by the map view's own drawing. Each
+// tile has the integer properties "code" (the cell value) and "plane" (0 walls, 1
+// objects, 2 info); an empty cell (value 0) is an empty tile.
 #pragma once
 #include <cstdint>
 #include <string>

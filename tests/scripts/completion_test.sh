@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The bash completion of plandex and plandex-levels, sourced into bash with the
 # bash-completion library and asked for the completions of partial command lines.
-# Usage: completion_test.sh COMPLETION_DIR
+# The commands and each command's options are also held against the programs' --help.
+# Usage: completion_test.sh COMPLETION_DIR PLANDEX PLANDEX_LEVELS
 set -uo pipefail
 completions=$1
+plandex=$(readlink -f "$2")
+levels=$(readlink -f "$3")
 library=/usr/share/bash-completion/bash_completion
 if [ ! -r "$library" ]; then
     echo "bash-completion is not installed: scripts/setup --tests installs it"
@@ -73,5 +76,34 @@ for c in "${cases[@]}"; do
         failures=$((failures + 1))
     fi
 done
+
+# What --help lists: plandex-levels' commands (the word after its name where a usage line
+# starts) with the options of their usage lines, and plandex's options.
+sorted_words() { tr ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' ' | sed 's/ $//'; }
+help=$("$levels" --help)
+commands=$(grep -oE '^ *(usage: )?plandex-levels [a-z][a-z-]*' <<<"$help" | awk '{ print $NF }' | sorted_words)
+expected=$( (echo "$commands --help -h") | sorted_words)
+got=$(complete_line "plandex-levels ")
+[ "$got" = "$expected" ] || {
+    echo "FAIL: plandex-levels completes to \"$got\", its --help lists \"$expected\"" >&2
+    failures=$((failures + 1))
+}
+for command in $commands; do
+    expected=$(grep -E "^ *(usage: )?plandex-levels $command( |\$)" <<<"$help" | grep -oE -- '--[a-z][a-z-]*' |
+        sorted_words)
+    got=$(complete_line "plandex-levels $command --")
+    [ "$got" = "$expected" ] || {
+        echo "FAIL: plandex-levels $command -- completes to \"$got\", its usage has \"$expected\"" >&2
+        failures=$((failures + 1))
+    }
+done
+expected=$("$plandex" --help | grep -oE '(^|[^A-Za-z0-9_-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*$' |
+    sorted_words)
+got=$(complete_line "plandex -")
+[ "$got" = "$expected" ] || {
+    echo "FAIL: plandex - completes to \"$got\", its --help lists \"$expected\"" >&2
+    failures=$((failures + 1))
+}
+
 [ "$failures" -eq 0 ] || exit 1
-echo "${#cases[@]} command lines complete as expected"
+echo "${#cases[@]} command lines complete as expected, and as --help says"

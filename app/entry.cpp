@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/working_folder.h"
 
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
@@ -97,10 +98,7 @@ void main_loop_pass() {
 
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
-    if (input->command() == COMMAND_ABOUT) {
-        input->set_command(0);
-        show_about_box(*input);
-    }
+    run_pending_command(*input, CommandStage::About);
 
     handle_preference_command(*input);
 

@@ -18,7 +18,7 @@
 #include "mapview/map_view.h"
 #include "mapview/region_drawing.h"
 #include "pick/pick_window.h"
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/input_state.h"
 #include "ui/beep.h"
 #include "ui/dialog_boxes.h"
@@ -219,6 +219,10 @@ void show_preview(Preview& p, const Region& r, int column, int row) {
     gfx::set_context(nullptr);
 }
 
+// " Clipboard " of the Window menu, before the map editor's commands.
+[[maybe_unused]] const bool commands_registered =
+    register_command_handlers({{COMMAND_CLIPBOARD, [](InputState& in, int) { show_clipboard_window(in); }}});
+
 }  // namespace
 
 int selection(CellRect* rect) {
@@ -256,10 +260,7 @@ void selection_pass(InputState& in) {
         status_text();
     }
     if (open) show_selection_frame();
-    if (in.command() == COMMAND_CLIPBOARD) {
-        in.set_command(0);
-        show_clipboard_window(in);
-    }
+    run_pending_command(in, CommandStage::Selection);
     set_menu_enabled(COMMAND_CLIPBOARD, 1);
     set_menu_enabled(COMMAND_COPY, open && selected);
     // Asking the desktop for its clipboard is left to presses: a pointer move asks nothing.

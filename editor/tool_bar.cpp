@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int RAISED = 1, PRESSED = 2;
-// The bar claims the Tool menu's block of command numbers, from COMMAND_TOOL_EDIT to here.
-constexpr int LAST_TOOL_COMMAND = 62;
 
 // The four tools: each one's button and Tool menu entry.
 struct ToolControls {
@@ -88,6 +86,23 @@ void goto_question() {
     if (input_decimal_range(&n, 0, LEVEL_COUNT - 1, "Enter level number you want to goto (0 to 99)."))
         goto_level(n);
 }
+
+// A Tool menu command: its tool, when the tool's button is enabled.
+void choose_tool_command(InputState&, int command) {
+    for (const ToolControls& t : tool_controls) {
+        if (command != t.command || !button_enabled(t.button)) continue;
+        current_tool = t.tool;
+        show_tool(current_tool);
+    }
+}
+
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    {COMMAND_EXIT, [](InputState&, int) { quit_question(); }},
+    {COMMAND_TOOL_EDIT, choose_tool_command},
+    {COMMAND_TOOL_SELECT, choose_tool_command},
+    {COMMAND_TOOL_FILL, choose_tool_command},
+    {COMMAND_TOOL_ZOOM, choose_tool_command},
+});
 
 }  // namespace
 
@@ -177,8 +192,7 @@ int bar_wants_event(InputState& in) {
     if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
     update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
-    const int c = in.command();
-    return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= LAST_TOOL_COMMAND);
+    return pending_command(in, CommandStage::Quit) || pending_command(in, CommandStage::ToolBar);
 }
 
 void handle_bar_event(InputState& in) {
@@ -207,11 +221,14 @@ void handle_bar_event(InputState& in) {
             show_statistics();
         }
     }
-    if (!acted && (p == BAR_QUIT || in.command() == COMMAND_EXIT)) {
+    // The Quit button and " eXit " take one path: a pending " eXit " is used up by either.
+    if (!acted && p == BAR_QUIT) {
         acted = true;
-        const bool go = p != BAR_QUIT || bar_button(BAR_QUIT)->click(in);
-        if (in.command() == COMMAND_EXIT) in.set_command(0);
+        const bool go = bar_button(BAR_QUIT)->click(in);
+        if (pending_command(in, CommandStage::Quit)) in.set_command(0);
         if (go) quit_question();
+    } else if (!acted && run_pending_command(in, CommandStage::Quit)) {
+        acted = true;
     }
     if (!acted && p == PLANE_PRESS) {
         acted = true;
@@ -225,15 +242,7 @@ void handle_bar_event(InputState& in) {
         }
         show_tool(current_tool);
     }
-    const int c = in.command();
-    for (const ToolControls& t : tool_controls) {
-        if (c != t.command) continue;
-        if (button_enabled(t.button)) {
-            current_tool = t.tool;
-            show_tool(current_tool);
-        }
-        in.set_command(0);
-    }
+    run_pending_command(in, CommandStage::ToolBar);
 }
 
 void show_tool(int tool) {

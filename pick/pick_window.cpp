@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -387,12 +387,15 @@ void refresh_counts() {
     for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, COUNT_CELLS);
 }
 
+// The File menu's pick file commands, cleared after they ran.
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    {COMMAND_SAVE_PICK_FILE, [](InputState&, int) { save_pick_file(); }},
+    {COMMAND_READ_PICK_FILE, [](InputState&, int) { load_pick_file(); }},
+});
+
 void run_file_command(InputState& in) {
-    if (in.command() == COMMAND_SAVE_PICK_FILE) {
-        save_pick_file();
-        in.set_command(0);
-    } else if (in.command() == COMMAND_READ_PICK_FILE) {
-        load_pick_file();
+    if (const CommandRow* row = pending_command(in, CommandStage::PickWindow)) {
+        row->handler(in, row->number);
         in.set_command(0);
     }
 }

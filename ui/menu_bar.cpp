@@ -1,7 +1,9 @@
 #include "ui/menu_bar.h"
 
 #include <cstring>
+#include <vector>
 
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -26,6 +28,15 @@ gfx::Context* menu_parent = nullptr;
 namespace {
 
 constexpr int TITLE_GAP = 4;
+
+// Every item of the Help menu opens its file in the viewer.
+const bool help_commands_registered = [] {
+    std::vector<CommandHandlerRow> handlers;
+    for (const CommandRow& r : command_rows())
+        if (r.menu == CommandMenu::Help)
+            handlers.push_back({r.number, [](InputState&, int command) { show_help(command, menu_parent); }});
+    return register_command_handlers(handlers);
+}();
 
 // The bar: a sunken frame on yellow, keeping the screen beneath.
 constexpr WindowStyle BAR_STYLE{.bevel_style = BEVEL_SUNKEN,
@@ -116,11 +127,7 @@ int handle_menu(InputState& in) {
         help_title->get_screen_rect(&ax1, &ax2, &ay1, &ay2);
         PullDownMenu menu(ax1, ay2, ax2, 0, 1, n, help_items, menu_parent);
         menu.run(in);
-        const int command = in.command();
-        if (command >= COMMAND_HELP_FIRST && command <= COMMAND_HELP_FIRST + 45) {
-            in.set_command(0);
-            show_help(command, menu_parent);
-        }
+        run_pending_command(in, CommandStage::HelpMenu);
         return 0;
     }
     const TitleMenu menus[] = {

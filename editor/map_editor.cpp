@@ -429,6 +429,9 @@ void handle_key(int key) {
     if (const auto* b = find_key(anywhere_keys, key)) b->action();
 }
 
+std::vector<ListedKey> anywhere_key_codes() { return listed_keys(anywhere_keys); }
+std::vector<ListedKey> over_map_key_codes() { return listed_keys(over_map_keys); }
+
 void handle_map_key(int key) {
     if (!open_file()) return;
     if (command_key(key, KeyPlace::OverMap)) return;

@@ -32,6 +32,30 @@ constexpr ToolControls tool_controls[] = {{TOOL_EDIT, BAR_EDIT, COMMAND_TOOL_EDI
                                           {TOOL_FILL, BAR_FILL, COMMAND_TOOL_FILL},
                                           {TOOL_ZOOM, BAR_ZOOM, COMMAND_TOOL_ZOOM}};
 
+// The buttons in the order they are made. The key L has long been " display Lhv's " (the
+// map editor's), so the sL^ct button takes clicks only.
+struct ButtonRow {
+    int number;
+    const char* label;
+    int key_1, key_2;
+    int ToolBarLayout::*y;
+    int look;
+};
+// clang-format off
+constexpr ButtonRow button_rows[] = {
+    {BAR_EDIT,   "E^dit",  'E', 'e', &ToolBarLayout::edit_y,   RAISED},
+    {BAR_SELECT, "sL^ct",  0,   0,   &ToolBarLayout::select_y, RAISED},
+    {BAR_FILL,   "fI^ll",  'I', 'i', &ToolBarLayout::fill_y,   RAISED},
+    {BAR_ZOOM,   "Z^oom",  'Z', 'z', &ToolBarLayout::zoom_y,   PRESSED},
+    {BAR_GOTO,   "G^oto",  'G', 'g', &ToolBarLayout::goto_y,   RAISED},
+    {BAR_QUIT,   "Q^uit",  'Q', 'q', &ToolBarLayout::quit_y,   RAISED},
+    {BAR_WAD,    "W^AD",   'W', 'w', &ToolBarLayout::wad_y,    RAISED},
+    {BAR_STAT,   "S^tat",  'S', 's', &ToolBarLayout::stat_y,   PRESSED},
+};
+// clang-format on
+// The plane selector's key.
+constexpr int PLANE_KEY = gfx::KEY_SPACE;
+
 std::unique_ptr<Window> bar_window;
 std::unique_ptr<Button> plane_button;
 
@@ -145,20 +169,8 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     gfx::Context* bar = bar_window->get_context();
 
     const ToolBarLayout l = tool_bar_layout(bar_window->width, y1, y2, char_height);
-    struct Row {
-        int number;
-        const char* label;
-        int key_1, key_2, y, look;
-    };
-    // In the order they are made. The key L has long been " display Lhv's " (the map
-    // editor's), so the sL^ct button takes clicks only.
-    const Row rows[] = {
-        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 0, 0, l.select_y, RAISED},
-        {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED}, {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
-        {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED}, {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
-        {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},    {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
-    for (const Row& r : rows) {
-        auto b = std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
+    for (const ButtonRow& r : button_rows) {
+        auto b = std::make_unique<PushButton>(l.centre_x, l.*r.y, r.label, bar, r.key_1, r.key_2, 2);
         b->draw(r.look);
         set_bar_button(r.number, std::move(b));
     }
@@ -172,7 +184,7 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     ButtonCaption caption;
     caption.label = "Map";
     caption.caption_style = BEVEL_SUNKEN;
-    caption.hot_key_1 = gfx::KEY_SPACE;
+    caption.hot_key_1 = PLANE_KEY;
     caption.button_mask = 2;
     plane_button = std::make_unique<Button>(
         plane_style, WindowRect{l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2}, bar, caption);
@@ -263,6 +275,15 @@ void cycle_plane(int plane) {
     set_plane_label(next);
     editor_mode = (editor_mode & ~MODE_PLANE_MASK) | next;
     gfx::set_context(nullptr);
+}
+
+std::vector<ListedKey> tool_bar_key_codes() {
+    std::vector<ListedKey> keys;
+    for (const ButtonRow& r : button_rows)
+        for (int k : {r.key_1, r.key_2})
+            if (k) keys.push_back({k, false});
+    keys.push_back({PLANE_KEY, false});
+    return keys;
 }
 
 const char* plane_label() { return plane_button ? plane_button->label : ""; }

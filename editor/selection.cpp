@@ -339,9 +339,9 @@ int selection_key(int key, int shift_state) {
     return b ? b->action() : 0;
 }
 
-std::vector<ListedKey> selection_listed_keys() { return listed_keys(selection_keys); }
-std::vector<ListedKey> dragging_listed_keys() { return listed_keys(dragging_keys); }
-std::vector<ListedKey> paste_listed_keys() { return listed_keys(paste_keys); }
+std::vector<ListedKey> selection_key_codes() { return listed_keys(selection_keys); }
+std::vector<ListedKey> dragging_key_codes() { return listed_keys(dragging_keys); }
+std::vector<ListedKey> paste_key_codes() { return listed_keys(paste_keys); }
 
 void copy_selection() {
     LevelFile* lf = level_or_beep(true);

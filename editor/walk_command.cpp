@@ -160,4 +160,4 @@ int run_walk_view(InputState& in, int x, int y) {
     return 1;
 }
 
-std::vector<ListedKey> walk_view_listed_keys() { return listed_keys(walk_keys); }
+std::vector<ListedKey> walk_view_key_codes() { return listed_keys(walk_keys); }

@@ -480,8 +480,8 @@ const KeyBinding<PickKey> list_keys[] = {
 
 }  // namespace
 
-std::vector<ListedKey> pick_anywhere_listed_keys() { return listed_keys(anywhere_keys); }
-std::vector<ListedKey> pick_list_listed_keys() { return listed_keys(list_keys); }
+std::vector<ListedKey> pick_anywhere_key_codes() { return listed_keys(anywhere_keys); }
+std::vector<ListedKey> pick_list_key_codes() { return listed_keys(list_keys); }
 
 int pick_poll(InputState& in) {
     if (!w.list_panel) return 0;

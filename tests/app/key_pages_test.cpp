@@ -20,6 +20,7 @@
 #include "pick/pick_window.h"
 #include "shell/command_table.h"
 #include "shell/key_binding.h"
+#include "ui/dialog.h"
 #include "ui/menu_bar.h"
 
 namespace {
@@ -214,4 +215,13 @@ TEST(KeyPages, TheReadingOfThePagesFindsWhatTheyList) {
     EXPECT_EQ(key_name({gfx::ctrl_key('Q'), false}), "Ctrl+Q");
     EXPECT_EQ(key_name({gfx::KEY_INSERT, true}), "Shift+Insert");
     EXPECT_EQ(key_name({'c', false}), "C");
+}
+
+TEST(KeyPages, TheUsersGuideNamesTheKeysOfTheNamePromptsList) {
+    const std::string guide = read("docs/using.md");
+    const size_t start = guide.find("- The name prompts");
+    ASSERT_NE(start, std::string::npos);
+    const std::string item = guide.substr(start, guide.find("\n- ", start + 1) - start);
+    for (const ListedKey& k : name_list_key_codes())
+        EXPECT_NE(item.find(key_name(k)), std::string::npos) << key_name(k) << " is not in: " << item;
 }

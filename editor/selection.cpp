@@ -21,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/key_binding.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "ui/beep.h"
 #include "ui/dialog_boxes.h"
 #include "ui/menu_items.h"
@@ -211,8 +212,8 @@ void show_preview(Preview& p, const Region& r, int column, int row) {
     p.shown = true;
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
-    draw_region_cells(r, column - map_view.first_column, row - map_view.first_row, cell_size(), on_map.width,
-                      on_map.height);
+    draw_region_cells(r, map_view.options, column - map_view.first_column, row - map_view.first_row,
+                      cell_size(), on_map.width, on_map.height);
     gfx::box(x1, y1, x2, y2, table_colour(PASTE_COLOUR));
     gfx::show_cursor();
     gfx::set_context(nullptr);
@@ -305,20 +306,19 @@ void select_press(InputState& in, int column, int row) {
     int c = column, r = row;
     bool dragged = false, cancelled = false;
     set_selection(rect_between(c0, r0, c, r));
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
             if (find_key(dragging_keys, key)) {  // its one key, Cancel
                 cancelled = true;
-                break;
+                return ModalStep::Done;
             }
-            continue;
+            return ModalStep::Continue;
         }
-        if (kind != gfx::EV_MOTION && kind != gfx::EV_LEFT_UP) continue;
+        if (kind != gfx::EV_MOTION && kind != gfx::EV_LEFT_UP) return ModalStep::Continue;
         int x = 0, y = 0, nc = 0, nr = 0;
         in.position(&x, &y);
         cell_under(x, y, &nc, &nr);
@@ -328,8 +328,8 @@ void select_press(InputState& in, int column, int row) {
             dragged = dragged || c != c0 || r != r0;
             set_selection(rect_between(c0, r0, c, r));
         }
-        if (kind == gfx::EV_LEFT_UP) break;
-    }
+        return kind == gfx::EV_LEFT_UP ? ModalStep::Done : ModalStep::Continue;
+    });
     if (cancelled || !dragged) clear_selection();
 }
 
@@ -377,9 +377,8 @@ void paste_region() {
     in.position(&x, &y);
     follow(x, y);
     bool write = false;
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         in.position(&x, &y);
         if (kind == gfx::EV_MOTION) {
@@ -387,15 +386,16 @@ void paste_region() {
         } else if (kind == gfx::EV_LEFT_DOWN) {
             follow(x, y);
             write = p.column >= 0;
-            break;
+            return ModalStep::Done;
         } else if (kind == gfx::EV_RIGHT_DOWN) {
-            break;
+            return ModalStep::Done;
         } else if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (find_key(paste_keys, key)) break;  // its one key, Cancel
+            if (find_key(paste_keys, key)) return ModalStep::Done;  // its one key, Cancel
         }
-    }
+        return ModalStep::Continue;
+    });
     hide_preview(p);
     if (write) paste_region_at(r, p.column, p.row);
     else show_selection_frame();

@@ -8,6 +8,7 @@
 
 #include "shell/input_state.h"
 #include "shell/key_binding.h"
+#include "shell/modal_loop.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
@@ -129,16 +130,15 @@ int run_walk_view(InputState& in, int x, int y) {
 
     bool turning = false;
     int last_x = x;
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
             const auto* b = find_key(walk_keys, key);
             const int done = b ? b->action(*world, &w, in.shift_state()) : 0;
-            if (done == CLOSE) break;
+            if (done == CLOSE) return ModalStep::Done;
             if (done == 2) draw(*world, w);
         } else if (kind == gfx::EV_RIGHT_DOWN) {
             turning = true;
@@ -153,7 +153,8 @@ int run_walk_view(InputState& in, int x, int y) {
                 draw(*world, w);
             }
         }
-    }
+        return ModalStep::Continue;
+    });
     restore_screen(saved);
     // The key that closed the view is the view's: nothing after this pass may take it.
     in.event.flags = 0;

@@ -74,8 +74,8 @@ struct CommandHandlerRow {
     int number;
     CommandHandler handler;
 };
-// Stores the handlers in their rows (a number without a row is left out and makes
-// unhandled_commands report it). Returns true, for use in a static initialiser.
+// Stores the handlers in their rows; a number without a row is left out and counted by
+// unknown_registered_commands. Returns true, for use in a static initialiser.
 bool register_command_handlers(std::span<const CommandHandlerRow> handlers);
 inline bool register_command_handlers(std::initializer_list<CommandHandlerRow> handlers) {
     return register_command_handlers(std::span<const CommandHandlerRow>(handlers.begin(), handlers.size()));

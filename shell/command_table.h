@@ -37,6 +37,7 @@ enum class CommandStage {
     About,        // the main loop, after the menus
     Preferences,  // the preferences, after the about box
     PickWindow,   // the pick window
+    None,         // never carried out: the file-name entry, which only shows the name
 };
 
 // Where a command's hot keys act outside the menus (its menu key acts in the open menu).

@@ -25,6 +25,7 @@
 #define HAVE_JSON 0
 #endif
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -631,14 +632,16 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     script += "close\nkey 13\n";
     const e2e::Run r = ws_.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Importing bad.tmx | bad.tmx: reading the map: it is "
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_IMPORTING
+                         " bad.tmx | bad.tmx: reading the map: it is "
                          "an infinite map\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("dialog **** Message **** | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
-    for (const char* said : {"Level 0 exported to level000.tmx", "Level 1 exported to refused.lvl",
-                             "Level 1 imported from level000.tmx", "Level 1 exported to undone.lvl"})
-        EXPECT_NE(r.err.find(std::string("dialog **** Message **** | ") + said + "\n"), std::string::npos)
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
+    for (const char* said :
+         {"Level 0" TEXT_EXPORTED_TO "level000.tmx", "Level 1" TEXT_EXPORTED_TO "refused.lvl",
+          "Level 1" TEXT_IMPORTED_FROM "level000.tmx", "Level 1" TEXT_EXPORTED_TO "undone.lvl"})
+        EXPECT_NE(r.err.find(std::string("dialog " TITLE_MESSAGE " | ") + said + "\n"), std::string::npos)
             << said << "\n"
             << r.err;
 

@@ -285,6 +285,25 @@ TEST(LevelsTool, HelpGoesToStandardOutputWithStatusZero) {
     }
 }
 
+// The commands of the exchange formats come from their list, in the places they had.
+TEST(LevelsTool, HelpNamesTheExchangeFormatsCommandsBeforeItsOwnHelpLine) {
+    Workspace ws;
+    const std::string out = run_tool(ws, {"--help"}).out;
+    const std::string commands =
+        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+        "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+        "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
+        "       plandex-levels --help\n";
+    EXPECT_NE(out.find(commands), std::string::npos) << out;
+    const std::string last =
+        "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
+        "  FILE saved with its old content as its .bak.\n";
+    EXPECT_EQ(out.size() >= last.size() ? out.substr(out.size() - last.size()) : out, last);
+    EXPECT_EQ(out.find("export-lvl"), std::string::npos) << "the single-level file has no command";
+    for (const char* unknown : {"export-lvl", "import-", "export-TMX"})
+        EXPECT_EQ(run_tool(ws, {unknown, "velkrin.rtl", "0", "x"}).status, 2) << unknown;
+}
+
 TEST(LevelsTool, FromAnEmptyFolderTheFilesBesideTheLevelFileAreRead) {
     Workspace ws;
     const std::string empty = ws.path("elsewhere");

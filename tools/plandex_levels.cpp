@@ -143,9 +143,9 @@ int list(LevelFile& lf) {
 // The three tables as the editor fills them at start-up, but a file that cannot be read
 // is reported instead of ending the program.
 bool read_definition_files() {
-    Failure why;
-    if (read_definitions_checked("kvr", &why, data_dir)) return true;
-    std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    const DefinitionsRead read = read_definitions("kvr", data_dir);
+    if (read.ok) return true;
+    std::fprintf(stderr, "plandex-levels: %s\n", read.why.what.c_str());
     return false;
 }
 

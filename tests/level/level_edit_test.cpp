@@ -9,6 +9,7 @@
 #include "level/level_workspace.h"
 #include "level_fixture.h"
 #include "table_kinds.h"
+#include "history_steps.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "temp_dir.h"
+#include "kit_queries.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
     const struct {
         int n, x, y;
     } hot[] = {{1, 1, 1}, {2, 6, 7},  {3, 2, 14}, {4, 1, 1},  {5, 13, 13}, {6, 5, 4},
-               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7}, {12, 3, 3}};
+               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7},  {12, 3, 3}};
     for (const auto& h : hot) {
         int x = -1, y = -1;
         ASSERT_TRUE(cursor_hot_spot(h.n, &x, &y));

@@ -21,6 +21,7 @@
 #include "tiled/tmx_import.h"
 #include "tiled/tmx_layer_data.h"
 #include "tiled/tmx_level.h"
+#include "history_steps.h"
 
 namespace {
 

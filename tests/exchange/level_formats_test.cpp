@@ -16,10 +16,25 @@ TEST(LevelFormats, TheNameChoosesTheFormatAndTheSingleLevelFileTakesTheRest) {
         EXPECT_EQ(&format_for_name(no), &single_level_format) << no;
 }
 
+// The single-level files and the Tiled maps first, as the prompts always listed them,
+// then any other format's, in the order of the list.
 TEST(LevelFormats, ThePromptsListEveryFormatsFilesTheSingleLevelFileFirst) {
-    EXPECT_EQ(format_extensions(), (std::vector<std::string>{".lvl", ".tmx"}));
-    ASSERT_FALSE(level_formats().empty());
+    const std::vector<std::string> extensions = format_extensions();
+    ASSERT_EQ(extensions.size(), level_formats().size());
+    ASSERT_GE(extensions.size(), 2u);
+    EXPECT_EQ(extensions[0], ".lvl");
+    EXPECT_EQ(extensions[1], ".tmx");
     EXPECT_EQ(level_formats()[0], &single_level_format);
+    EXPECT_EQ(level_formats()[1], &tmx_format);
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        EXPECT_EQ(extensions[i], level_formats()[i]->extension);
+        // Each name goes to one format: no extension ends another.
+        for (std::size_t j = 0; j < extensions.size(); ++j) {
+            if (i != j) {
+                EXPECT_FALSE(has_extension(extensions[i], extensions[j])) << extensions[i];
+            }
+        }
+    }
 }
 
 TEST(LevelFormats, EveryFormatGivesItsNameFunctionsAndFailureTexts) {

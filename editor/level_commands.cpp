@@ -22,6 +22,7 @@
 #include "level/paths.h"
 #include "mapview/map_view.h"
 #include "exchange/level_formats.h"
+#include "editor/display_options.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
@@ -106,6 +107,7 @@ int open_command(const char* name) {
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
                    check_of(COMMAND_DISPLAY_INFO), check_of(COMMAND_DISPLAY_FLOOR));
+    take_display_options();
     set_file_entries(1);
     select_level(0);
     redraw_map(MIN_CELL_SIZE, 0, 0);
@@ -188,7 +190,7 @@ void export_command() {
     // floors are drawn with their symbols while " display Floor " is on.
     const LevelFormat& format = format_for_name(name);
     FormatOptions options;
-    options.floors = lf->show_floor && *lf->show_floor == 2;
+    options.floors = display_options().floors;
     Failure why;
     if (!format.write(*lf, name, 1, options, &why))
         report_error(format.export_failure, name.c_str(), why.what.c_str());

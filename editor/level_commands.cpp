@@ -9,6 +9,7 @@
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -81,6 +82,7 @@ int open_command(const char* name) {
     std::string asked = "velkrin.rtl";
     if (!name) {
         // The level files of the game directory, those opened last first.
+        refresh_user_settings();
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
@@ -112,6 +114,7 @@ int open_command(const char* name) {
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
     remember_opened_file(open_file_path());
+    tell_unread_settings();
     offer_recovery();
     return 1;
 }

@@ -388,8 +388,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.names_changed = 0;
-    // Steps taken back after the save would change a level that counts as saved.
-    clear_history(lf.history);
+    // The steps stay: one taken back after the save marks its level changed again.
     return 1;
 }
 

@@ -38,7 +38,10 @@ struct LevelFile {
     LevelState level_state[LEVEL_COUNT];
     uint32_t current_level = 0;
     MapPlane planes[PLANE_COUNT] = {};
-    EditHistory history;  // of current_level; a level switch clears it
+    EditHistory history;  // of current_level
+    // The other levels' histories while the file is open, kept_history[n] level n's; a
+    // level switch puts the current one here and takes the entered one out.
+    EditHistory kept_history[LEVEL_COUNT];
     MapPlane clipboard[PLANE_COUNT] = {};
     // Statistics of the current level (level/level_counts.h).
     uint16_t map_counts[MAP_CODE_COUNTS] = {};

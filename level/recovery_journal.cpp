@@ -245,6 +245,8 @@ RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
         LevelState& st = lf.level_state[n];
         st.modified = 1;
         st.swap_name = name;
+        // Steps made on what the level held before would take the recovered one apart.
+        clear_history(lf.kept_history[n]);
         if (uint32_t(n) == lf.current_level) {
             std::copy(got->planes, got->planes + PLANE_COUNT, lf.planes);
             lf.loaded = 1;

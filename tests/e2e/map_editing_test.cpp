@@ -259,6 +259,32 @@ TEST_F(MapEditing, EachLevelKeepsItsUndoStepsAcrossLevelChangesAndASave) {
         << "level 1's step taken back";
 }
 
+// Whether two shots differ inside a rectangle of the screen.
+bool differ_in(const Image& a, const Image& b, const ScreenRect& r) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            if (a.at(x, y) != b.at(x, y)) return true;
+    return false;
+}
+
+// After a click of the Edit tool on the map, the first motion onto the pick list went
+// where the map's confinement put it, on the map's edge; PgDn then went to the map and
+// changed the level instead of scrolling the list.
+TEST_F(MapEditing, AKeyAfterAClickAndOneMoveGoesWhereThePointerWent) {
+    const ScreenRect list = main_screen_layout(SW, SH, CW, CH).pick_area;
+    const Cell a = open_run(1, 0)[0];
+    const std::string over_list = "move " + std::to_string((list.x1 + list.x2) / 2) + " " +
+                                  std::to_string((list.y1 + list.y2) / 2) + "\n";
+    const std::string script = start_keys('1') + edit_tool + "move " + at(a) + "\nkey 0x249\nidle 2\n" +
+                               click("left", a) + over_list + shot("before.pgm") + "key 0x251\n" +
+                               shot("after.pgm") + away + save_as("moved.rtl") + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image before = ws_.shot("before.pgm"), after = ws_.shot("after.pgm");
+    EXPECT_FALSE(differ_in(before, after, map_area())) << "the map stays on level 1";
+    EXPECT_TRUE(differ_in(before, after, list)) << "the list scrolled";
+}
+
 // The right button writes the right code; Shift with a click writes nothing and makes the
 // cell's code the button's selection in the pick window, which the next click paints.
 TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {

@@ -15,7 +15,7 @@ namespace gfx {
 namespace {
 
 // A clipboard text longer than this is not read from a script's file.
-constexpr uint64_t CLIPBOARD_FILE_LIMIT = 8u << 20;
+constexpr uint64_t CLIPBOARD_FILE_LIMIT = 64u << 20;
 
 struct Headless {
     std::vector<ScriptCommand> script;

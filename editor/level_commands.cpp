@@ -21,6 +21,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
@@ -163,9 +164,20 @@ int save_command(int ask_name) {
     }
     // The journal before the swap files it names: a run cut off in between must never
     // find a journal whose swap files are gone.
-    recovery_forget();
-    for (const std::string& swap : merged) remove_file(swap);
-    set_menu_enabled(COMMAND_UNDO, 0);
+    Failure forgetting;
+    if (recovery_forget(&forgetting)) {
+        for (const std::string& swap : merged) {
+            Failure removing;
+            if (!remove_file(swap, &removing))
+                report_error("Error Removing %s", shown_name(swap).c_str(), removing.what.c_str());
+        }
+    } else {
+        // The swap files stay with it: the next open finds the journal matching the saved
+        // file and removes both.
+        report_error("Error Removing %s", journal_name(swap_slot).c_str(), forgetting.what.c_str());
+    }
+    // The undo steps stay after a save.
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);

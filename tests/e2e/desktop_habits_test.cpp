@@ -99,7 +99,7 @@ TEST(UnreadSettings, AreNeverWrittenAndOneBoxSaysWhy) {
                               {"./other.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_TRUE(e2e::read_file(conf_path(ws)) == text) << "plandex.conf is as it was";
     std::size_t boxes = 0;
-    const std::string box = "dialog **** ERROR **** | plandex.conf Not Used This Run";
+    const std::string box = "dialog " TITLE_ERROR " | plandex.conf Not Used This Run";
     for (std::size_t at = r.err.find(box); at != std::string::npos; at = r.err.find(box, at + 1)) ++boxes;
     EXPECT_EQ(boxes, 1u) << r.err;
     EXPECT_TRUE(contains(r.err, "more than the")) << r.err;

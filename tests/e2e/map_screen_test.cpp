@@ -356,7 +356,8 @@ TEST(MainScreen, AFileOfZeroBytesOrNoFileIsRefusedAtOpen) {
     const e2e::Run r = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"zeros.rtl"},
                               {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Opening zeros.rtl | "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " zeros.rtl | "), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("zeros.rtl: not a level file: it holds 2147477240 bytes after its directory, and no "
                          "level is used"),
               std::string::npos)
@@ -364,7 +365,7 @@ TEST(MainScreen, AFileOfZeroBytesOrNoFileIsRefusedAtOpen) {
     const e2e::Run none = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"nosuch.rtl"},
                                  {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.err.find("Error Opening nosuch.rtl"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find(TEXT_ERROR_OPENING " nosuch.rtl"), std::string::npos) << none.err;
     EXPECT_FALSE(ws.exists(".nosuch.rtl.plandex-lock"));
     EXPECT_FALSE(ws.exists("nosuch.rtl"));
 }

@@ -584,10 +584,11 @@ TEST_F(Commands, AJournalThatCannotBeRemovedAfterASaveIsReportedAndGoesAtTheNext
         const RemovalFails fails({"plandex.jnl"});
         enter();
         enter();
-        EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 1); })),
-                  "**** ERROR **** | Error Removing plandex.jnl\n**** Message **** | File test.rtl Saved\n");
-        EXPECT_NE(last_err().find("Error Removing plandex.jnl: " + path("plandex.jnl") + ": removing: "),
-                  std::string::npos)
+        EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 1); })), TITLE_ERROR
+                  " | " TEXT_ERROR_REMOVING " plandex.jnl\n" TITLE_MESSAGE " | File test.rtl Saved\n");
+        EXPECT_NE(
+            last_err().find(TEXT_ERROR_REMOVING " plandex.jnl: " + path("plandex.jnl") + ": removing: "),
+            std::string::npos)
             << last_err();
         ASSERT_TRUE(std::filesystem::exists(path("plandex.jnl")));
         EXPECT_TRUE(std::filesystem::exists(path("level000.sav"))) << "kept with the journal";
@@ -618,10 +619,9 @@ TEST_F(Commands, SwapAndLockFilesThatCannotBeRemovedAtTheCloseAreReported) {
     {
         const RemovalFails fails({".sav", ".plandex-lock"});
         for (int i = 0; i < 3; ++i) enter();
-        EXPECT_EQ(
-            heads(dialogs([] { close_command(); })),
-            "**** ERROR **** | Error Removing a swap file\n**** ERROR **** | Error Removing a lock file\n"
-            "**** ERROR **** | Error Removing a lock file\n");
+        EXPECT_EQ(heads(dialogs([] { close_command(); })),
+                  TITLE_ERROR " | " TEXT_ERROR_REMOVING " a swap file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING
+                              " a lock file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING " a lock file\n");
         EXPECT_NE(last_err().find(path("level000.sav") + ": removing: Device or resource busy"),
                   std::string::npos)
             << last_err();
@@ -640,7 +640,7 @@ TEST_F(Commands, AFileThatIsNotThereGetsNoLockFile) {
     recovery_close();
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command("missing.rtl"), 0); })),
-              "**** ERROR **** | Error Opening missing.rtl\n");
+              TITLE_ERROR " | " TEXT_ERROR_OPENING " missing.rtl\n");
     EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
 }
 

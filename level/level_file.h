@@ -128,9 +128,9 @@ int mark_modified(LevelFile& lf);
 
 // Writes the whole file as level_path(name), through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
-// file itself, the old file is kept as its ".bak" first; the undo steps stay. Returns 1, or 0 leaving the
-// image, the old file and the swap files as they were, with the file, the step and the
-// system's reason in *why. The swap files merged into the new file are removed, or,
+// file itself, the old file is kept as its ".bak" first; the undo steps stay. Returns 1,
+// or 0 leaving the image, the old file and the swap files as they were, with the file,
+// the step and the system's reason in *why. The swap files merged into the new file are removed, or,
 // when `merged` is given, left in place and listed there for a caller that must first
 // remove the journal that names them.
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,

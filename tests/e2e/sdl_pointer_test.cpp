@@ -1,6 +1,8 @@
-// Keys go where the pointer is at the key, in the real window under Xvfb driven by xdotool:
-// after a click of the Edit tool on the map, one motion onto the pick list and PgDn scroll
-// the list, and the map stays on its level.
+// The real window under Xvfb driven by xdotool, as a person uses it: keys go where the
+// pointer is at the key (after a click of the Edit tool on the map, one motion onto the
+// pick list and PgDn scroll the list, and the map stays on its level); a play command put
+// in plandex.conf while the editor runs is the one the next F9 starts.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,49 @@ TEST_F(SdlPointer, AKeyAfterAClickAndOneMotionGoesWhereThePointerWent) {
     press_keys(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
+}
+
+// F9 with no play command says so; the command written into plandex.conf meanwhile, by
+// another program, is what the next F9 starts.
+TEST_F(SdlPointer, APlayCommandPutInWhileTheEditorRunsIsTheNextF9s) {
+    Workspace ws;
+    const e2e::Run ref =
+        ws.run("key 32\nkey 49\nshot title.png\nkey 32\nidle 3\nshot main.png\nclose\nkey 13\n");
+    ASSERT_EQ(ref.status, 0) << ref.err;
+    const RgbShot title = read_png(ws.path("title.png")), main = read_png(ws.path("main.png"));
+    ws.write("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/played.txt\"\n");
+    std::filesystem::permissions(ws.path("record.sh"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(ws.path(".config/plandex"));
+    ws.write(".config/plandex/plandex.conf", "mode=1\n");
+
+    Xlib x(display());
+    ASSERT_TRUE(x.ok());
+    Program p(ws.dir(), {PLANDEX_BIN}, sdl_settings({"PLANDEX_TRACE_DIALOGS=1"}));
+    const unsigned long w = find_plandex_window();
+    ASSERT_NE(w, 0u) << p.err();
+    ASSERT_EQ(start_keys(p, x, w, SCALE, title, main), "");
+    shell("xdotool mousemove --window " + std::to_string(w) + " 400 920");
+    press_keys(w, "F9");
+    ASSERT_TRUE(wait_until([&] { return p.err().find("No Play Command Set") != std::string::npos; }, 30000))
+        << p.err();
+    press_keys(w, "Return");
+    // Another program puts the command in while the editor runs.
+    ws.write(".config/plandex/plandex.conf",
+             "mode=1\nplay_command=" + ws.path("record.sh") + " --level %l\n");
+    press_keys(w, "F9");
+    EXPECT_TRUE(wait_until([&] { return ws.exists("played.txt"); }, 30000)) << p.err();
+    EXPECT_EQ(read_file(ws.path("played.txt")).rfind("--level\n0\n", 0), 0u)
+        << read_file(ws.path("played.txt"));
+
+    ASSERT_TRUE(x.close_window(w));
+    ASSERT_TRUE(
+        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        << p.err();
+    press_keys(w, "Return");
+    ASSERT_TRUE(ends_soon(p, 30000)) << p.err();
+    EXPECT_EQ(p.status, 0) << p.err();
+    EXPECT_NE(read_file(ws.path(".config/plandex/plandex.conf")).find("play_command="), std::string::npos)
+        << "the command put in stays";
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ cases=(
     "plandex-levels export-tmx velkrin.rtl 3 out.tmx --|--all-codes --cell --floor"
     "plandex-levels import-tmx |levels maps velkrin.rtl velkrin1.rtl"
     "plandex-levels import-tmx velkrin.rtl 3 |level003.tmx levels maps"
+    "plandex-levels import-tmx velkrin.rtl 3 in.tmx |"
+    "plandex-levels nosuch |"
     "plandex |levels maps velkrin.rtl velkrin1.rtl"
     "plandex --|--help --mode --version"
     "plandex -|--help --mode --version -h"

@@ -544,16 +544,16 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
     EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
 }
 
-// A used level that cannot be read is named with the reason, not called unused.
+// A used level that cannot be read is named with the reason, not called unused. (The
+// file opened stays open: cut short in place by another program, it lacks the level.)
 TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
-    std::filesystem::remove(path("test.rtl"));
+    ASSERT_EQ(::truncate(path("test.rtl").c_str(), off_t(DIRECTORY_END)), 0);
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })),
               "**** ERROR **** | Error Reading Level 3\n");
-    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") +
-                              ": opening: No such file or directory\n"),
+    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") + ": reading level 3: plane 0: "),
               std::string::npos)
         << last_err();
     EXPECT_EQ(level_file->current_level, 0u);

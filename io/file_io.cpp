@@ -549,6 +549,7 @@ int write_pending_by(const std::string& path, const std::function<int(PendingWri
                      PendingFile& pending, Failure* why) {
     discard(pending);
     pending.target = resolve_links(path);
+    pending.placed = false;
     pending.written = {};
     // Refused before anything is written; the commit looks again.
     if (!replaceable(pending.target, path, "putting the new file in place", why)) return 0;
@@ -619,6 +620,8 @@ int commit_pending(PendingFile& pending, Failure* why) {
         discard(pending);
         return failed(why, pending.target, step, error);
     }
+    pending.placed = true;
+    stamp_from(written, pending.written);
     pending.temp.clear();
     // The lock goes only once the name it guarded is gone.
     discard(pending);
@@ -631,7 +634,6 @@ int commit_pending(PendingFile& pending, Failure* why) {
     if (named.st_dev != written.st_dev || named.st_ino != written.st_ino)
         return failed(why, pending.target, "reading back the new file",
                       "another program put another file under its name at once");
-    pending.written = {uint64_t(written.st_dev), uint64_t(written.st_ino)};
     return 1;
 }
 

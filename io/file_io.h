@@ -87,10 +87,11 @@ int same_file_checked(const std::string& a, const std::string& b, Failure* why =
 // whoever runs the program: the write and the commit refuse it, saying what it is. A
 // symbolic link is followed: the file it points to is replaced and the link stays.
 struct PendingFile {
-    std::string temp;      // empty once committed or discarded
-    std::string target;    // `path` with its links followed
-    int lock = -1;         // holds the temporary file's lock while it exists
-    FileIdentity written;  // the new file, once committed
+    std::string temp;     // empty once committed or discarded
+    std::string target;   // `path` with its links followed
+    int lock = -1;        // holds the temporary file's lock while it exists
+    bool placed = false;  // the new file was renamed over the target (whatever came after)
+    FileStamp written;    // the new file as it was put in place, once placed
     PendingFile() = default;
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;

@@ -131,6 +131,7 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, 
         }
     }
     lf->source = std::move(in);
+    lf->name_stamp = lf->source_stamp;
     lf->is_open = 1;
     return lf;
 }
@@ -233,7 +234,7 @@ int file_changed_outside(const LevelFile& lf, std::string_view name, Failure* wh
     const int there =
         file_stamp(level_path(std::string(name)), now, why, "finding out whether another program changed it");
     if (there < 0) return -1;
-    return there == 0 || !(now == lf.source_stamp) ? 1 : 0;
+    return there == 0 || !(now == lf.name_stamp) ? 1 : 0;
 }
 
 std::string backup_name(std::string_view name) {
@@ -407,13 +408,18 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     PendingFile pending;
     if (!write_pending_by(target, fill, pending, why)) return 0;
     if (make_backup && !keep_backup_before_commit(target, backup, pending, why)) return 0;
-    if (!commit_pending(pending, why)) return 0;
+    const int committed = commit_pending(pending, why);
+    // Put in place, the new file is what the name should hold, even when the save fails
+    // after that: it is this editor's file, not another program's change.
+    if (pending.placed && same_file_checked(target, level_path(lf.file_name)) == 1)
+        lf.name_stamp = pending.written;
+    if (!committed) return 0;
     // The new file becomes the one the levels are read from; the name must still hold it.
     InputFile saved_file;
     FileStamp saved_stamp;
     if (!open_input(target, saved_file, why)) return 0;
     if (!input_stamp(saved_file, saved_stamp)) return failed(why, target, "reading back the new file", errno);
-    if (!(saved_stamp.id == pending.written))
+    if (!(saved_stamp.id == pending.written.id))
         return failed(why, target, "reading back the new file",
                       "another program put another file under its name at once");
 
@@ -430,7 +436,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.source = std::move(saved_file);
-    lf.source_stamp = saved_stamp;
+    lf.source_stamp = lf.name_stamp = saved_stamp;
     lf.names_changed = 0;
     // Steps taken back after the save would change a level that counts as saved.
     clear_history(lf.history);

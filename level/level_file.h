@@ -37,9 +37,12 @@ struct LevelFile {
     // name meanwhile, they are read from the file they were found in. Not open in an
     // image of a file that does not exist yet.
     InputFile source;
-    // `source` as it was opened or saved: a save under its name first compares it with
-    // what the name holds now (file_changed_outside).
+    // `source` as it was opened or saved: a change made in it since shows against it.
     FileStamp source_stamp;
+    // What the name should hold: the file opened, or the one this editor last put there
+    // (also by a save that failed after that). A save under the name first compares it
+    // with what is there now (file_changed_outside).
+    FileStamp name_stamp;
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];
@@ -140,10 +143,10 @@ int mark_modified(LevelFile& lf);
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,
                     std::vector<std::string>* merged = nullptr);
 
-// 1 when level_path(name) no longer holds lf.source as it was opened or last saved:
-// another file is there now, none, or the same file with another size or modification
-// time. 0 when it is unchanged, or no file was opened (lf.source not open); -1, with
-// the reason, when the system cannot say.
+// 1 when level_path(name) no longer holds the file lf.name_stamp describes (the file
+// opened or last saved): another file is there now, none, or the same file with another
+// size or modification time. 0 when it is unchanged, or no file was opened (lf.source
+// not open); -1, with the reason, when the system cannot say.
 int file_changed_outside(const LevelFile& lf, std::string_view name, Failure* why = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,

@@ -8,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "shell/commands.h"
+#include "editor/display_options.h"
+#include "shell/command_table.h"
 #include "shell/input_state.h"
 #include "io/file_io.h"
 #include "io/text_file.h"
@@ -128,6 +129,7 @@ void set_default_preferences() {
 void apply_preference_text(std::string_view text) {
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     for (const std::string& line : text_lines(text_from_bytes(bytes))) apply_line(line);
+    take_display_options();
 }
 
 int read_preferences() {
@@ -137,6 +139,7 @@ int read_preferences() {
         return 0;
     }
     for (const std::string& line : text_lines(text)) apply_line(line);
+    take_display_options();
     return 1;
 }
 
@@ -194,22 +197,27 @@ int ask_temp_path() {
                          "%s   Not found.  Please try again!", "Temporary file path accepted");
 }
 
-void handle_preference_command(InputState& in) {
-    const int command = in.command();
-    if (command < COMMAND_GAME_PATH || command > COMMAND_READ_PREFERENCES) return;
-    in.set_command(0);
-    switch (command) {
-        case COMMAND_GAME_PATH:
-            // An open file is read from game_path: the directory may not move under it.
-            if (!open_file()) ask_game_path();
-            break;
-        case COMMAND_TEMP_PATH:
-            if (!open_file()) ask_temp_path();
-            break;
-        case COMMAND_SAVE_PREFERENCES: write_preferences(); break;
-        default:
-            if (read_preferences()) message_box("PLANDEX.INI read.");
-            redraw_map_current();
-            break;
-    }
-}
+namespace {
+
+// The Pref menu's path and file commands.
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    // An open file is read from game_path: the directory may not move under it.
+    {COMMAND_GAME_PATH,
+     [](InputState&, int) {
+         if (!open_file()) ask_game_path();
+     }},
+    {COMMAND_TEMP_PATH,
+     [](InputState&, int) {
+         if (!open_file()) ask_temp_path();
+     }},
+    {COMMAND_SAVE_PREFERENCES, [](InputState&, int) { write_preferences(); }},
+    {COMMAND_READ_PREFERENCES,
+     [](InputState&, int) {
+         if (read_preferences()) message_box("PLANDEX.INI read.");
+         redraw_map_current();
+     }},
+});
+
+}  // namespace
+
+void handle_preference_command(InputState& in) { run_pending_command(in, CommandStage::Preferences); }

@@ -44,5 +44,6 @@ int relock_file(FileLock& lock, Failure* why = nullptr);
 // Makes `to` hold what `from` held (releasing what `to` held first); `from` is left empty.
 void pass_file_lock(FileLock& from, FileLock& to);
 
-// Removes the lock file and drops the lock; nothing when none is held.
-void release_file_lock(FileLock& lock);
+// Removes the lock file and drops the lock; nothing when none is held. Returns 0, the
+// lock dropped all the same, with the reason when the lock file could not be removed.
+int release_file_lock(FileLock& lock, Failure* why = nullptr);

@@ -249,11 +249,12 @@ void expect_writers_to_refuse(const e2e::Workspace& ws, char node) {
     EXPECT_EQ(kind_of(ws.path("node")), node);
 
     // Save As under the link (the save question's Yes at the quit), then a quit without
-    // saving; plandex.conf is a link to the node all along.
+    // saving; plandex.conf is a link to the node all along (the box that says it is not
+    // used this run comes first).
     std::filesystem::create_directories(ws.path(".config/plandex"));
     std::filesystem::create_symlink(ws.path("node"), ws.path(".config/plandex/plandex.conf"));
     const e2e::Run r = ws.run(start_keys('1') +
-                                  "key 101\nclick left 80 62\nclose\nkey 13\ntype link.rtl\nkey 13\n"
+                                  "key 13\nkey 101\nclick left 80 62\nclose\nkey 13\ntype link.rtl\nkey 13\n"
                                   "key 13\nclose\nkey 305\nkey 13\n",
                               {"velkrin.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -14,6 +14,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "mapview/map_view.h"
@@ -55,6 +56,22 @@ inline gfx::Font make_test_font() {
     return f;
 }
 
+// One of the map view's options as the tests set it, in the menus' check states (1 off,
+// 2 on): `show_floor = 2` turns the view's floors on.
+class ShownCheck {
+public:
+    explicit ShownCheck(bool& option) : option_(option) {}
+    ShownCheck& operator=(int check) {
+        option_ = check == 2;
+        return *this;
+    }
+    ShownCheck& operator=(const ShownCheck& other) { return *this = int(other); }
+    operator int() const { return option_ ? 2 : 1; }
+
+private:
+    bool& option_;
+};
+
 class MapViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +95,6 @@ protected:
         info_definitions[HEIGHT] = entry(DEF_PLANE_INFO, 1, HEIGHT_COLOUR, LHVHEIGHT);
         std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description,
                       "Height");
-        install_definition_kinds();
 
         // The map view draws the open file: the fixture's image is it.
         level_file = new_level_file("test.rtl");
@@ -86,7 +102,6 @@ protected:
         ASSERT_TRUE(lf);
         lf->loaded = 1;
         lf->current_level = 0;
-        set_view_links(*lf, &show_map, &show_objects, &show_info, &show_floor);
 
         map_view = MapView{};
         map_view.view_left = VIEW_LEFT;
@@ -95,6 +110,8 @@ protected:
         map_view.view_bottom = VIEW_BOTTOM;
         map_view.context = gfx::create_subcontext(VIEW_LEFT, VIEW_TOP, VIEW_RIGHT, VIEW_BOTTOM, nullptr);
         map_view.grid_on = 1;
+        show_map = show_objects = 2;
+        show_info = show_floor = 1;
     }
     void TearDown() override {
         gfx::destroy_context(map_view.context);
@@ -115,6 +132,9 @@ protected:
         e.key = key;
         e.shift_state = shift;
         gfx::push_event(e);
+        // As a display does: the kit's buttons follow the events it queues.
+        gfx::kit().buttons = buttons;
+        gfx::mouse_buttons_changed();
     }
     static int at(int x, int y) {
         gfx::set_context(nullptr);
@@ -126,7 +146,9 @@ protected:
     }
 
     LevelFile* lf = nullptr;  // the open file, level_file
-    int show_map = 2, show_objects = 2, show_info = 1, show_floor = 1;
+    // What the view draws: its options, set as check states.
+    ShownCheck show_map{map_view.options.walls}, show_objects{map_view.options.objects};
+    ShownCheck show_info{map_view.options.info}, show_floor{map_view.options.floors};
 };
 
 // The same over the demo data set's definitions, with its draw font for the marks.
@@ -139,7 +161,6 @@ protected:
         ASSERT_TRUE(read_definition_file((dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
         ASSERT_TRUE(read_definition_file((dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
         ASSERT_TRUE(read_definition_file((dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
-        install_definition_kinds();
         font.reset(gfx::load_font(dir + "draw.fnt"));
         ASSERT_TRUE(font);
         saved_options = draw_text_options;

@@ -292,8 +292,8 @@ void stamp_from(const struct stat& st, FileStamp& stamp) {
     stamp.id.device = uint64_t(st.st_dev);
     stamp.id.inode = uint64_t(st.st_ino);
     stamp.size = uint64_t(st.st_size);
-    stamp.changed_s = int64_t(st.st_mtim.tv_sec);
-    stamp.changed_ns = int64_t(st.st_mtim.tv_nsec);
+    stamp.modified_s = int64_t(st.st_mtim.tv_sec);
+    stamp.modified_ns = int64_t(st.st_mtim.tv_nsec);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct FileIdentity {
 struct FileStamp {
     FileIdentity id;
     uint64_t size = 0;
-    int64_t changed_s = 0, changed_ns = 0;  // its modification time
+    int64_t modified_s = 0, modified_ns = 0;  // its modification time
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -11,6 +11,9 @@
 //                               tileset's picture beside it
 //   plandex-levels import-tmx FILE LEVEL IN.tmx
 //                               a Tiled map into a level of FILE, saved as the editor saves
+//   plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]
+//                               a Lua script on FILE (docs/scripting.md), saved as the
+//                               editor saves when it ends without an error
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,12 +32,14 @@
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "io/file_io.h"
+#include "io/file_lock.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
+#include "script/script_engine.h"
 #include "tiled/tmx_export.h"
 #include "tiled/tmx_level.h"
 
@@ -51,6 +56,7 @@ const char* const USAGE =
     "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
     "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
     "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
+    "       plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"
     "       plandex-levels --help\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
@@ -61,7 +67,10 @@ const char* const USAGE =
     "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
     "  pixels (16 without --cell), floors with their symbols with --floor.\n"
     "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
-    "  FILE saved with its old content as its .bak.\n";
+    "  FILE saved with its old content as its .bak.\n"
+    "  run: the script's print and plandex.report lines on standard output; FILE saved\n"
+    "  with its .bak only when the script ends without an error and changed a level.\n"
+    "  Budgets: --instructions (1000000000 without it), --memory in MB (256).\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -541,6 +550,102 @@ int import_tmx_command(LevelFile& lf, const TmxArgs& a) {
     return 0;
 }
 
+// ---- scripts ----
+
+struct RunArgs {
+    std::string script;
+    std::string file;
+    std::vector<std::string> args;
+    uint64_t instructions = SCRIPT_INSTRUCTION_BUDGET;
+    uint64_t memory = SCRIPT_MEMORY_BUDGET;
+};
+
+// A whole decimal number of 1..max, nothing else.
+bool parse_budget(const char* text, uint64_t max, uint64_t* value) {
+    if (!*text || std::strlen(text) > 19) return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + uint64_t(*p - '0');
+    }
+    if (v < 1 || v > max) return false;
+    *value = v;
+    return true;
+}
+
+// The options come before the script, so that every word after FILE is the script's.
+bool parse_run(int argc, char** argv, RunArgs* a) {
+    int i = 2;
+    for (; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--instructions") {
+            if (!parse_budget(argv[i + 1], UINT64_MAX / 2, &a->instructions)) return false;
+        } else if (option == "--memory") {
+            uint64_t mb = 0;
+            if (!parse_budget(argv[i + 1], 1u << 20, &mb)) return false;
+            a->memory = mb << 20;
+        } else {
+            break;
+        }
+    }
+    if (argc - i < 2 || argv[i][0] == '\0' || argv[i + 1][0] == '\0') return false;
+    if (std::string(argv[i]).rfind("--", 0) == 0) return false;
+    a->script = argv[i];
+    a->file = argv[i + 1];
+    for (int k = i + 2; k < argc; ++k) a->args.push_back(argv[k]);
+    return true;
+}
+
+// A script's text for the terminal: control characters other than a tab shown as '?'.
+std::string terminal_safe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+    return out;
+}
+
+int run_command(LevelFile& lf, const RunArgs& a) {
+    // Another editor's unsaved work must not be saved over, so a file held open is left.
+    FileLock lock;
+    Failure why;
+    const int locked = take_file_lock(level_path(a.file), lock, &why);
+    if (locked == 0) {
+        std::fprintf(stderr, "plandex-levels: %s: is open in an editor, not changed\n", a.file.c_str());
+        return 1;
+    }
+    if (locked < 0) std::fprintf(stderr, "plandex-levels: %s (going on without the lock)\n", why.what.c_str());
+    if (!read_definition_files()) return 1;
+    ScriptRun run;
+    const std::size_t slash = a.script.rfind('/');
+    run.name = slash == std::string::npos ? a.script : a.script.substr(slash + 1);
+    run.file = &lf;
+    run.file_name = a.file;
+    run.args = a.args;
+    run.instruction_budget = a.instructions;
+    run.memory_budget = a.memory;
+    run.output = [](const std::string& line) { std::printf("%s\n", terminal_safe(line).c_str()); };
+    run.report = [&](int level, int x, int y, const std::string& text) {
+        std::printf("level %3d (%s): cell %d,%d: %s\n", level, printable(lf.directory[level].name).c_str(), x, y,
+                    terminal_safe(text).c_str());
+    };
+    ScriptOutcome outcome;
+    run_script_file(a.script, run, outcome);
+    std::fflush(stdout);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "plandex-levels: %s\nplandex-levels: %s: not changed\n",
+                     terminal_safe(outcome.error).c_str(), a.file.c_str());
+        return 1;
+    }
+    int saved = 0;
+    if (!save_script_changes(lf, outcome.levels, a.file, &why, &saved)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    if (saved) std::fprintf(stderr, "plandex-levels: %s saved, %d level%s changed\n", a.file.c_str(), saved,
+                            saved == 1 ? "" : "s");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -552,6 +657,7 @@ int main(int argc, char** argv) {
     }
     RenderArgs render_args;
     TmxArgs tmx_args;
+    RunArgs run_args;
     std::string file;
     if (command == "list" || command == "check") {
         if (argc != 3) return usage();
@@ -562,6 +668,9 @@ int main(int argc, char** argv) {
     } else if (command == "export-tmx" || command == "import-tmx") {
         if (!parse_tmx_args(argc, argv, command == "export-tmx", &tmx_args)) return usage();
         file = tmx_args.file;
+    } else if (command == "run") {
+        if (!parse_run(argc, argv, &run_args)) return usage();
+        file = run_args.file;
     } else {
         return usage();
     }
@@ -581,5 +690,6 @@ int main(int argc, char** argv) {
     if (command == "check") return check(*lf);
     if (command == "export-tmx") return export_tmx_command(*lf, tmx_args);
     if (command == "import-tmx") return import_tmx_command(*lf, tmx_args);
+    if (command == "run") return run_command(*lf, run_args);
     return render(*lf, render_args);
 }

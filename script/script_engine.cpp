@@ -17,6 +17,7 @@ namespace {
 // How often the count hook runs: the budget is counted, and the caller asked whether to
 // stop, every so many instructions.
 constexpr int HOOK_EVERY = 10000;
+constexpr uint64_t MEMORY_SLACK = 64 << 10;
 
 struct Engine {
     const ScriptRun* run = nullptr;
@@ -58,13 +59,17 @@ void* budget_alloc(void* ud, void* ptr, size_t old_size, size_t new_size) {
         e->memory -= held;
         return nullptr;
     }
-    if (new_size > held && e->memory + (new_size - held) > e->run->memory_budget) {
+    const uint64_t after = e->memory - held + new_size;
+    if (new_size > held && after > e->run->memory_budget) {
         if (!e->over_memory) {
             e->over_memory = true;
-            // The hook takes it from here at the next instruction, also inside a pcall.
+            // The hook takes it from here at the next instruction, also inside a pcall,
+            // and names the line.
             if (e->L) lua_sethook(e->L, count_hook, LUA_MASKCOUNT, 1);
         }
-        return nullptr;
+        // A little room beyond the budget, so that the step that crossed it ends and the
+        // hook can say where; a request beyond that fails at once.
+        if (after > e->run->memory_budget + MEMORY_SLACK) return nullptr;
     }
     void* got = std::realloc(ptr, new_size);
     if (got) e->memory = e->memory - held + new_size;
@@ -79,8 +84,7 @@ lua_Integer arg_in(lua_State* L, int i, lua_Integer lo, lua_Integer hi, const ch
         if (lua_isnumber(L, i)) luaL_argerror(L, i, lua_pushfstring(L, "%s must be a whole number", what));
         luaL_typeerror(L, i, "integer");
     }
-    if (v < lo || v > hi)
-        luaL_argerror(L, i, lua_pushfstring(L, "%s %I is outside %I..%I", what, v, lo, hi));
+    if (v < lo || v > hi) luaL_argerror(L, i, lua_pushfstring(L, "%s %I is outside %I..%I", what, v, lo, hi));
     return v;
 }
 
@@ -390,12 +394,14 @@ std::string budget_bytes(uint64_t bytes) {
 
 // What ended a run that did not end well, by what the engine saw first.
 std::string stop_message(const Engine& e, const std::string& lua_message) {
-    const std::string at = e.run->name + (e.stop_line > 0 ? ":" + std::to_string(e.stop_line) : std::string());
+    const std::string at =
+        e.run->name + (e.stop_line > 0 ? ":" + std::to_string(e.stop_line) : std::string());
     if (e.over_memory)
-        return at + ": stopped: the script used up its memory budget of " + budget_bytes(e.run->memory_budget);
+        return at + ": stopped: the script used up its memory budget of " +
+               budget_bytes(e.run->memory_budget);
     if (e.over_instructions)
-        return at + ": stopped: the script used up its budget of " + std::to_string(e.run->instruction_budget) +
-               " instructions";
+        return at + ": stopped: the script used up its budget of " +
+               std::to_string(e.run->instruction_budget) + " instructions";
     if (e.stopped) return at + ": stopped before its end";
     return lua_message;
 }
@@ -416,7 +422,8 @@ void run_script_text(const std::string& text, const ScriptRun& run, ScriptOutcom
     e.out = &out;
     lua_State* L = lua_newstate(budget_alloc, &e);
     if (!L) {
-        out.error = run.name + ": not enough memory to start the script";
+        out.error =
+            e.over_memory ? stop_message(e, "") : run.name + ": not enough memory to start the script";
         return;
     }
     e.L = L;
@@ -438,7 +445,8 @@ void run_script_text(const std::string& text, const ScriptRun& run, ScriptOutcom
     if (status == LUA_OK) {
         lua_pushcfunction(L, message_handler);
         lua_insert(L, -2);
-        lua_sethook(L, count_hook, LUA_MASKCOUNT, HOOK_EVERY);
+        // A budget the start-up used up already stops the first instruction.
+        lua_sethook(L, count_hook, LUA_MASKCOUNT, must_stop(e) ? 1 : HOOK_EVERY);
         status = lua_pcall(L, 0, 0, -2);
     }
     if (status != LUA_OK) {

@@ -17,11 +17,11 @@ constexpr uint64_t SCRIPT_MEMORY_BUDGET = uint64_t(256) << 20;  // bytes Lua may
 constexpr uint64_t SCRIPT_FILE_LIMIT = uint64_t(4) << 20;       // a longer script is refused
 
 struct ScriptRun {
-    std::string name;               // the script's file as named in messages
+    std::string name;                 // the script's file as named in messages
     const LevelFile* file = nullptr;  // required; read through ScriptLevels, never changed
-    std::string file_name;          // what plandex.file() returns
-    int current_level = -1;         // plandex.current(): the editor's level; -1 none
-    bool has_selection = false;     // plandex.selection()
+    std::string file_name;            // what plandex.file() returns
+    int current_level = -1;           // plandex.current(): the editor's level; -1 none
+    bool has_selection = false;       // plandex.selection()
     CellRect selection;
     const Region* clipboard = nullptr;  // plandex.clipboard(); null or empty: none
     std::vector<std::string> args;      // arg[1] and on

@@ -110,7 +110,8 @@ struct ScratchSwaps {
 
 }  // namespace
 
-int save_script_changes(LevelFile& lf, const ScriptLevels& s, const std::string& name, Failure* why, int* saved) {
+int save_script_changes(LevelFile& lf, const ScriptLevels& s, const std::string& name, Failure* why,
+                        int* saved) {
     const std::vector<int> levels = changed_levels(s);
     if (saved) *saved = int(levels.size());
     if (levels.empty()) return 1;

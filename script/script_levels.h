@@ -13,7 +13,7 @@
 #include "level/level_file.h"
 
 struct ScriptLevels {
-    const LevelFile* file = nullptr;  // read, never changed
+    const LevelFile* file = nullptr;                               // read, never changed
     std::array<std::unique_ptr<ThreePlanes>, LEVEL_COUNT> copies;  // null until read
     std::array<bool, LEVEL_COUNT> changed = {};
     std::string error;  // why the last level_copy failed

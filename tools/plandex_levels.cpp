@@ -613,7 +613,8 @@ int run_command(LevelFile& lf, const RunArgs& a) {
         std::fprintf(stderr, "plandex-levels: %s: is open in an editor, not changed\n", a.file.c_str());
         return 1;
     }
-    if (locked < 0) std::fprintf(stderr, "plandex-levels: %s (going on without the lock)\n", why.what.c_str());
+    if (locked < 0)
+        std::fprintf(stderr, "plandex-levels: %s (going on without the lock)\n", why.what.c_str());
     if (!read_definition_files()) return 1;
     ScriptRun run;
     const std::size_t slash = a.script.rfind('/');
@@ -625,8 +626,8 @@ int run_command(LevelFile& lf, const RunArgs& a) {
     run.memory_budget = a.memory;
     run.output = [](const std::string& line) { std::printf("%s\n", terminal_safe(line).c_str()); };
     run.report = [&](int level, int x, int y, const std::string& text) {
-        std::printf("level %3d (%s): cell %d,%d: %s\n", level, printable(lf.directory[level].name).c_str(), x, y,
-                    terminal_safe(text).c_str());
+        std::printf("level %3d (%s): cell %d,%d: %s\n", level, printable(lf.directory[level].name).c_str(), x,
+                    y, terminal_safe(text).c_str());
     };
     ScriptOutcome outcome;
     run_script_file(a.script, run, outcome);
@@ -641,8 +642,9 @@ int run_command(LevelFile& lf, const RunArgs& a) {
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
         return 1;
     }
-    if (saved) std::fprintf(stderr, "plandex-levels: %s saved, %d level%s changed\n", a.file.c_str(), saved,
-                            saved == 1 ? "" : "s");
+    if (saved)
+        std::fprintf(stderr, "plandex-levels: %s saved, %d level%s changed\n", a.file.c_str(), saved,
+                     saved == 1 ? "" : "s");
     return 0;
 }
 

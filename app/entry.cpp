@@ -26,6 +26,7 @@
 #include "editor/file_drop.h"
 #include "editor/map_editor.h"
 #include "editor/play_command.h"
+#include "editor/script_command.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -118,6 +119,10 @@ void main_loop_pass() {
     }
 
     if (taken.flags == gfx::EV_KEY && taken.key == gfx::KEY_F9) play_command();
+    if ((taken.flags == gfx::EV_KEY && taken.key == gfx::KEY_F10) || input->command() == COMMAND_RUN_SCRIPT) {
+        input->set_command(0);
+        run_script_command();
+    }
     std::string dropped;
     if (gfx::take_dropped_file(&dropped)) open_dropped_file(dropped);
     play_command_pass();
@@ -150,6 +155,8 @@ int plandex_main(int argc, char** argv) {
         case CommandAction::Run: break;
     }
     if (!enter_working_folder(&cl.level_file)) return EXIT_FATAL;
+    // The installed examples are offered by " Run script " wherever the editor works.
+    if (const std::string data = installed_data_dir(); !data.empty()) set_example_scripts_folder(data + "/scripts/");
     if (!gfx::open_display()) return EXIT_FATAL;
 
     const char* debug = std::getenv("PLANDEX_DEBUG");

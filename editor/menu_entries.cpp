@@ -9,7 +9,7 @@ void set_file_entries(int open) {
     const int no = open ? 0 : 1;
     set_menu_enabled(COMMAND_FILE_OPEN, no);
     for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
-                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
+                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_RUN_SCRIPT, COMMAND_TOOL_EDIT,
                   COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
         set_menu_enabled(c, open);
     // Copy and Paste follow the selection and the region clipboard (editor/selection.h).

@@ -57,7 +57,8 @@ const ItemRow edit_rows[EDIT_ITEM_COUNT] = {
     {" cOpy level ", COMMAND_COPY_LEVEL, 'O', 0, 0, 0},
     {" pAste level ", COMMAND_PASTE_LEVEL, 'A', 0, 0, 0},
     {" eXchange level ", COMMAND_EXCHANGE_LEVEL, 'X', 0, 0, 1},
-    {" neW level ", COMMAND_NEW_LEVEL, 'W', 0, 0, 0},
+    {" neW level ", COMMAND_NEW_LEVEL, 'W', 0, 0, 1},
+    {" Run script ", COMMAND_RUN_SCRIPT, 'R', 0, 0, 0},
 };
 
 const ItemRow tool_rows[TOOL_ITEM_COUNT] = {

@@ -222,8 +222,7 @@ int run_script_words(const std::string& typed) {
 
     show_output("Script " + run.name, lines, cut);
     if (!outcome.ok) {
-        if (outcome.stopped)
-            titled_box("Script Stopped", "Nothing was changed", outcome.error.c_str());
+        if (outcome.stopped) titled_box("Script Stopped", "Nothing was changed", outcome.error.c_str());
         else report_error("Error Running %s", run.name.c_str(), outcome.error.c_str());
         return 0;
     }

@@ -92,19 +92,21 @@ int level_arg(lua_State* L, int i) { return int(arg_in(L, i, 0, LEVEL_COUNT - 1,
 int plane_arg(lua_State* L, int i) { return int(arg_in(L, i, 0, PLANE_COUNT - 1, "plane")); }
 int cell_arg(lua_State* L, int i, const char* what) { return int(arg_in(L, i, 0, MAP_SIDE - 1, what)); }
 
-ThreePlanes* copy_of(lua_State* L, Engine* e, int level) {
-    ThreePlanes* l = e->out->levels.copies[level].get();
-    if (l) return l;
-    l = level_copy(e->out->levels, level);
-    if (!l) luaL_error(L, "%s", e->out->levels.error.c_str());
-    return l;
+// Why the store refused a get or set whose arguments passed: a write to an unused level,
+// or a level that cannot be read.
+int cell_failed(lua_State* L, Engine* e, int level, bool writing) {
+    if (writing && !script_level_used(*e->run->file, level))
+        return luaL_error(L, "level %d is not used", level);
+    return luaL_error(L, "%s", e->out->levels.error.c_str());
 }
 
 int l_get(lua_State* L) {
     Engine* e = engine_of(L);
     const int level = level_arg(L, 1), plane = plane_arg(L, 2);
     const int x = cell_arg(L, 3, "x"), y = cell_arg(L, 4, "y");
-    lua_pushinteger(L, script_cell(*copy_of(L, e, level), plane, x, y));
+    uint16_t code = 0;
+    if (!get_level_cell(e->out->levels, level, plane, x, y, &code)) return cell_failed(L, e, level, false);
+    lua_pushinteger(L, code);
     return 1;
 }
 
@@ -114,8 +116,7 @@ int l_set(lua_State* L) {
     const int x = cell_arg(L, 3, "x"), y = cell_arg(L, 4, "y");
     const auto code = uint16_t(arg_in(L, 5, 0, 0xFFFF, "code"));
     if (e->closing) return luaL_error(L, "the script has ended: nothing more is written");
-    if (!script_level_used(*e->run->file, level)) return luaL_error(L, "level %d is not used", level);
-    set_script_cell(e->out->levels, *copy_of(L, e, level), level, plane, x, y, code);
+    if (!set_level_cell(e->out->levels, level, plane, x, y, code)) return cell_failed(L, e, level, true);
     return 0;
 }
 

@@ -71,6 +71,31 @@ ThreePlanes* level_copy(ScriptLevels& s, int n) {
     return s.copies[n].get();
 }
 
+namespace {
+
+bool in_range(int n, int plane, int x, int y) {
+    return n >= 0 && n < LEVEL_COUNT && plane >= 0 && plane < PLANE_COUNT && x >= 0 && x < MAP_SIDE &&
+           y >= 0 && y < MAP_SIDE;
+}
+
+}  // namespace
+
+int get_level_cell(ScriptLevels& s, int n, int plane, int x, int y, uint16_t* code) {
+    if (!in_range(n, plane, x, y)) return 0;
+    const ThreePlanes* l = s.copies[n] ? s.copies[n].get() : level_copy(s, n);
+    if (!l) return 0;
+    *code = script_cell(*l, plane, x, y);
+    return 1;
+}
+
+int set_level_cell(ScriptLevels& s, int n, int plane, int x, int y, uint16_t code) {
+    if (!in_range(n, plane, x, y) || !s.file || !script_level_used(*s.file, n)) return 0;
+    ThreePlanes* l = s.copies[n] ? s.copies[n].get() : level_copy(s, n);
+    if (!l) return 0;
+    set_script_cell(s, *l, n, plane, x, y, code);
+    return 1;
+}
+
 std::vector<int> changed_levels(const ScriptLevels& s) {
     std::vector<int> out;
     std::unique_ptr<ThreePlanes> now(new (std::nothrow) ThreePlanes);

@@ -42,6 +42,12 @@ inline void set_script_cell(ScriptLevels& s, ThreePlanes& l, int n, int plane, i
     s.changed[n] = true;
 }
 
+// What plandex.get and plandex.set do, for callers in C++: the arguments checked, the
+// level read on first use. Return 0, changing nothing, for an argument out of range, an
+// unused level (a write only) or a level that cannot be read (s.error says why).
+int get_level_cell(ScriptLevels& s, int n, int plane, int x, int y, uint16_t* code);
+int set_level_cell(ScriptLevels& s, int n, int plane, int x, int y, uint16_t code);
+
 // The levels whose copies differ from what was read, ascending.
 std::vector<int> changed_levels(const ScriptLevels& s);
 

@@ -459,6 +459,10 @@ void run_script_text(const std::string& text, const ScriptRun& run, ScriptOutcom
     out.ok = status == LUA_OK && !must_stop(e);
     out.stopped = e.stopped;
     if (!out.ok) out.error = stop_message(e, message);
+    // Every message names the script: Lua's own name it (cut to "..." and its end when
+    // long) except a few, such as the refusal of a binary chunk.
+    if (!out.ok && out.error.rfind(run.name, 0) != 0 && out.error.rfind("...", 0) != 0)
+        out.error = run.name + ": " + out.error;
     e.closing = true;
     lua_close(L);
 }

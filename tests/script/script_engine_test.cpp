@@ -228,6 +228,10 @@ TEST_F(ScriptEngineTest, SandboxRefusesFilesProgramsLibrariesAndBinaryChunks) {
         EXPECT_EQ(outcome.error, c.error) << c.script;
     }
     EXPECT_FALSE(exists("made"));
+    // A script that is itself a binary chunk.
+    output_of("\x1bLuaT\x00\x19\x93");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "test.lua: attempt to load a binary chunk (mode is 't')");
     // What a script may use: text loaded with its own environment, the string methods.
     EXPECT_EQ(output_of("local env = {y = 4} print(load('return y * 2', 'c', 't', env)(), ('ab'):upper(), "
                         "math.max(1, 3), utf8.char(72), #table.pack(1, 2))"),

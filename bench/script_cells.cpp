@@ -3,7 +3,8 @@
 // (script/script_levels.h: get_level_cell and set_level_cell, which the interface calls
 // once it has its arguments). Both sides start from a fresh store and read level 0 of the demo file,
 // so the Lua side also pays for starting its state and the sandbox. "passes" runs the
-// loop that many times within one run, so that the cost of a cell stands out.
+// loop that many times within one run, so that the cost of a cell stands out; a third
+// case runs the script's loops without calling the interface.
 // Baseline and work alternate within the run; "ratio" is the median of their ratios
 // (bench_ratio.h).
 #include <benchmark/benchmark.h>
@@ -29,13 +30,15 @@ const LevelFile* demo_file() {
     return demo.get();
 }
 
-std::string script_text(int passes) {
-    return "local get, set = plandex.get, plandex.set\n"
-           "for pass = 1, " +
+// The loop of the script; without the interface, the same loops and arithmetic alone,
+// to show what of the ratio is Lua's own and what the calls of the interface add.
+std::string script_text(int passes, bool calls) {
+    return std::string("local get, set = plandex.get, plandex.set\nlocal c = 0\n") + "for pass = 1, " +
            std::to_string(passes) +
            " do\n"
-           "  for p = 0, 2 do for y = 0, 127 do for x = 0, 127 do\n"
-           "    set(0, p, x, y, (get(0, p, x, y) + 1) & 0xffff)\n"
+           "  for p = 0, 2 do for y = 0, 127 do for x = 0, 127 do\n" +
+           (calls ? "    set(0, p, x, y, (get(0, p, x, y) + 1) & 0xffff)\n"
+                  : "    c = (c + x + y + p + 1) & 0xffff\n") +
            "  end end end\n"
            "end\n";
 }
@@ -62,7 +65,7 @@ void BM_EveryCellByScript(benchmark::State& state) {
         return;
     }
     const int passes = int(state.range(0));
-    const std::string text = script_text(passes);
+    const std::string text = script_text(passes, state.range(1) != 0);
     ScriptRun run;
     run.name = "cells.lua";
     run.file = lf;
@@ -83,9 +86,11 @@ void BM_EveryCellByScript(benchmark::State& state) {
     if (failed) state.SkipWithError(outcome.error.empty() ? "the C++ loop failed" : outcome.error.c_str());
     state.counters["cells"] = double(passes) * PLANE_COUNT * PLANE_CELLS;
 }
+// Arguments: passes, and 1 for the script through the interface, 0 for its loop alone.
 BENCHMARK(BM_EveryCellByScript)
-    ->Arg(1)
-    ->Arg(10)
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({10, 0})
     ->Iterations(41)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

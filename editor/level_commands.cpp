@@ -22,6 +22,7 @@
 #include "level/paths.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
+#include "editor/display_options.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
@@ -106,6 +107,7 @@ int open_command(const char* name) {
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
                    check_of(COMMAND_DISPLAY_INFO), check_of(COMMAND_DISPLAY_FLOOR));
+    take_display_options();
     set_file_entries(1);
     select_level(0);
     redraw_map(MIN_CELL_SIZE, 0, 0);
@@ -186,7 +188,8 @@ void export_command() {
     if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
     Failure why;
-    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
+    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, display_options().floors, &why)
+                            : write_level_file(*lf, name, 1, &why)))
         report_error("Error Exporting %s", name.c_str(), why.what.c_str());
 }
 

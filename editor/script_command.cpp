@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <dirent.h>
 
 #include "editor/level_commands.h"
+#include "editor/popup_style.h"
 #include "editor/region_clipboard.h"
 #include "editor/selection.h"
+#include "gfx/draw.h"
 #include "gfx/event.h"
+#include "gfx/context.h"
+#include "gfx/font.h"
 #include "gfx/key_codes.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
@@ -25,6 +30,7 @@
 #include "ui/file_choices.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_items.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -87,15 +93,19 @@ std::string base_name(const std::string& path) {
 }
 
 // A running script's look at the queue: Escape or a window close request stops it (the
-// request stays for the editor); other events are kept for afterwards.
+// request stays for the editor); other events are kept for afterwards. A script that runs
+// longer than a look says so in a box over the map until it ends.
 struct RunWatch {
+    std::string name;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::vector<gfx::Event> kept;
+    std::unique_ptr<Window> notice;
 
     bool should_stop() {
         const auto now = std::chrono::steady_clock::now();
         if (now - last < POLL_EVERY) return false;
         last = now;
+        if (!notice) show_notice();
         if (gfx::take_quit_request()) {
             gfx::request_quit();
             return true;
@@ -108,6 +118,35 @@ struct RunWatch {
             if (kept.size() < KEPT_EVENT_LIMIT) kept.push_back(ev);
         }
         return false;
+    }
+
+    void show_notice() {
+        if (!screen_context) return;
+        const std::string text = "Running " + name.substr(0, 40) + " - Escape stops it";
+        const int W = gfx::screen_width() - 1, H = gfx::screen_height() - 1;
+        const int half = (int(text.size()) + 4) * char_width / 2;
+        notice = std::make_unique<Window>(
+            POPUP_STYLE,
+            WindowRect{W / 2 - half, H / 2 - 2 * char_height, W / 2 + half, H / 2 + 2 * char_height},
+            nullptr);
+        notice->show();
+        gfx::set_context(notice->get_context());
+        const gfx::TextOptions options = main_font_options(0, 17, gfx::ALIGN_CENTER, gfx::ALIGN_CENTER);
+        gfx::hide_cursor();
+        gfx::draw_text(text.c_str(), int(text.size()), notice->width / 2, notice->height / 2, options);
+        gfx::show_cursor();
+        gfx::set_context(nullptr);
+    }
+
+    // The events kept go back to the queue, the box off the screen.
+    void done() {
+        if (notice) {
+            notice->hide();
+            notice.reset();
+            gfx::set_context(nullptr);
+        }
+        for (const gfx::Event& ev : kept) gfx::push_event(ev);
+        kept.clear();
     }
 };
 
@@ -214,11 +253,12 @@ int run_script_words(const std::string& typed) {
                   ": " + text);
     };
     RunWatch watch;
+    watch.name = run.name;
     run.should_stop = [&watch] { return watch.should_stop(); };
 
     ScriptOutcome outcome;
     run_script_file(path, run, outcome);
-    for (const gfx::Event& ev : watch.kept) gfx::push_event(ev);
+    watch.done();
 
     show_output("Script " + run.name, lines, cut);
     if (!outcome.ok) {

@@ -343,9 +343,19 @@ TEST_F(ScriptRun, EditorLeavesTheLevelAndItsUndoStepsAsTheyWereAfterAFailedScrip
 
 TEST_F(ScriptRun, EscapeStopsARunningScriptAndNothingChanges) {
     ws.write("loop.lua", "plandex.set(0, 0, 5, 5, 2)\nwhile true do end\n");
-    const e2e::Run r =
-        ws.run(start_keys('1') + run_script("loop.lua") + "key 27\nkey 13\n" + quit, {}, trace);
+    // The shot is taken by a look at the queue while the script runs.
+    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nshot before.pgm\n" + run_script("loop.lua") +
+                                  "idle 3\nshot running.pgm\nkey 27\nkey 13\nidle 2\nshot after.pgm\n" + quit,
+                              {}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
+    // A box over the middle of the map says it runs, and goes with it.
+    const e2e::Image before = ws.shot("before.pgm"), running = ws.shot("running.pgm"),
+                     after = ws.shot("after.pgm");
+    ASSERT_EQ(before.width, 640);
+    int differ = 0;
+    for (int x = 200; x < 440; ++x) differ += before.at(x, 240) != running.at(x, 240);
+    EXPECT_GT(differ, 100) << "no notice while the script runs";
+    EXPECT_EQ(before.pixels, after.pixels);
     EXPECT_NE(r.err.find("dialog Script Stopped | Nothing was changed | loop.lua:2: stopped before its end"),
               std::string::npos)
         << r.err;

@@ -13,6 +13,7 @@
 
 #include "defs/def_file.h"
 #include "defs/definitions.h"
+#include "editor/main_screen.h"
 #include "harness.h"
 #include "io/file_lock.h"
 #include "level/paths.h"
@@ -339,6 +340,35 @@ TEST_F(ScriptRun, EditorLeavesTheLevelAndItsUndoStepsAsTheyWereAfterAFailedScrip
     const e2e::Run u = ws.run(failed + undo + save_as("undone.rtl") + quit, {}, trace);
     ASSERT_EQ(u.status, 0) << u.err;
     EXPECT_EQ(e2e::plane_differences(level0, level_planes(ws, "undone.rtl", 0)), "");
+}
+
+// The generator in the editor fills the Select tool's rectangle of the current level.
+TEST_F(ScriptRun, RoomGeneratorFillsTheEditorsSelection) {
+    const ScreenRect map = main_screen_layout(640, 480, 6, 8).map_area;
+    const auto cell = [&](int column, int row) {
+        return std::to_string(map.x1 + column * 3 + 1) + " " + std::to_string(map.y1 + row * 3 + 1);
+    };
+    const std::string select = "key 276\ntype s\nidle 1\nmove " + cell(20, 30) + "\npress left " +
+                               cell(20, 30) + "\nmove " + cell(26, 34) + "\nrelease left " + cell(26, 34) +
+                               "\n";
+    const Planes before = level_planes(ws, "velkrin.rtl", 0);
+    // Enter closes the window of its output line.
+    const e2e::Run r = ws.run(start_keys('1') + select + run_script(examples + "room_generator.lua") +
+                                  "key 13\n" + save_as("room.rtl") + quit,
+                              {}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Planes after = level_planes(ws, "room.rtl", 0);
+    for (int y = 0; y < MAP_SIDE; ++y)
+        for (int x = 0; x < MAP_SIDE; ++x) {
+            uint16_t want = at(before, 0, x, y);
+            if (x >= 20 && x <= 26 && y >= 30 && y <= 34) {
+                const bool edge = x == 20 || x == 26 || y == 30 || y == 34;
+                const bool middle = (x == 23 && (y == 30 || y == 34)) || (y == 32 && (x == 20 || x == 26));
+                want = !edge ? floors[0] : middle ? door : wall;
+            }
+            ASSERT_EQ(at(after, 0, x, y), want) << x << "," << y;
+        }
+    EXPECT_EQ(after[1], before[1]);
 }
 
 TEST_F(ScriptRun, EscapeStopsARunningScriptAndNothingChanges) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/command_table.h"
 #include "shell/input_state.h"
 #include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
@@ -17,6 +18,10 @@ namespace {
 
 std::unique_ptr<Window> about_window;
 gfx::TextOptions about_options;
+
+// " About Plandex ", from the main loop after the menus.
+[[maybe_unused]] const bool commands_registered =
+    register_command_handlers({{COMMAND_ABOUT, [](InputState& in, int) { show_about_box(in); }}});
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "level/open_file.h"
 #include "mapview/map_view.h"
 #include "script/script_engine.h"
+#include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -191,6 +192,10 @@ void show_output(const std::string& title, const std::vector<std::string>& lines
     HelpViewer viewer(30, 83, title.c_str(), text.c_str(), screen_context);
     viewer.run(*input);
 }
+
+// " Run script " and F10, chosen from the menu or by the key.
+[[maybe_unused]] const bool commands_registered =
+    register_command_handlers({{COMMAND_RUN_SCRIPT, [](InputState&, int) { run_script_command(); }}});
 
 }  // namespace
 

@@ -604,17 +604,23 @@ std::string terminal_safe(const std::string& text) {
     return out;
 }
 
-int run_command(LevelFile& lf, const RunArgs& a) {
-    // Another editor's unsaved work must not be saved over, so a file held open is left.
-    FileLock lock;
+// Another editor's unsaved work must not be saved over, so a file held open is left alone.
+// Returns false, after saying so, when another holds the file's lock; a file system without
+// locks lets the run go on (said on standard error), as it lets the editor.
+bool hold_for_run(const std::string& file, FileLock& lock) {
     Failure why;
-    const int locked = take_file_lock(level_path(a.file), lock, &why);
+    const int locked = take_file_lock(level_path(file), lock, &why);
     if (locked == 0) {
-        std::fprintf(stderr, "plandex-levels: %s: is open in an editor, not changed\n", a.file.c_str());
-        return 1;
+        std::fprintf(stderr, "plandex-levels: %s: is open in an editor, not changed\n", file.c_str());
+        return false;
     }
     if (locked < 0)
         std::fprintf(stderr, "plandex-levels: %s (going on without the lock)\n", why.what.c_str());
+    return true;
+}
+
+int run_command(LevelFile& lf, const RunArgs& a) {
+    Failure why;
     if (!read_definition_files()) return 1;
     ScriptRun run;
     const std::size_t slash = a.script.rfind('/');
@@ -680,9 +686,13 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
+    // A script's changes are saved over the file: it is held from before it is read until
+    // the save, and taken only when the editor would take it.
+    FileLock lock;
+    if (command == "run" && !hold_for_run(file, lock)) return 1;
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
-    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);
+    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, command == "run" ? 1 : 0);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());

@@ -276,6 +276,14 @@ TEST_F(ScriptRun, AFileAnEditorHoldsAndABadCommandLineAreRefused) {
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
     EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
+    // A file whose levels cannot be read, as the editor would refuse it, is not run on.
+    const std::string cut = before.substr(0, 7000);
+    ws.write("cut.rtl", cut);
+    const ToolRun damaged = tool({"run", "s.lua", "cut.rtl"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("cut.rtl"), std::string::npos) << damaged.err;
+    EXPECT_EQ(read_file(ws.path("cut.rtl")), cut);
+    EXPECT_FALSE(ws.exists("cut.bak"));
     // The arguments after the file are the script's, options or not.
     ws.write("a.lua", "print(#arg, arg[0], arg[1], arg[2])");
     const ToolRun r = tool({"run", "a.lua", "velkrin.rtl", "--memory", "x y"});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 
@@ -101,6 +102,7 @@ struct RunWatch {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::vector<gfx::Event> kept;
     std::unique_ptr<Window> notice;
+    bool quit_asked = false;  // stopped by a window close request, left for the editor
 
     bool should_stop() {
         const auto now = std::chrono::steady_clock::now();
@@ -109,6 +111,7 @@ struct RunWatch {
         if (!notice) show_notice();
         if (gfx::take_quit_request()) {
             gfx::request_quit();
+            quit_asked = true;
             return true;
         }
         for (int i = 0; i < 64; ++i) {
@@ -265,6 +268,11 @@ int run_script_words(const std::string& typed) {
     run_script_file(path, run, outcome);
     watch.done();
 
+    // A close request goes to the quit's question at once: a box would take it as its answer.
+    if (watch.quit_asked) {
+        std::fprintf(stderr, "plandex: %s\n", outcome.error.c_str());
+        return 0;
+    }
     show_output("Script " + run.name, lines, cut);
     if (!outcome.ok) {
         if (outcome.stopped) titled_box("Script Stopped", "Nothing was changed", outcome.error.c_str());

@@ -400,6 +400,17 @@ TEST_F(ScriptRun, EscapeStopsARunningScriptAndNothingChanges) {
     EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing to save";
 }
 
+TEST_F(ScriptRun, AWindowCloseStopsARunningScriptAndGoesOnToTheQuit) {
+    ws.write("loop.lua", "plandex.set(0, 0, 5, 5, 2)\nwhile true do end\n");
+    const e2e::Run r =
+        ws.run(start_keys('1') + run_script("loop.lua") + "idle 2\nclose\nkey 13\n", {}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("plandex: loop.lua:2: stopped before its end"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Do you really want to Quit?"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Script Stopped"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing changed";
+}
+
 TEST_F(ScriptRun, PromptFindsTheInstalledExamplesByTheirBareName) {
     // The test's program is not installed: its examples are those of a user's own folder.
     fs::create_directories(ws.path("xdg/plandex/scripts"));

@@ -35,8 +35,6 @@ void create_about_box() {
     gfx::set_context(nullptr);
 }
 
-void destroy_about_box() { about_window.reset(); }
-
 int about_lines(AboutLine* lines) {
     const int s = char_height + 3;
     int n = 0;

@@ -45,8 +45,8 @@ class ScriptRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(ws.dir().empty());
-        Failure why;
-        ASSERT_TRUE(read_definitions_checked("kvr", &why, ws.dir() + "/")) << why.what;
+        const DefinitionsRead read = read_definitions("kvr", ws.dir() + "/");
+        ASSERT_TRUE(read.ok) << read.why.what;
         for (int code = 0; code < MAP_DEFINITION_COUNT; ++code) {
             const uint16_t kind = map_definitions[code].kind;
             if (kind == MAPWALL && !wall) wall = uint16_t(code);

@@ -39,6 +39,7 @@
 #include "editor/menu_entries.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "history_steps.h"
 
 namespace {
 

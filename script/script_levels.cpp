@@ -73,6 +73,14 @@ ThreePlanes* level_copy(ScriptLevels& s, int n) {
 
 namespace {
 
+// A write that changes the code marks the level changed.
+void set_script_cell(ScriptLevels& s, ThreePlanes& l, int n, int plane, int x, int y, uint16_t code) {
+    uint16_t& cell = l.planes[plane].cells[y * MAP_SIDE + x];
+    if (cell == code) return;
+    cell = code;
+    s.changed[n] = true;
+}
+
 bool in_range(int n, int plane, int x, int y) {
     return n >= 0 && n < LEVEL_COUNT && plane >= 0 && plane < PLANE_COUNT && x >= 0 && x < MAP_SIDE &&
            y >= 0 && y < MAP_SIDE;

@@ -29,17 +29,9 @@ int script_level_used(const LevelFile& lf, int n);
 // Null, with the reason in s.error, when the level cannot be read or memory is short.
 ThreePlanes* level_copy(ScriptLevels& s, int n);
 
-// The code at (x, y) of plane 0..2 of level n, and its change; every argument must be in
-// range and the level readable (level_copy). set_script_cell marks the level changed
-// when the code differs.
+// The code at (x, y) of plane 0..2 of a copy; every argument must be in range.
 inline uint16_t script_cell(const ThreePlanes& l, int plane, int x, int y) {
     return l.planes[plane].cells[y * MAP_SIDE + x];
-}
-inline void set_script_cell(ScriptLevels& s, ThreePlanes& l, int n, int plane, int x, int y, uint16_t code) {
-    uint16_t& cell = l.planes[plane].cells[y * MAP_SIDE + x];
-    if (cell == code) return;
-    cell = code;
-    s.changed[n] = true;
 }
 
 // What plandex.get and plandex.set do, for callers in C++: the arguments checked, the

@@ -327,6 +327,15 @@ TEST_F(ScriptRun, EditorRunsAScriptAsOneUndoStepOfEachLevelItChanged) {
     // One undo takes the script's change of the current level back whole.
     EXPECT_EQ(e2e::plane_differences(level0, level_planes(ws, "undone.rtl", 0)), "");
     EXPECT_EQ(e2e::plane_differences(want1, level_planes(ws, "undone.rtl", 1)), "");
+    // The other level's step is its own: taken back there (by Ctrl+Z: a level entered
+    // starts with " Undo " off), level 0 keeps its change.
+    const std::string to_level_1 = "move 80 62\nkey 585\nidle 1\nmove 200 460\n";
+    const e2e::Run o = ws.run(start_keys('1') + run_script("two.lua") + to_level_1 + "key 26\nidle 1\n" +
+                                  save_as("other.rtl") + quit,
+                              {}, trace);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(e2e::plane_differences(want0, level_planes(ws, "other.rtl", 0)), "");
+    EXPECT_EQ(e2e::plane_differences(level1, level_planes(ws, "other.rtl", 1)), "");
 }
 
 TEST_F(ScriptRun, EditorLeavesTheLevelAndItsUndoStepsAsTheyWereAfterAFailedScript) {

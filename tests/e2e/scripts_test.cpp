@@ -338,6 +338,27 @@ TEST_F(ScriptRun, EditorRunsAScriptAsOneUndoStepOfEachLevelItChanged) {
     EXPECT_EQ(e2e::plane_differences(level1, level_planes(ws, "other.rtl", 1)), "");
 }
 
+// A run cut off after a script changed two levels: the journal brings both back.
+TEST_F(ScriptRun, RecoveryJournalKeepsAScriptsChanges) {
+    ws.write("two.lua", "plandex.set(0, 0, 5, 5, 2)\nplandex.set(1, 2, 7, 7, 9)\n");
+    ws.write("test.rtl", read_file(ws.path("velkrin.rtl")));
+    const std::string original = read_file(ws.path("test.rtl"));
+    // The idle time writes the current level to its swap file; then the script of events ends.
+    const e2e::Run cut = ws.run(start_keys('1') + run_script("two.lua") + "idle 2500\n", {"test.rtl"}, trace);
+    ASSERT_EQ(cut.status, 3) << cut.err;
+    EXPECT_TRUE(ws.exists("plandex.jnl"));
+    EXPECT_EQ(read_file(ws.path("test.rtl")), original) << "nothing was saved";
+    // Yes, recover; Ctrl+S; the saved box.
+    const e2e::Run r = ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\n" + quit, {"test.rtl"}, trace);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    Planes want0 = level_planes(ws, "velkrin.rtl", 0), want1 = level_planes(ws, "velkrin.rtl", 1);
+    want0[0][5 * MAP_SIDE + 5] = 2;
+    want1[2][7 * MAP_SIDE + 7] = 9;
+    EXPECT_EQ(e2e::plane_differences(want0, level_planes(ws, "test.rtl", 0)), "");
+    EXPECT_EQ(e2e::plane_differences(want1, level_planes(ws, "test.rtl", 1)), "");
+}
+
 TEST_F(ScriptRun, EditorLeavesTheLevelAndItsUndoStepsAsTheyWereAfterAFailedScript) {
     ws.write("bad.lua", "plandex.set(0, 0, 5, 5, 2)\nplandex.set(0, 0, 6, 6, 2)\nerror('no good')\n");
     const Planes level0 = level_planes(ws, "velkrin.rtl", 0);

@@ -284,6 +284,11 @@ TEST_F(ScriptRun, AFileAnEditorHoldsAndABadCommandLineAreRefused) {
     EXPECT_NE(damaged.err.find("cut.rtl"), std::string::npos) << damaged.err;
     EXPECT_EQ(read_file(ws.path("cut.rtl")), cut);
     EXPECT_FALSE(ws.exists("cut.bak"));
+    const ToolRun help = tool({"--help"});
+    EXPECT_NE(
+        help.out.find("plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"),
+        std::string::npos)
+        << help.out;
     // The arguments after the file are the script's, options or not.
     ws.write("a.lua", "print(#arg, arg[0], arg[1], arg[2])");
     const ToolRun r = tool({"run", "a.lua", "velkrin.rtl", "--memory", "x y"});

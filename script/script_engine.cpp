@@ -395,8 +395,8 @@ std::string budget_bytes(uint64_t bytes) {
 
 // What ended a run that did not end well, by what the engine saw first.
 std::string stop_message(const Engine& e, const std::string& lua_message) {
-    const std::string at =
-        e.run->name + (e.stop_line > 0 ? ":" + std::to_string(e.stop_line) : std::string());
+    std::string at = e.run->name;
+    if (e.stop_line > 0) at += ':' + std::to_string(e.stop_line);
     if (e.over_memory)
         return at + ": stopped: the script used up its memory budget of " +
                budget_bytes(e.run->memory_budget);

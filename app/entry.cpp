@@ -174,6 +174,8 @@ int plandex_main(int argc, char** argv) {
         Failure why;
         if (!read_user_settings(&user_settings, &why))
             std::fprintf(stderr, "plandex.conf is not used: %s\n", why.what.c_str());
+        if (MenuItem* links = menu_item(COMMAND_DISPLAY_LINKS))
+            links->check = user_settings.show_links ? 2 : 1;
     }
     const int screen_ok = init_screen(cl.mode);
 

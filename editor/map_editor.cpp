@@ -14,6 +14,7 @@
 #include "level/open_file.h"
 #include "editor/display_options.h"
 #include "editor/level_commands.h"
+#include "editor/map_find.h"
 #include "editor/selection.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
@@ -70,10 +71,17 @@ int code_or_beep(int button, int* code) {
     return 0;
 }
 
+// A cell write redraws its cell only, over the arrows that crossed it, and may make or end
+// a link: with the links shown the view is drawn again.
+void links_follow() {
+    if (map_view.options.links) redraw_map_current();
+}
+
 void write_in_view(int column, int row, int value, int plane) {
     gfx::set_context(map_view.context);
     write_cell(column, row, value, plane);
     gfx::set_context(nullptr);
+    links_follow();
 }
 
 // " Undo " is enabled while the level has steps to take back.
@@ -125,6 +133,7 @@ int edit_press(int button, int column, int row, int shift, int x, int y) {
     write_cell(column, row, value, plane);
     show_undo_state();
     gfx::set_context(nullptr);
+    links_follow();
     show_cell_status(x, y);
     return 1;
 }
@@ -161,6 +170,7 @@ void fill_press(int button, int column, int row, int shift) {
     take_undo_copy();
     show_undo_state();
     gfx::set_context(nullptr);
+    links_follow();
 }
 
 void drag(const InputState& in, int column, int row, int x, int y) {
@@ -294,6 +304,11 @@ const KeyBinding<KeyAction> over_map_keys[] = {
     {gfx::KEY_CTRL_DOWN,      [] { scroll(0, 1, 1); },  true},
     {gfx::KEY_PAGE_UP,        [] { next_level(); },     true},
     {gfx::KEY_PAGE_DOWN,      [] { previous_level(); }, true},
+    {'/',                     [] { start_find(); }},
+    {'n',                     [] { find_step(1); }},
+    {'N',                     [] { find_step(-1); },    false, true},
+    {'?',                     list_found_levels},
+    {gfx::KEY_ESCAPE,         end_find},
 };
 // clang-format on
 
@@ -325,6 +340,7 @@ int command_key(int key, KeyPlace place) {
     {COMMAND_DISPLAY_FLOOR, [](InputState&, int) { toggle_display('F'); }},
     {COMMAND_DISPLAY_OBJECTS, [](InputState&, int) { toggle_display('O'); }},
     {COMMAND_DISPLAY_INFO, [](InputState&, int) { toggle_display('L'); }},
+    {COMMAND_DISPLAY_LINKS, [](InputState&, int) { toggle_display('K'); }},
     {COMMAND_EDIT_UNUSED, [](InputState&, int) { toggle_edit_unused(); }},
     {COMMAND_GRID, [](InputState&, int) { toggle_grid(); }},
 });
@@ -436,7 +452,7 @@ std::vector<ListedKey> over_map_key_codes() { return listed_keys(over_map_keys);
 void handle_map_key(int key) {
     if (!open_file()) return;
     if (command_key(key, KeyPlace::OverMap)) return;
-    if (const auto* b = find_key(over_map_keys, key)) b->action();
+    if (const auto* b = find_key(over_map_keys, key, input ? input->shift_state() : 0)) b->action();
 }
 
 int button_code(int button, int* code) {

@@ -129,19 +129,33 @@ const StatisticsRow* statistics_rows() { return rows; }
 
 namespace {
 
-// What the location row shows instead while there is a selection; empty: the location.
-std::string selection_text;
+// What the location row shows instead while there is a selection, or else a find; empty:
+// the location.
+std::string selection_text, find_text;
+std::string shown_label = " Map Location : ";
+
+// The row's label and text by what holds it: the selection, a find, the location.
+void put_location_row() {
+    const std::string label = !selection_text.empty() ? " Selection    : "
+                              : !find_text.empty()    ? " Find         : "
+                                                      : " Map Location : ";
+    const bool label_changes = label != shown_label;
+    shown_label = label;
+    if (!level_panel) return;
+    if (label_changes) level_panel->set_row_label(LOCATION_ROW, label.c_str());
+    level_panel->set_text(LOCATION_ROW, !selection_text.empty() ? selection_text.c_str() : find_text.c_str());
+}
 
 }  // namespace
 
 void show_selection_status(const char* text) {
-    const std::string now = text ? text : "";
-    const bool label_changes = now.empty() != selection_text.empty();
-    selection_text = now;
-    if (!level_panel) return;
-    if (label_changes)
-        level_panel->set_row_label(LOCATION_ROW, now.empty() ? " Map Location : " : " Selection    : ");
-    level_panel->set_text(LOCATION_ROW, now.c_str());
+    selection_text = text ? text : "";
+    put_location_row();
+}
+
+void show_find_status(const char* text) {
+    find_text = text ? text : "";
+    put_location_row();
 }
 
 void show_cell_status(int x, int y) {
@@ -152,7 +166,8 @@ void show_cell_status(int x, int y) {
         code_panel->set_value(1, s.object);
         code_panel->set_value(2, s.info);
     }
-    if (level_panel && selection_text.empty()) level_panel->set_text(LOCATION_ROW, s.location.c_str());
+    if (level_panel && selection_text.empty() && find_text.empty())
+        level_panel->set_text(LOCATION_ROW, s.location.c_str());
     if (description_panel) {
         description_panel->set_text(0, s.wall_text.c_str());
         description_panel->set_text(1, s.object_text.c_str());

@@ -30,9 +30,10 @@ namespace {
 // a line on standard error, the display changes all the same.
 void remember_links() {
     const bool on = menu_check(COMMAND_DISPLAY_LINKS) == 2;
-    if (user_settings.show_links == on) return;
-    user_settings.show_links = on;
     Failure why;
+    // A change made by another program since the start is kept, not written over.
+    if (!refresh_user_settings(&why) || user_settings.show_links == on) return;
+    user_settings.show_links = on;
     if (!write_user_settings(user_settings, &why))
         std::fprintf(stderr, "The links display is not remembered: %s\n", why.what.c_str());
 }

@@ -154,8 +154,8 @@ void BM_RedrawWithLinks(benchmark::State& state) {
         });
     map_view.options = off;
     for (int p = 0; p < PLANE_COUNT; ++p) demo->planes[p] = saved[p];
-    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " + std::to_string(size) +
-                   (state.range(2) ? " +512 switches" : " demo level"));
+    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
+                   std::to_string(size) + (state.range(2) ? " +512 switches" : " demo level"));
 }
 BENCHMARK(BM_RedrawWithLinks)
     ->ArgsProduct({{0, 2}, {3, 8, 16, 48, 200}, {0, 1}})

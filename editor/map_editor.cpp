@@ -382,7 +382,8 @@ int wants_event(InputState& in) {
         if (in.kind() == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (is_shortcut_key(key)) return 1;
+            // Over the pick list the printable keys find lines there.
+            if (is_shortcut_key(key) && !pick_takes_key(in)) return 1;
         }
         return pending_command(in, CommandStage::MapEditor) != nullptr;
     }

@@ -10,6 +10,7 @@
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "mapview/map_view.h"
+#include "pick/pick_window.h"
 
 std::unique_ptr<ValueFieldPanel> level_panel;
 std::unique_ptr<ValueFieldPanel> code_panel;
@@ -97,6 +98,8 @@ void destroy_status_panels() {
 }
 
 void poll_status_panels(InputState& in) {
+    // H typed over the pick list is a letter of its find, not the toggle.
+    if (pick_takes_key(in)) return;
     for (ValueFieldPanel* p : {description_panel.get(), code_panel.get()})
         if (p && p->check_click(in)) p->handle_click(in);
     if (level_panel) level_panel->check_click(in);

@@ -2,6 +2,7 @@
 // tool bar selects, drawn with their figures and descriptions, from which the two mouse
 // buttons take the codes they paint with, and below it the panel of both selections.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "shell/key_binding.h"
@@ -17,6 +18,7 @@ struct InputState;
 constexpr int PICK_RIGHT_COLOUR = 48, PICK_LEFT_COLOUR = 69, PICK_PICKED_COLOUR = 155;
 constexpr int PICK_TEXT_CELLS = 21;
 constexpr int PICK_MAX_TEXT_OFFSET = 20;
+constexpr int PICK_TYPED_LENGTH = 24;     // letters a find as you type keeps
 constexpr int PICK_COUNT_REFRESH = 4000;  // passes between two refreshes of the counts
 
 // The one pick window's state, owned by this module.
@@ -31,6 +33,11 @@ struct PickWindow {
     int rows = 0;   // R: the list shows rows + 1 lines
     int width = 0;  // of both panels
     std::unique_ptr<Window> list_panel, selection_panel;
+    // What was typed over the list to find a line by its description.
+    std::string typed;
+    // 1 while the panel under the list shows the find and a whole description instead of
+    // the two selections.
+    int note_shown = 0;
 };
 extern PickWindow pick_window;
 
@@ -54,6 +61,17 @@ std::vector<ListedKey> pick_anywhere_key_codes();
 std::vector<ListedKey> pick_list_key_codes();
 // Keys and button presses over the list.
 void pick_event(InputState& in);
+
+// 1 when the event is a key the list takes for its find as you type: with the pointer over
+// the list, a printable character (Space only after a first one), Backspace or Escape.
+// The keys of the other contexts leave such a key to it.
+int pick_takes_key(const InputState& in);
+// The find as you type, as pick_event does it for such a key: a character is added to the
+// text and the next line (from the one found last, round to the first) whose description
+// holds the text, whatever the case, becomes the left button's selection and is scrolled
+// to; a character no line then matches beeps and is not added. Backspace takes the last
+// character back, Escape clears the text. Returns the position found, -1 for none.
+int pick_type_key(int key);
 
 // The code at a button's position (0x08 right, anything else left) in the current plane's
 // shown list: 1 and *code, or 0 when no element lies there.

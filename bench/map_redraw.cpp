@@ -114,7 +114,8 @@ void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, Redra
 BENCHMARK(BM_ScrollRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A redraw with " display linKs " on against the same redraw with it off, alternated: the
-// arrows and labels drawn over the cells, and the look for them through the info plane.
+// arrows and labels drawn over the cells, and the check that the links kept are the
+// level's (the look through its cells happens once, before the samples).
 // Arg 1: 0 the demo level as it is; 1 with 512 more switches scattered over it, each
 // naming a cell 9 columns and 5 rows on (a level far busier than any the game has).
 void BM_RedrawWithLinks(benchmark::State& state) {
@@ -137,6 +138,7 @@ void BM_RedrawWithLinks(benchmark::State& state) {
             demo->planes[0].cells[i] = uint16_t(switch_code);
             demo->planes[2].cells[i] = uint16_t((((c + 9) % MAP_SIDE) << 8) | ((row + 5) % MAP_SIDE));
         }
+    ++demo->change_count;
     state.counters["links"] = double(level_links(*demo).size());
     const MapDrawOptions off = map_view.options;
     MapDrawOptions with = off;
@@ -154,6 +156,7 @@ void BM_RedrawWithLinks(benchmark::State& state) {
         });
     map_view.options = off;
     for (int p = 0; p < PLANE_COUNT; ++p) demo->planes[p] = saved[p];
+    ++demo->change_count;
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
                    std::to_string(size) + (state.range(2) ? " +512 switches" : " demo level"));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
@@ -39,34 +40,58 @@ void label(const char* text, int x, int y, int colour) {
     gfx::draw_text(text, int(std::strlen(text)), x, y, o);
 }
 
+// The links of the level last drawn, found again only when the level changed: a redraw
+// costs a copy of kept pictures, against which a look through all 16 384 cells would weigh.
+struct KeptLinks {
+    const LevelFile* lf = nullptr;
+    uint32_t change_count = 0, level = 0;
+    bool used[LEVEL_COUNT] = {};
+    MapPlane info;  // what the links were found in: a write that bypassed the count shows here
+    std::vector<CellLink> links;
+    bool valid = false;
+};
+KeptLinks kept;
+
+const std::vector<CellLink>& links_of(const LevelFile& lf) {
+    bool same = kept.valid && kept.lf == &lf && kept.change_count == lf.change_count &&
+                kept.level == lf.current_level;
+    for (int n = 0; n < LEVEL_COUNT && same; ++n) same = kept.used[n] == (lf.directory[n].used != 0);
+    if (same && std::memcmp(kept.info.cells, lf.planes[2].cells, sizeof kept.info.cells) == 0) return kept.links;
+    kept.lf = &lf;
+    kept.change_count = lf.change_count;
+    kept.level = lf.current_level;
+    for (int n = 0; n < LEVEL_COUNT; ++n) kept.used[n] = lf.directory[n].used != 0;
+    kept.info = lf.planes[2];
+    kept.links = level_links(lf);
+    kept.valid = true;
+    return kept.links;
+}
+
 }  // namespace
 
 int draw_links(const LevelFile& lf, int fc, int fr, int size) {
     if (!lf.loaded) return 0;
     int drawn = 0;
-    CellLink l;
-    for (int r = 0; r < MAP_SIDE; ++r)
-        for (int c = 0; c < MAP_SIDE; ++c) {
-            // Most cells hold no value: only those are looked at further.
-            if (lf.planes[2].cells[std::size_t(r) * MAP_SIDE + std::size_t(c)] == 0 ||
-                !cell_link(lf, c, r, &l))
-                continue;
-            const int colour = table_colour(l.dangling ? LINK_WARNING_COLOUR : LINK_COLOUR);
-            const int x0 = (c - fc) * size, y0 = (r - fr) * size;
-            if (l.dangling) gfx::box(x0, y0, x0 + size - 1, y0 + size - 1, colour);
-            if (l.kind == LinkKind::Pointer) {
-                arrow(centre(c, fc, size), centre(r, fr, size), centre(l.target_column, fc, size),
-                      centre(l.target_row, fr, size), size, colour);
-            } else {
-                char text[8];
-                if (l.kind == LinkKind::EpisodeEnd) std::snprintf(text, sizeof text, "end");
-                else std::snprintf(text, sizeof text, "%d", l.level);
-                label(text, x0 + 1, y0 + 1, l.dangling ? LINK_WARNING_COLOUR : LINK_COLOUR);
-            }
-            ++drawn;
+    for (const CellLink& l : links_of(lf)) {
+        const int c = l.column, r = l.row;
+        const int colour = table_colour(l.dangling ? LINK_WARNING_COLOUR : LINK_COLOUR);
+        const int x0 = (c - fc) * size, y0 = (r - fr) * size;
+        if (l.dangling) gfx::box(x0, y0, x0 + size - 1, y0 + size - 1, colour);
+        if (l.kind == LinkKind::Pointer) {
+            arrow(centre(c, fc, size), centre(r, fr, size), centre(l.target_column, fc, size),
+                  centre(l.target_row, fr, size), size, colour);
+        } else {
+            char text[8];
+            if (l.kind == LinkKind::EpisodeEnd) std::snprintf(text, sizeof text, "end");
+            else std::snprintf(text, sizeof text, "%d", l.level);
+            label(text, x0 + 1, y0 + 1, l.dangling ? LINK_WARNING_COLOUR : LINK_COLOUR);
         }
+        ++drawn;
+    }
     return drawn;
 }
+
+void drop_kept_links() { kept = KeptLinks{}; }
 
 void draw_find_mark(int vc, int vr, int size) {
     const int colour = table_colour(FIND_MARK_COLOUR);

@@ -7,8 +7,12 @@
 constexpr int LINK_COLOUR = 1, LINK_WARNING_COLOUR = 48, FIND_MARK_COLOUR = 155;
 
 // Draws the links of lf's current level into the current context, the view's cell (0, 0)
-// being map cell (first_column, first_row) of `size` pixels. Returns the links drawn.
+// being map cell (first_column, first_row) of `size` pixels. Returns the links drawn. The
+// links found are kept until the level changes (its change count, number, info plane or
+// the levels the file uses).
 int draw_links(const LevelFile& lf, int first_column, int first_row, int size);
+// Forgets the links kept: for a change of the wall or object plane that did not count.
+void drop_kept_links();
 
 // The mark of a found cell at view cell (view_column, view_row).
 void draw_find_mark(int view_column, int view_row, int size);

@@ -79,6 +79,28 @@ TEST_F(MapLinks, TheArrowFollowsTheScrollAndTheDanglingSourceIsFramed) {
     EXPECT_NE(in_cell(1, 2, 12, 0, 0), LINK_WARNING_COLOUR) << "a sound link's source is not framed";
 }
 
+TEST_F(MapLinks, TheLinksFollowEveryChangeOfTheLevel) {
+    map_view.options.links = true;
+    redraw_map(12, 0, 0);
+    ASSERT_EQ(between(2, 10, 2, 12), LINK_COLOUR);
+    // The wall the switch names goes, through the cell writer: the arrow turns red.
+    gfx::set_context(map_view.context);
+    write_cell(10, 2, 0, 1);
+    gfx::set_context(nullptr);
+    redraw_map(12, 0, 0);
+    EXPECT_EQ(between(2, 10, 2, 12), LINK_WARNING_COLOUR);
+    // A value written past the count (as a test or a tool may) is seen too.
+    put(2, 2, 2, 0x0A08);
+    redraw_map(12, 0, 0);
+    EXPECT_NE(between(2, 10, 2, 12), LINK_WARNING_COLOUR) << "the old arrow is gone";
+    EXPECT_EQ(at(VIEW_LEFT + 6 * 12 + 6, VIEW_TOP + 5 * 12 + 6), LINK_WARNING_COLOUR) << "the new one, to 10,8";
+    // Level 7 comes into use: its exit's label is no longer red.
+    lf->directory[7].used = 1;
+    redraw_map(12, 0, 0);
+    EXPECT_EQ(label_pixels(20, 12, 12, LINK_WARNING_COLOUR), 0);
+    EXPECT_GT(label_pixels(20, 12, 12, LINK_COLOUR), 0);
+}
+
 TEST_F(MapLinks, TheStatusNamesTheTargetOnlyWhileTheLinksAreShown) {
     CellStatus s;
     const int x = VIEW_LEFT + 2 * 3 + 1, y = VIEW_TOP + 2 * 3 + 1;

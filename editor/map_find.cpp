@@ -25,6 +25,8 @@ struct Find {
     int column = -1, row = -1;  // the cell gone to last; -1 none yet
     int position = 0;           // its number among the level's cells holding the code, from 1
     std::vector<FoundLevel> others;
+    int unreadable = 0;               // used levels whose planes could not be read
+    const LevelFile* file = nullptr;  // the file the find was made in
 } find;
 
 int cells_holding(const MapPlane& plane, int code) {
@@ -96,8 +98,13 @@ void find_code(int plane, int code) {
     find.plane = plane;
     find.code = code & 0xFFFF;
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
+    find.file = lf;
     for (int n = 0; n < LEVEL_COUNT; ++n) {
-        if (n == int(lf->current_level) || !planes_of(*lf, n, planes.get())) continue;
+        if (n == int(lf->current_level)) continue;
+        if (!planes_of(*lf, n, planes.get())) {
+            find.unreadable += lf->directory[n].used || lf->level_state[n].modified ? 1 : 0;
+            continue;
+        }
         const int cells = cells_holding(planes[plane - 1], find.code);
         if (cells > 0) find.others.push_back({n, cells});
     }
@@ -108,6 +115,15 @@ void find_code(int plane, int code) {
 }
 
 int find_active() { return find.on ? 1 : 0; }
+
+void find_follows_file() {
+    if (!find.on || open_file() == find.file) return;
+    // Another file, or none: the find belonged to the one that went.
+    find = Find{};
+    map_view.find_plane = -1;
+    show_status();
+    redraw_map_current();
+}
 
 int find_step(int step, int* column, int* row) {
     const LevelFile* lf = open_file();
@@ -173,6 +189,12 @@ void list_found_levels() {
         char one[24];
         std::snprintf(one, sizeof one, "%s%d (%d)", detail.empty() ? "" : ", ", f.level, f.cells);
         detail += one;
+    }
+    if (find.unreadable > 0) {
+        char unread[48];
+        std::snprintf(unread, sizeof unread, "%s%d level%s could not be read", detail.empty() ? "" : "; ",
+                      find.unreadable, find.unreadable == 1 ? "" : "s");
+        detail += unread;
     }
     titled_box("**** Find ****", title, detail.empty() ? nullptr : detail.c_str());
 }

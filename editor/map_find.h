@@ -20,6 +20,8 @@ int start_find();
 void find_code(int plane, int code);
 // 1 while a find is on.
 int find_active();
+// Each pass: a find ends when the file it was made in is closed or another is opened.
+void find_follows_file();
 // n (step 1) and N (step -1): the next or previous cell holding the code after or before
 // the one gone to last, row after row from the top left, round to the start at the end;
 // the map scrolls to show it when it is outside the view and the pointer goes onto it.
@@ -31,7 +33,8 @@ int found_cell(int* column, int* row);
 void end_find();
 // The levels other than the current one that hold the code, by number.
 const std::vector<FoundLevel>& found_levels();
-// "?": a box naming the levels that use the code and how often.
+// "?": a box naming the levels that use the code and how often, and how many used levels
+// could not be read.
 void list_found_levels();
 // What the status row shows: "12 here, 3 others", after n or N "2 of 12, 3 others".
 std::string find_status_text();

@@ -56,7 +56,8 @@ const std::vector<CellLink>& links_of(const LevelFile& lf) {
     bool same = kept.valid && kept.lf == &lf && kept.change_count == lf.change_count &&
                 kept.level == lf.current_level;
     for (int n = 0; n < LEVEL_COUNT && same; ++n) same = kept.used[n] == (lf.directory[n].used != 0);
-    if (same && std::memcmp(kept.info.cells, lf.planes[2].cells, sizeof kept.info.cells) == 0) return kept.links;
+    if (same && std::memcmp(kept.info.cells, lf.planes[2].cells, sizeof kept.info.cells) == 0)
+        return kept.links;
     kept.lf = &lf;
     kept.change_count = lf.change_count;
     kept.level = lf.current_level;

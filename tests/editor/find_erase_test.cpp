@@ -168,9 +168,20 @@ TEST_F(OverTheMap, FindCountsHereAndInOtherLevelsAndNAndShiftNGoRoundInRowOrder)
     put(1, 9, 1, GUARD);
     put(1, 90, 100, GUARD);
 
+    lf->directory[9].used = 1;  // a level the file should hold, which cannot be read
     find_code(PLANE_OBJECT, GUARD);
     ASSERT_EQ(find_active(), 1);
     EXPECT_EQ(find_status_text(), "4 here, 2 others");
+    // "?" names them, and the level that could not be read.
+    event(gfx::EV_KEY, cx(30), cy(30), 0, gfx::KEY_ENTER);
+    ::testing::internal::CaptureStderr();
+    list_found_levels();
+    const std::string box = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        box.find("**** Find **** | Code 0x0005 is used in 2 other levels | 4 (1), 7 (1); 1 level could not "
+                 "be read"),
+        std::string::npos)
+        << box;
     ASSERT_EQ(found_levels().size(), 2u);
     EXPECT_EQ(found_levels()[0].level, 4);
     EXPECT_EQ(found_levels()[1].level, 7);
@@ -232,6 +243,20 @@ TEST_F(OverTheMap, TheNextCellFollowsEditsAndAFindOfNothingBeeps) {
     find_code(PLANE_WALL, MARKED_WALL);
     EXPECT_EQ(find_status_text(), "0 here, 0 others");
     EXPECT_EQ(beeps([&] { EXPECT_EQ(find_step(1, &c, &r), 0); }), 1);
+}
+
+TEST_F(OverTheMap, AFindEndsWithItsFile) {
+    plane(PLANE_WALL, DOOR, FLOOR);
+    put(0, 7, 2, DOOR);
+    find_code(PLANE_WALL, DOOR);
+    ASSERT_EQ(find_active(), 1);
+    level_file.reset();
+    lf = nullptr;
+    event(gfx::EV_MOTION, 600, 470);
+    state_->poll();
+    wants_event(*state_);
+    EXPECT_EQ(find_active(), 0);
+    EXPECT_EQ(map_view.find_plane, -1);
 }
 
 TEST_F(OverTheMap, KTogglesTheLinksOverTheMapOnly) {

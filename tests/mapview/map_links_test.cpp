@@ -93,7 +93,8 @@ TEST_F(MapLinks, TheLinksFollowEveryChangeOfTheLevel) {
     put(2, 2, 2, 0x0A08);
     redraw_map(12, 0, 0);
     EXPECT_NE(between(2, 10, 2, 12), LINK_WARNING_COLOUR) << "the old arrow is gone";
-    EXPECT_EQ(at(VIEW_LEFT + 6 * 12 + 6, VIEW_TOP + 5 * 12 + 6), LINK_WARNING_COLOUR) << "the new one, to 10,8";
+    EXPECT_EQ(at(VIEW_LEFT + 6 * 12 + 6, VIEW_TOP + 5 * 12 + 6), LINK_WARNING_COLOUR)
+        << "the new one, to 10,8";
     // Level 7 comes into use: its exit's label is no longer red.
     lf->directory[7].used = 1;
     redraw_map(12, 0, 0);

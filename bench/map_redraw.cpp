@@ -58,6 +58,14 @@ void set_up(const Resolution& r) {
     map_view.grid_on = 2;
 }
 
+// The screen of the benchmark's first argument with the demo level open; false, the
+// benchmark skipped, when the level cannot be read.
+bool start(benchmark::State& state, const Resolution& r) {
+    set_up(r);
+    if (!demo) state.SkipWithError("the demo level file cannot be read");
+    return demo != nullptr;
+}
+
 enum class Redraw { Same, Uncached, Scroll };
 
 // Redraws against one fill of the map drawing area. Same: the view as it was; Uncached:
@@ -68,11 +76,7 @@ enum class Redraw { Same, Uncached, Scroll };
 void redraw_against_fill(benchmark::State& state, Redraw kind) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
-    set_up(r);
-    if (!demo) {
-        state.SkipWithError("the demo level file cannot be read");
-        return;
-    }
+    if (!start(state, r)) return;
     drop_map_tiles();
     const auto t0 = std::chrono::steady_clock::now();
     redraw_map(size, 0, 0);
@@ -121,11 +125,7 @@ BENCHMARK(BM_ScrollRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Un
 void BM_RedrawWithLinks(benchmark::State& state) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
-    set_up(r);
-    if (!demo) {
-        state.SkipWithError("the demo level file cannot be read");
-        return;
-    }
+    if (!start(state, r)) return;
     MapPlane saved[PLANE_COUNT];
     for (int p = 0; p < PLANE_COUNT; ++p) saved[p] = demo->planes[p];
     int switch_code = -1;

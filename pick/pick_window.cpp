@@ -204,7 +204,7 @@ void draw_note(int p) {
     const int rows =
         std::max(1, (w.selection_panel->screen_y2 - w.selection_panel->screen_y1 - 8) / char_height);
     std::vector<std::string> lines;
-    if (!w.typed.empty()) lines.push_back("Find: " + w.typed);
+    if (w.typing) lines.push_back("Find: " + w.typed);
     const PickEntry* e = shown_entry(p);
     std::string rest = e ? description_of(w.current_plane, e->code) : "";
     while (!rest.empty()) {
@@ -517,6 +517,7 @@ const KeyBinding<PickKey> list_keys[] = {
     {gfx::KEY_DOWN,      [](InputState&, int key) { scroll_key(key); }, true},
     {gfx::KEY_PAGE_UP,   [](InputState&, int key) { scroll_key(key); }, true},
     {gfx::KEY_PAGE_DOWN, [](InputState&, int key) { scroll_key(key); }, true},
+    {PICK_FIND_KEY,      [](InputState&, int key) { pick_type_key(key); }},
 };
 // clang-format on
 
@@ -553,19 +554,27 @@ void go_to_line(int p) {
 }  // namespace
 
 int pick_takes_key(const InputState& in) {
-    if (!w.list_panel || !(in.kind() & gfx::EV_KEY)) return 0;
+    if (!w.list_panel || !(in.kind() & gfx::EV_KEY) || !w.typing) return 0;
     if (in.shift_state() & (gfx::SHIFT_CTRL | gfx::SHIFT_ALT)) return 0;
     int key = 0;
     in.key(&key);
-    const bool takes = key == gfx::KEY_BACKSPACE || key == gfx::KEY_ESCAPE ||
-                       (key > gfx::KEY_SPACE && key < 127) || (key == gfx::KEY_SPACE && !w.typed.empty());
+    const bool takes = key == gfx::KEY_BACKSPACE || key == gfx::KEY_ESCAPE || key == gfx::KEY_ENTER ||
+                       (key >= gfx::KEY_SPACE && key < 127);
     return takes && w.list_panel->contains(in);
 }
 
 int pick_type_key(int key) {
     const PickView& v = current_pick_view();
     int p = v.left_set ? v.left_pos : 0;
-    if (key == gfx::KEY_ESCAPE) {
+    if (!w.typing) {
+        if (key != PICK_FIND_KEY) return -1;
+        w.typing = 1;
+        w.typed.clear();
+        draw_note(-1);
+        return -1;
+    }
+    if (key == gfx::KEY_ESCAPE || key == gfx::KEY_ENTER) {
+        w.typing = 0;
         w.typed.clear();
         end_note();
         return -1;
@@ -587,7 +596,7 @@ int pick_type_key(int key) {
         return -1;
     }
     if (w.typed.empty()) {
-        end_note();
+        draw_note(-1);
         return -1;
     }
     go_to_line(p);
@@ -616,7 +625,8 @@ int pick_poll(InputState& in) {
     run_file_command(in);
     if (over) return 1;
     // Typing finds lines only while the pointer is over the list.
-    if (w.note_shown || !w.typed.empty()) {
+    if (w.note_shown || w.typing) {
+        w.typing = 0;
         w.typed.clear();
         end_note();
     }
@@ -640,10 +650,24 @@ void pick_event(InputState& in) {
     if (flags & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
-        if (const auto* b = find_key(anywhere_keys, key)) b->action(in, key);
-        else if (const auto* l = find_key(list_keys, key)) l->action(in, key);
-        else if (pick_takes_key(in)) pick_type_key(key);
-        else check_plane();
+        if (pick_takes_key(in)) {
+            // A key outside the tables, as far as the design goes: the plane follows the
+            // tool bar first.
+            check_plane();
+            pick_type_key(key);
+        } else if (const auto* b = find_key(anywhere_keys, key)) {
+            b->action(in, key);
+        } else if (const auto* l = find_key(list_keys, key)) {
+            l->action(in, key);
+        } else {
+            check_plane();
+        }
+        return;
+    }
+    // Letting go of the button that chose a line whose description the field cuts: the
+    // panel shows the two selections again.
+    if (flags & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP)) {
+        if (!w.typing) end_note();
         return;
     }
     if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN | gfx::EV_MIDDLE_DOWN))) return;
@@ -661,7 +685,9 @@ void pick_event(InputState& in) {
         show_single_code(w.current_plane - 1, e->code);
     } else {
         select((flags & gfx::EV_RIGHT_DOWN) ? RIGHT_BUTTON : gfx::EV_LEFT_DOWN, p);
-        // A chosen line whose description the field cuts shows it whole under the list.
+        // A chosen line whose description the field cuts shows it whole under the list
+        // while its button is held.
+        w.typing = 0;
         w.typed.clear();
         if (cut_at_field(p)) draw_note(p);
         else end_note();

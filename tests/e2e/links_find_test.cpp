@@ -1,7 +1,8 @@
 // Links, find, erase and the pick list's typing in the real program on the demo data, as
 // a user reaches them: K over the map draws the level's links; "/" finds a code, "?" names
 // the other levels using it, n goes to a cell, Escape ends it; a line found by typing over
-// the pick list is the code a click paints; Delete erases on the wall and object planes.
+// the pick list ("/" and the text) is the code a click paints; Delete erases on the wall
+// and object planes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,7 +180,7 @@ TEST_F(LinksAndFind, ALineFoundByTypingIsTheCodeAClickPaintsAndDeleteErases) {
     const auto cell = [](int i) { return at(i % MAP_SIDE, i / MAP_SIDE); };
     // The Edit tool (E, away from the list), then the typing over the list.
     const e2e::Run r =
-        run(start_keys('1') + "move 200 460\nkey 101\n" + over_list + shot("untyped.pgm") + "type " + text +
+        run(start_keys('1') + "move 200 460\nkey 101\n" + over_list + shot("untyped.pgm") + "type /" + text +
             "\n" + shot("typed.pgm") + "click left " + cell(paint) + "\nmove " + cell(paint) + "\n" +
             "move " + cell(wall) + "\nkey 339\n" + "key 32\nmove " + cell(object) + "\nkey 339\n" +
             save_as("typed.rtl") + "close\nkey 13\n");

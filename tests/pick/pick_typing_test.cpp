@@ -1,7 +1,8 @@
-// The pick list finds as you type: letters typed with the pointer over the list go to the
+// The pick list finds as you type: after "/" over the list, the characters typed go to the
 // next line whose description holds them, which becomes the left button's; the panel
 // under the list shows what was typed and the line's whole description; Backspace takes
-// a letter back, Escape clears; the list's own keys keep their meaning.
+// a character back, Escape clears; the list's own keys, and every key before "/", keep
+// their meaning.
 #include <gtest/gtest.h>
 
 #include "pick_fixture.h"
@@ -11,6 +12,11 @@ namespace {
 
 class PickTyping : public PickTest {
 protected:
+    // "/" and then the characters of s, over line `line` of the list.
+    void find(const std::string& s, int line = 3) {
+        key_over(line, '/');
+        type(s, line);
+    }
     void type(const std::string& s, int line = 3) {
         for (unsigned char c : s) key_over(line, c);
     }
@@ -22,7 +28,7 @@ protected:
 
 TEST_F(PickTyping, LettersGoToTheNextLineHoldingThemWhateverTheCase) {
     // Full list position p holds wall code p + 1; "Wall 25" lies past the first page.
-    type("WALL 25");
+    find("WALL 25");
     EXPECT_EQ(pick_window.typed, "WALL 25");
     const PickView& v = full_view();
     EXPECT_EQ(v.left_pos, 24);
@@ -48,12 +54,20 @@ TEST_F(PickTyping, LettersGoToTheNextLineHoldingThemWhateverTheCase) {
 
     key_over(3, gfx::KEY_ESCAPE);
     EXPECT_EQ(pick_window.typed, "");
+    EXPECT_EQ(pick_window.typing, 0);
     EXPECT_EQ(pick_window.note_shown, 0);
     EXPECT_EQ(v.left_pos, 19) << "Escape clears the text, the choice stays";
+    EXPECT_TRUE(line_text(1, "Wall 20", 1, SELECTION_Y1)) << "the panel shows the selections again";
+    // Enter ends it too, keeping what was found.
+    find("wall 3");
+    EXPECT_EQ(v.left_pos, 29) << "Wall 30, the next from Wall 20";
+    key_over(3, gfx::KEY_ENTER);
+    EXPECT_EQ(pick_window.typing, 0);
+    EXPECT_EQ(v.left_pos, 29);
 }
 
 TEST_F(PickTyping, ALetterNoLineHoldsBeepsAndIsNotTaken) {
-    type("wall 1");
+    find("wall 1");
     const int found = full_view().left_pos;
     EXPECT_EQ(beeps_of([&] { type("q"); }), 1);
     EXPECT_EQ(pick_window.typed, "wall 1");
@@ -64,7 +78,7 @@ TEST_F(PickTyping, ALetterNoLineHoldsBeepsAndIsNotTaken) {
     EXPECT_NE(full_view().left_pos, right);
 }
 
-TEST_F(PickTyping, OnlyPrintableKeysOverTheListAreTyped) {
+TEST_F(PickTyping, OnlySlashBeginsItAndThenPrintableKeysOverTheListAreTyped) {
     over(3);
     const auto takes = [&](int key, int shift = 0, int x = X_INSIDE) {
         in().event.flags = gfx::EV_KEY;
@@ -74,11 +88,15 @@ TEST_F(PickTyping, OnlyPrintableKeysOverTheListAreTyped) {
         in().event.y = line_y(3);
         return pick_takes_key(in());
     };
-    EXPECT_EQ(takes('m'), 1);
-    EXPECT_EQ(takes('0'), 1);
-    EXPECT_EQ(takes(gfx::KEY_BACKSPACE), 1);
-    EXPECT_EQ(takes(gfx::KEY_ESCAPE), 1);
-    EXPECT_EQ(takes(gfx::KEY_SPACE), 0) << "Space starts no find: it is the plane key";
+    // Before "/" every key keeps its meaning: the editor's letters act over the list too.
+    for (int k :
+         {int('m'), int('a'), int('0'), int('+'), gfx::KEY_SPACE, gfx::KEY_BACKSPACE, gfx::KEY_ESCAPE})
+        EXPECT_EQ(takes(k), 0) << k;
+    key_over(3, '/');
+    ASSERT_EQ(pick_window.typing, 1);
+    for (int k : {int('m'), int('a'), int('0'), int('+'), int('/'), gfx::KEY_SPACE, gfx::KEY_BACKSPACE,
+                  gfx::KEY_ESCAPE, gfx::KEY_ENTER})
+        EXPECT_EQ(takes(k), 1) << k;
     EXPECT_EQ(takes('m', gfx::SHIFT_CTRL), 0);
     EXPECT_EQ(takes('s', gfx::SHIFT_ALT), 0);
     EXPECT_EQ(takes('m', 0, 200), 0) << "away from the list";
@@ -86,12 +104,15 @@ TEST_F(PickTyping, OnlyPrintableKeysOverTheListAreTyped) {
                   gfx::KEY_DOWN, gfx::KEY_PAGE_UP, gfx::KEY_PAGE_DOWN, gfx::KEY_HOME, gfx::KEY_END,
                   gfx::KEY_LEFT, gfx::KEY_RIGHT, gfx::KEY_ALT_S})
         EXPECT_EQ(takes(k), 0) << k;
-    type("wall");
-    EXPECT_EQ(takes(gfx::KEY_SPACE), 1) << "after a letter Space is part of the text";
+    // The pointer leaving the list ends it.
+    outside();
+    EXPECT_EQ(pick_window.typing, 0);
+    over(3);
+    EXPECT_EQ(takes('m'), 0);
 }
 
 TEST_F(PickTyping, TheListsKeysKeepTheirMeaningWhileTyping) {
-    type("wall");
+    find("wall");
     const int top = full_view().top;
     key_over(3, gfx::KEY_DOWN);
     EXPECT_EQ(full_view().top, top + 1);
@@ -102,22 +123,31 @@ TEST_F(PickTyping, TheListsKeysKeepTheirMeaningWhileTyping) {
 
 TEST_F(PickTyping, AChosenLineTheFieldCutsShowsItsWholeDescriptionUnderTheList) {
     // Position 1 holds code 2, whose 26 characters the 21-cell field cuts; the panel is 23
-    // cells wide inside its margins.
+    // cells wide inside its margins. While the button that chose it is held the panel
+    // under the list shows it whole; let go, the panel shows both selections as before.
     right_click(5);
-    left_click(1);
+    mouse(gfx::EV_LEFT_DOWN, X_INSIDE, line_y(1), gfx::BUTTON_LEFT);
+    pass();
     EXPECT_EQ(pick_window.note_shown, 1);
     EXPECT_TRUE(note_row(0, "ABCDEFGHIJKLMNOPQRSTUVW"));
     EXPECT_TRUE(note_row(1, "XYZ"));
-    // A line that fits: the panel shows both selections again.
-    left_click(3);
-    EXPECT_EQ(pick_window.note_shown, 0);
-    EXPECT_TRUE(line_text(1, "Wall 4", 1, SELECTION_Y1));
-    // The pointer leaving the list gives the panel back too.
-    left_click(1);
-    EXPECT_EQ(pick_window.note_shown, 1);
-    outside();
+    mouse(gfx::EV_LEFT_UP, X_INSIDE, line_y(1), 0);
+    pass();
     EXPECT_EQ(pick_window.note_shown, 0);
     EXPECT_TRUE(line_text(1, "ABCDEFGHIJKLMNOPQRSTU", 1, SELECTION_Y1));
+    EXPECT_TRUE(line_text(0, "Wall 6", 1, SELECTION_Y1));
+    // A line that fits shows nothing more.
+    mouse(gfx::EV_LEFT_DOWN, X_INSIDE, line_y(3), gfx::BUTTON_LEFT);
+    pass();
+    EXPECT_EQ(pick_window.note_shown, 0);
+    // A line found by typing shows its whole description with the text typed.
+    mouse(gfx::EV_LEFT_UP, X_INSIDE, line_y(3), 0);
+    pass();
+    find("klmn");
+    EXPECT_EQ(full_view().left_pos, 1);
+    EXPECT_TRUE(note_row(0, "Find: klmn"));
+    EXPECT_TRUE(note_row(1, "ABCDEFGHIJKLMNOPQRSTUVW"));
+    EXPECT_TRUE(note_row(2, "XYZ"));
 }
 
 }  // namespace

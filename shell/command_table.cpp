@@ -14,10 +14,8 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 35;
-
 // clang-format off
-constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
+constexpr CommandRow designed_rows[] = {
     // number                  menu      text                       key en ch sep rule            keys                    where stage
     {COMMAND_FILE_OPEN,        M::File,  " file Open ",             'O', 1, 0, 0, R::NoFile,       {},                     NONE,S::NoFile,      nullptr},
     // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so it
@@ -63,6 +61,8 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
 };
 // clang-format on
 
+// Counted from the rows, so that a new command is one row and nothing else.
+constexpr int DESIGNED_ROW_COUNT = int(std::size(designed_rows));
 constexpr int ROW_COUNT = DESIGNED_ROW_COUNT + HELP_ROW_COUNT;
 
 std::array<CommandRow, ROW_COUNT>& rows() {

@@ -1,5 +1,5 @@
-# What an installation adds beyond the programs, the data set and the desktop entry: the
-# manual pages, the bash completion, the example scripts and the Debian package made by
+# What an installation adds beyond the programs, the data set (with its example scripts)
+# and the desktop entry: the manual pages, the bash completion and the Debian package made by
 # CPack (`cpack -G DEB` in the build directory; scripts/package builds one).
 
 # The manual pages, written in scdoc and turned into roff (and compressed, as Debian
@@ -24,11 +24,6 @@ add_custom_target(man_pages ALL DEPENDS ${man_pages})
 # Where bash-completion looks for a command's completion: a file named after it.
 install(FILES desktop/completion/plandex desktop/completion/plandex-levels
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-
-# The example scripts of the data set, when it has them.
-if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/scripts)
-  install(DIRECTORY data/scripts DESTINATION ${CMAKE_INSTALL_DATADIR}/plandex)
-endif()
 
 # The Debian package.
 set(PLANDEX_PACKAGE_MAINTAINER "Plandex developers <plandex@example.org>"

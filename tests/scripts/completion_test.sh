@@ -40,12 +40,12 @@ complete_line() {
 }
 
 cd "$dir" || exit 1
-touch velkrin.rtl velkrin1.rtl level003.tmx level003.png notes.txt
+touch velkrin.rtl velkrin1.rtl level003.tmx level003.png notes.txt rooms.lua
 mkdir levels maps
 
 # line | expected completions
 cases=(
-    "plandex-levels |--help -h check export-tmx import-tmx list render"
+    "plandex-levels |--help -h check export-tmx import-tmx list render run"
     "plandex-levels ex|export-tmx"
     "plandex-levels l|list"
     "plandex-levels list |levels maps velkrin.rtl velkrin1.rtl"
@@ -62,6 +62,12 @@ cases=(
     "plandex-levels import-tmx |levels maps velkrin.rtl velkrin1.rtl"
     "plandex-levels import-tmx velkrin.rtl 3 |level003.tmx levels maps"
     "plandex-levels import-tmx velkrin.rtl 3 in.tmx |"
+    "plandex-levels run |levels maps rooms.lua"
+    "plandex-levels run --memory 64 |levels maps rooms.lua"
+    "plandex-levels run --instructions |"
+    "plandex-levels run rooms.lua |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex-levels run rooms.lua velkrin.rtl |level003.png level003.tmx levels maps notes.txt rooms.lua velkrin.rtl velkrin1.rtl"
+    "plandex-levels run rooms.lua velkrin.rtl 3 n|notes.txt"
     "plandex-levels nosuch |"
     "plandex |levels maps velkrin.rtl velkrin1.rtl"
     "plandex --|--help --mode --version"
@@ -91,8 +97,8 @@ got=$(complete_line "plandex-levels ")
     failures=$((failures + 1))
 }
 for command in $commands; do
-    expected=$(grep -E "^ *(usage: )?plandex-levels $command( |\$)" <<<"$help" | grep -oE -- '--[a-z][a-z-]*' |
-        sorted_words)
+    expected=$(grep -E "^ *(usage: )?plandex-levels $command( |\$)" <<<"$help" |
+        grep -oE -- '(^|[ [])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sorted_words)
     got=$(complete_line "plandex-levels $command --")
     [ "$got" = "$expected" ] || {
         echo "FAIL: plandex-levels $command -- completes to \"$got\", its usage has \"$expected\"" >&2

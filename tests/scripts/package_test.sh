@@ -42,7 +42,7 @@ for field in "Package: plandex" "Architecture: $(dpkg --print-architecture)" "Ma
     grep -q "^$field" <<<"$control" || fail "no \"$field\" in the control file: $control"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libpugixml1v5 libzstd1 zlib1g; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libpugixml1v5 libzstd1 zlib1g liblua5.4-0; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
         fail "no dependency on $library: $depends"
 done

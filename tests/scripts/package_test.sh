@@ -88,6 +88,11 @@ cp "$root/usr/share/plandex/velkrin.rtl" mine.rtl
 "$root/usr/bin/plandex-levels" render mine.rtl 0 level000.png >render.txt 2>&1 ||
     fail "plandex-levels render: $(cat render.txt)"
 [ "$(head -c 8 level000.png | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ] || fail "render wrote no PNG"
+if [ -d "$root/usr/share/plandex/scripts" ]; then
+    "$root/usr/bin/plandex-levels" run "$root/usr/share/plandex/scripts/level_table.lua" mine.rtl >table.txt 2>&1 ||
+        fail "plandex-levels run of an installed example: $(cat table.txt)"
+    grep -q 'The Gatehouse' table.txt || fail "plandex-levels run of an installed example: $(cat table.txt)"
+fi
 
 # The editor, started from a folder without its files, headless: it makes its working
 # folder from the installed data set and shows the main screen.

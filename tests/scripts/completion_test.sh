@@ -99,9 +99,9 @@ got=$(complete_line "plandex-levels ")
 for command in $commands; do
     expected=$(grep -E "^ *(usage: )?plandex-levels $command( |\$)" <<<"$help" |
         grep -oE -- '(^|[ [])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sorted_words)
-    got=$(complete_line "plandex-levels $command --")
+    got=$(complete_line "plandex-levels $command -")
     [ "$got" = "$expected" ] || {
-        echo "FAIL: plandex-levels $command -- completes to \"$got\", its usage has \"$expected\"" >&2
+        echo "FAIL: plandex-levels $command - completes to \"$got\", its usage has \"$expected\"" >&2
         failures=$((failures + 1))
     }
 done

@@ -14,6 +14,7 @@
 #include "level/open_file.h"
 #include "editor/display_options.h"
 #include "editor/level_commands.h"
+#include "editor/level_sheet_window.h"
 #include "editor/selection.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
@@ -327,6 +328,7 @@ int command_key(int key, KeyPlace place) {
     {COMMAND_DISPLAY_INFO, [](InputState&, int) { toggle_display('L'); }},
     {COMMAND_EDIT_UNUSED, [](InputState&, int) { toggle_edit_unused(); }},
     {COMMAND_GRID, [](InputState&, int) { toggle_grid(); }},
+    {COMMAND_LEVEL_SHEET, [](InputState& in, int) { run_level_sheet(in); }},
 });
 
 }  // namespace

@@ -76,8 +76,9 @@ void release_slot() {
 // files. Returns 0 when it could not be written.
 int update_journal(const LevelFile& lf, bool current_kept, Failure* why = nullptr) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
-    if (!journal.levels.empty() && !claim_slot()) return 0;
-    if (journal.levels.empty()) {
+    const bool nothing = journal.levels.empty() && journal.emptied.empty();
+    if (!nothing && !claim_slot()) return 0;
+    if (nothing) {
         if (journal_ours) remove_journal();
         journal_ours = false;
         journal_written.clear();
@@ -178,10 +179,7 @@ int recovery_before_keep() {
     const LevelFile* lf = open_file();
     if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return 1;
     if (!lf->level_state[lf->current_level].modified) return 1;
-    if (claim_slot()) return 1;
-    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
-                 RECOVERY_SLOTS);
-    return 0;
+    return recovery_before_slot_change();
 }
 
 void offer_recovery() {
@@ -237,6 +235,13 @@ void recovery_pass(const InputState& in) {
     Failure journal_why;
     if (!update_journal(*lf, kept, &journal_why)) report_write_failure(JOURNAL_NAME, journal_why);
     else if (kept) write_reported = false;
+}
+
+int recovery_before_slot_change() {
+    if (claim_slot()) return 1;
+    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
+                 RECOVERY_SLOTS);
+    return 0;
 }
 
 void recovery_level_switched() {

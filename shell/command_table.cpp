@@ -14,7 +14,7 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 34;
+constexpr int DESIGNED_ROW_COUNT = 35;
 
 // clang-format off
 constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
@@ -54,6 +54,7 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_READ_PREFERENCES, M::Pref,  " Read Pref file ... ",    'R', 1, 1, 0, R::Always,       {},                     NONE,S::Preferences, nullptr},
     {COMMAND_CLIPBOARD,        M::Window," Clipboard ",             'C', 0, 1, 0, R::FirstPass,    {},                     NONE,S::Selection,   nullptr},
     {COMMAND_FILE_NAME,        M::Window," file name??? ",          0,   0, 2, 3, R::Never,        {},                     NONE,S::None,        nullptr},
+    {COMMAND_LEVEL_SHEET,      M::Window," Levels ",                'L', 0, 0, 0, R::FileOpen,     {gfx::KEY_F11},         ANY, S::MapEditor,   nullptr},
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
 };
 // clang-format on

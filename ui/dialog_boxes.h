@@ -25,6 +25,8 @@ void report_error(const char* format, const char* name, const char* reason = nul
 int ask_ok_cancel(const char* text);
 // 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape).
 int ask_yes_no_cancel(const char* text);
+// 1 "E^xchange" (Alt-E, Enter), 2 "R^eplace" (Alt-R), 3 "C^ancel" (Alt-C, Escape).
+int ask_exchange_replace_cancel(const char* text);
 
 // Edits text (a buffer of at least max_len + 1 bytes, max_len at most 127) under the
 // character class of type (text_edit.h). 1 accepted; 0 cancelled, text as it was.

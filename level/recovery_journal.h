@@ -22,11 +22,11 @@ std::string journal_name(int slot);
 struct RecoveryJournal {
     std::string level_file;   // the open file's name, as it was opened (at level_path(it))
     std::vector<int> levels;  // 0..99, ascending: each level's changes are in its swap file
-    std::vector<int> emptied;  // 0..99, ascending: slots emptied since the file was saved
     // The file itself: its absolute name and identity when the journal was written. A
     // journal without them (an older one) is offered for no file.
     std::string full_path;
     FileIdentity identity;
+    std::vector<int> emptied;  // 0..99, ascending: slots emptied since the file was saved
 };
 
 // The journal as its file holds it.

@@ -282,7 +282,8 @@ struct RenderArgs {
 // "WxH", each a whole number 10..16384.
 bool parse_size(const std::string& text, int* width, int* height) {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return false;
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5)
+        return false;
     int v[2] = {0, 0};
     const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
     for (int i = 0; i < 2; ++i) {
@@ -422,7 +423,8 @@ using PictureDrawing = std::function<int(const PictureRows& put)>;
 
 // A palette PNG of the kit's colours, width x height, drawn by `draw`, written to `path`
 // unless that is the level file lf has open. Returns 0 with the reason on standard error.
-int write_png(const LevelFile& lf, int width, int height, const PictureDrawing& draw, const std::string& path) {
+int write_png(const LevelFile& lf, int width, int height, const PictureDrawing& draw,
+              const std::string& path) {
     // A mistyped command line must not put a picture in the place of the levels.
     if (same_file(path, lf.file_name)) {
         std::fprintf(stderr, "plandex-levels: %s: is the level file itself, not written\n", path.c_str());
@@ -459,15 +461,21 @@ int write_png(const LevelFile& lf, int width, int height, const PictureDrawing& 
 // Draws the level the planes of lf hold into a picture at `path`.
 int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path) {
     const int side = map_picture_side(o.cell_size);
-    return write_png(lf, side, side, [&](const PictureRows& put) {
-        return draw_map_picture(lf, o, [&](const uint8_t* pixels, int rows, int) { return put(pixels, rows); });
-    }, path);
+    return write_png(
+        lf, side, side,
+        [&](const PictureRows& put) {
+            return draw_map_picture(lf, o,
+                                    [&](const uint8_t* pixels, int rows, int) { return put(pixels, rows); });
+        },
+        path);
 }
 
 // The sheet of all levels, as the editor shows it over a map area of the same size.
 int write_sheet(LevelFile& lf, const RenderArgs& a) {
     std::unique_ptr<gfx::Font> font(gfx::load_font(a.sheet_font));
-    if (!font) std::fprintf(stderr, "plandex-levels: %s cannot be read: the labels are left out\n", a.sheet_font.c_str());
+    if (!font)
+        std::fprintf(stderr, "plandex-levels: %s cannot be read: the labels are left out\n",
+                     a.sheet_font.c_str());
     std::unique_ptr<LevelSheet> sheet(new (std::nothrow) LevelSheet);
     gfx::Context* c = gfx::create_context(a.sheet_width, a.sheet_height);
     const bool ready = sheet && c && read_level_sheet(lf, *sheet);
@@ -483,9 +491,9 @@ int write_sheet(LevelFile& lf, const RenderArgs& a) {
         gfx::set_context(c);
         draw_level_sheet(*sheet, a.sheet_width, a.sheet_height, look);
         gfx::set_context(selected);
-        written = write_png(lf, a.sheet_width, a.sheet_height, [&](const PictureRows& put) {
-            return put(c->frame->pixels.data(), a.sheet_height);
-        }, a.out);
+        written = write_png(
+            lf, a.sheet_width, a.sheet_height,
+            [&](const PictureRows& put) { return put(c->frame->pixels.data(), a.sheet_height); }, a.out);
     } else {
         std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the sheet\n", a.out.c_str());
     }

@@ -14,6 +14,7 @@ constexpr int SHEET_COLUMNS = 10;  // 10 x 10 slots, slot n at column n % 10, ro
 struct SheetExit {
     int to = 0;           // the level an exit of the slot leads to
     bool secret = false;  // a secret exit (LHVEXIT2)
+    bool operator==(const SheetExit&) const = default;
 };
 
 struct SheetSlot {

@@ -55,8 +55,8 @@ std::string usage_text() {
         "usage: plandex-levels list FILE\n"
         "       plandex-levels check FILE\n"
         "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
-        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
-        "       plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]\n";
+        "       plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]\n"
+        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n";
     for (const LevelFormat* f : level_formats()) {
         if (!f->tool.word) continue;
         text += std::string("       plandex-levels export-") + f->tool.word + " FILE LEVEL OUT" +
@@ -71,9 +71,9 @@ std::string usage_text() {
         "  --all writes every used level as DIR/level%03d.png. --sheet draws the sheet of\n"
         "  all levels, WxH pixels (800x600 without --size, at least 10x10), its labels in\n"
         "  font NAME (\"pc6x8.fnt\" without it), level N framed as the current one. The\n"
-        "  definition files\n"
-        "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
-        "  from the folder of FILE when they are there, else from the current directory,\n"
+        "  definition files (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\",\n"
+        "  \"draw.fnt\" and the labels' font are read from the folder of FILE when they are\n"
+        "  there, else from the current directory,\n"
         "  else from the installed data set.\n";
     for (const LevelFormat* f : level_formats())
         if (f->tool.word) text += f->tool.help;

@@ -186,7 +186,9 @@ TEST_F(LevelSheetWindow, DragsDeleteAndUndoChangeTheSlotsAndTheSaveKeepsThem) {
         ::testing::internal::CaptureStderr();
         ASSERT_EQ(run_level_sheet(*input), 1);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        if (*c.question) EXPECT_NE(said.find(c.question), std::string::npos) << said;
+        if (*c.question) {
+            EXPECT_NE(said.find(c.question), std::string::npos) << said;
+        }
         EXPECT_EQ(said.find("Error"), std::string::npos) << said;
         const bool changes = c.after != Layout{{0, 0}, {3, 3}, {4, 4}};
         EXPECT_EQ(unsaved_changes(), changes ? 1 : 0);
@@ -318,7 +320,9 @@ TEST_F(LevelSheetKill, AKillAtAnyStepLosesNoPromisedChangeAndLeavesNothing) {
         drain();
         EXPECT_EQ(said.find("Error"), std::string::npos) << said;
         offered += said.find(TEXT_RECOVER) != std::string::npos;
-        if (n > file_put) EXPECT_EQ(said.find("Recover"), std::string::npos) << "the save was complete";
+        if (n > file_put) {
+            EXPECT_EQ(said.find("Recover"), std::string::npos) << "the save was complete";
+        }
         key(gfx::KEY_ENTER);
         ASSERT_EQ(save_command(0), 1);
         close_command();

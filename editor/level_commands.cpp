@@ -9,6 +9,7 @@
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -20,6 +21,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view.h"
 #include "exchange/level_formats.h"
 #include "editor/display_options.h"
@@ -43,10 +45,19 @@ int* check_of(int command) {
 }
 
 // A name for a box's one line: a long path keeps its end, where the file's own name is.
-std::string shown_name(const std::string& name) {
-    constexpr std::size_t LONGEST = 100;
-    if (name.size() <= LONGEST) return name;
-    return "..." + name.substr(name.size() - (LONGEST - 3));
+std::string shown_name(const std::string& name, std::size_t longest = 100) {
+    if (name.size() <= longest) return name;
+    return "..." + name.substr(name.size() - (longest - 3));
+}
+
+// Asked before a save under the open file's own name when the name no longer holds the
+// file as it was opened or last saved: another program replaced or changed it. 1 save
+// over it, 2 save under another name, 3 save nothing.
+int ask_about_outside_change(const std::string& name) {
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "File %s Was Changed by Another Program Since It Was Opened",
+                  shown_name(name, 40).c_str());
+    return ask_yes_no_cancel(text, "Yes: save over it   No: save under another name   Cancel: do not save");
 }
 
 // The default name of the current level's single-level file.
@@ -82,6 +93,7 @@ int open_command(const char* name) {
     std::string asked = "velkrin.rtl";
     if (!name) {
         // The level files of the game directory, those opened last first.
+        refresh_user_settings();
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
@@ -114,6 +126,7 @@ int open_command(const char* name) {
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
     remember_opened_file(open_file_path());
+    tell_unread_settings();
     offer_recovery();
     return 1;
 }
@@ -146,9 +159,23 @@ int save_command(int ask_name) {
     // cut to the box's size.
     std::string target = start;
     const FileChoices files{game_path, {".rtl"}, {}, true};
-    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
-    if (!usable_file_name(target)) return 0;
     Failure why;
+    for (bool ask = ask_name != 0;; ask = true) {
+        if (ask && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
+        if (!usable_file_name(target)) return 0;
+        // Only the file's own name can hold what another program put over it; the levels
+        // not in memory come from the file as it was opened, whatever the answer.
+        if (full_path(level_path(target)) != full_path(open_file_path())) break;
+        const int changed = file_changed_outside(*lf, target, &why);
+        if (changed < 0) {
+            report_error("ERROR Saving File %s", shown_name(target).c_str(), why.what.c_str());
+            return 0;
+        }
+        if (changed == 0) break;
+        const int answer = ask_about_outside_change(target);
+        if (answer == 1) break;
+        if (answer != 2) return 0;
+    }
     std::vector<std::string> merged;
     bool saved = false;
     if (recovery_hold_target(target, &why)) {
@@ -162,9 +189,20 @@ int save_command(int ask_name) {
     }
     // The journal before the swap files it names: a run cut off in between must never
     // find a journal whose swap files are gone.
-    recovery_forget();
-    for (const std::string& swap : merged) remove_file(swap);
-    set_menu_enabled(COMMAND_UNDO, 0);
+    Failure forgetting;
+    if (recovery_forget(&forgetting)) {
+        for (const std::string& swap : merged) {
+            Failure removing;
+            if (!remove_file(swap, &removing))
+                report_error("Error Removing %s", shown_name(swap).c_str(), removing.what.c_str());
+        }
+    } else {
+        // The swap files stay with it: the next open finds the journal matching the saved
+        // file and removes both.
+        report_error("Error Removing %s", journal_name(swap_slot).c_str(), forgetting.what.c_str());
+    }
+    // The undo steps stay after a save.
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);

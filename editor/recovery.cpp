@@ -1,8 +1,11 @@
 #include "editor/recovery.h"
 
-#include <string>
-
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "shell/input_state.h"
 #include "gfx/system.h"
@@ -118,13 +121,19 @@ int waiting_journal(const LevelFile& lf, RecoveryJournal& journal) {
     for (int slot : slots_in_use()) {
         if (!journal_exists(slot)) continue;
         RecoveryJournal got;
-        const int found = read_journal(got, nullptr, slot);
+        Failure why;
+        const int found = read_journal(got, &why, slot);
         if (found < 0) {
-            report_error("Error Reading %s", journal_name(slot).c_str());
+            report_error("Error Reading %s", journal_name(slot).c_str(), why.what.c_str());
             continue;
         }
         if (found == 0 || take_file_lock(slot_journal(slot), slot_lock) != 1) continue;
-        if (journal_is_saved(got, lf, slot)) {
+        if (journal_is_spent(got, slot)) {
+            // Its swap files are gone: a save whose removal of the journal failed.
+            Failure removing;
+            if (!remove_journal(slot, &removing))
+                report_error("Error Removing %s", journal_name(slot).c_str(), removing.what.c_str());
+        } else if (journal_is_saved(got, lf, slot)) {
             // The journal first: swap files without one are never taken for work to recover.
             if (remove_journal(slot)) remove_swap_files(slot);
         } else if (journal_is_for(got, lf)) {
@@ -142,9 +151,18 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     // No file is open: nothing of an earlier one is held any longer.
     release_file_lock(file_lock);
     release_slot();
+    // A file that is not there gets no lock file beside it: the open reports it missing.
+    struct stat st;
+    if (::lstat(level_path(name).c_str(), &st) != 0 && errno == ENOENT) return 1;
     Failure reason;
-    const int taken = take_file_lock(level_path(name), file_lock, &reason);
-    if (taken == 0) return failed(why, name, "opening", "another editor has it open");
+    // What a save of this file killed part-way left beside it goes first: a backup's
+    // temporary name is a second name of the file, which this editor's own lock on the
+    // file would keep from the clean-up.
+    remove_stale_temporaries(level_path(name));
+    remove_stale_temporaries(level_path(backup_name(name)));
+    // The file itself too: another editor may have it open under a second name.
+    const int taken = take_file_lock(level_path(name), file_lock, &reason, LockReach::NAME_AND_FILE);
+    if (taken == 0) return failed(why, name, "opening", HELD_BY_ANOTHER_EDITOR);
     // Where no lock can be had at all, the file is still opened, as before there were
     // locks; a missing file is reported by the open itself.
     if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0)
@@ -156,23 +174,26 @@ int recovery_hold_target(const std::string& name, Failure* why) {
     release_file_lock(target_lock);
     const std::string path = level_path(name);
     if (file_lock.fd >= 0 && full_path(file_lock.of) == full_path(path)) return 1;
-    if (take_file_lock(path, target_lock) == 0)
-        return failed(why, name, "saving", "another editor has it open");
+    // A second name of the open file is locked by name only: the file itself is this
+    // editor's already.
+    const LevelFile* lf = open_file();
+    FileIdentity target;
+    const bool open_one = lf && file_identity(path, target) && target == lf->source_stamp.id;
+    if (take_file_lock(path, target_lock, nullptr, open_one ? LockReach::NAME : LockReach::NAME_AND_FILE) ==
+        0)
+        return failed(why, name, "saving", HELD_BY_ANOTHER_EDITOR);
     return 1;
 }
 
 void recovery_target_saved(bool saved) {
-    if (!saved || target_lock.fd < 0) {
+    if (!saved) {
         release_file_lock(target_lock);
         return;
     }
-    release_file_lock(file_lock);
-    file_lock.fd = target_lock.fd;
-    file_lock.lock_path = target_lock.lock_path;
-    file_lock.of = target_lock.of;
-    target_lock.fd = -1;
-    target_lock.lock_path.clear();
-    target_lock.of.clear();
+    if (target_lock.fd >= 0) pass_file_lock(target_lock, file_lock);
+    // The save put a new file under the name: the lock on the file itself follows it.
+    Failure why;
+    if (!relock_file(file_lock, &why)) std::fprintf(stderr, "%s\n", why.what.c_str());
 }
 
 int recovery_before_keep() {
@@ -260,18 +281,33 @@ int recovery_keep_for_save() {
     return update_journal(*lf, true);
 }
 
-void recovery_forget() {
-    if (journal_ours) remove_journal();
+int recovery_forget(Failure* why) {
+    const bool removed = !journal_ours || remove_journal(swap_slot, why);
     journal_ours = false;
     journal_written.clear();
     if (const LevelFile* lf = open_file()) kept_changes = lf->change_count;
+    return removed ? 1 : 0;
 }
 
 void recovery_close() {
-    recovery_forget();
+    Failure why;
+    const std::string journal = journal_name(swap_slot);
+    const bool forgotten = recovery_forget(&why);
+    if (!forgotten) report_error("Error Removing %s", journal.c_str(), why.what.c_str());
     // The journal went first: swap files without one are never offered, so a run cut off
-    // in between leaves nothing that looks like work to recover.
-    if (slot_held) remove_swap_files(swap_slot);
-    release_slot();
-    release_file_lock(file_lock);
+    // in between leaves nothing that looks like work to recover. With the journal still
+    // there they stay, so that it is not taken for work whose swap files are lost.
+    Failure swap_why;
+    if (slot_held && forgotten) {
+        remove_swap_files(swap_slot, &swap_why);
+        if (!swap_why.what.empty()) report_error("Error Removing %s", "a swap file", swap_why.what.c_str());
+    }
+    Failure slot_why;
+    if (!release_file_lock(slot_lock, &slot_why))
+        report_error("Error Removing %s", "a lock file", slot_why.what.c_str());
+    slot_held = false;
+    swap_slot = 0;
+    Failure lock_why;
+    if (!release_file_lock(file_lock, &lock_why))
+        report_error("Error Removing %s", "a lock file", lock_why.what.c_str());
 }

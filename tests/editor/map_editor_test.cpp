@@ -134,13 +134,7 @@ protected:
     }
     template <typename F>
     static int beeps(F f) {
-        ::testing::internal::CaptureStderr();
-        f();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        int n = 0;
-        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1))
-            ++n;
-        return n;
+        return count_beeps(f);
     }
 
     gfx::Font font_;
@@ -193,7 +187,9 @@ TEST_F(Editor, DragWritesEveryCellPassedWithTheCopyOfItsPressOnly) {
     EXPECT_EQ(cell(0, 4, 4), 0);
 }
 
-TEST_F(Editor, PressConfinesThePointerUntilAMoveWithNoButton) {
+// The pointer stays on the map while the button is held, and is free from the release on,
+// before the editor has seen it: the motion after a click goes where it goes.
+TEST_F(Editor, PressConfinesThePointerUntilTheButtonIsLetGo) {
     press_cell(5, 5);
     int x1, y1, x2, y2;
     gfx::mouse_get_limits(&x1, &y1, &x2, &y2);
@@ -201,6 +197,12 @@ TEST_F(Editor, PressConfinesThePointerUntilAMoveWithNoButton) {
     EXPECT_EQ(y1, VIEW_TOP);
     EXPECT_EQ(x2, VIEW_RIGHT);
     EXPECT_EQ(y2, VIEW_BOTTOM);
+    event(gfx::EV_LEFT_UP, cx(5), cy(5), 0);
+    gfx::mouse_get_limits(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(x2, 639);
+    EXPECT_EQ(y2, 479);
+    pass();
     event(gfx::EV_MOTION, cx(6), cy(5), 0);
     pass();
     gfx::mouse_get_limits(&x1, &y1, &x2, &y2);

@@ -146,6 +146,16 @@ TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
     set32(unused, entry_at(9, 16), 0xfffffff0u);
     set32(unused, entry_at(9, 28), 7);
     cases.push_back({"garbage in an unused slot", unused, nullptr});
+    // Bytes no level holds: up to LEVEL_FILE_TRAILER_LIMIT after the last plane (the
+    // signature's room) opens; more is another file, as zero bytes with no level used.
+    Bytes trailer = good;
+    trailer.resize(good.size() + LEVEL_FILE_TRAILER_LIMIT - 104, 'x');
+    cases.push_back({"a long signature", trailer, nullptr});
+    trailer.resize(trailer.size() + 200, 'x');
+    cases.push_back({"more after the planes than a signature", trailer,
+                     "bytes after the last level's planes, which no level holds"});
+    cases.push_back({"zero bytes", Bytes(DIRECTORY_END + (1u << 20), 0),
+                     "not a level file: it holds 1048576 bytes after its directory, and no level is used"});
     for (const Case& c : cases) {
         write_bytes("x.rtl", c.bytes);
         Failure why;
@@ -441,6 +451,38 @@ TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone) {
     EXPECT_EQ(get_cell(*lf, 0, 64).wall, 9);
     ASSERT_EQ(switch_level(*lf, 0, 0), 1);
     EXPECT_EQ(get_cell(*lf, 0, 0).info, 17);
+}
+
+// Whichever file was opened, a save that replaces an existing file keeps it as its
+// ".bak": the first save of the game's own file over a velkrin1.rtl left by an earlier
+// run keeps that run's work in velkrin1.bak.
+TEST_F(LevelFileTest, ASaveOverAnotherExistingFileKeepsItAsItsBackup) {
+    const Bytes original = build_level_file(sample_levels());
+    const Bytes earlier = build_level_file({sample_levels()[0]});
+    const struct {
+        const char* target;
+        const char* backup;
+        Bytes before;
+    } cases[] = {{"velkrin1.rtl", "velkrin1.bak", earlier},
+                 {"notes.txt", "notes.bak", Bytes{'n', 'o', '\n'}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        write_bytes("velkrin.rtl", original);
+        write_bytes(c.target, c.before);
+        std::remove(c.backup);
+        auto lf = open_level_file("velkrin.rtl");
+        ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+        lf->planes[2].cells[0] = 17;
+        ASSERT_EQ(mark_modified(*lf), 1);
+        ASSERT_EQ(save_level_file(*lf, c.target), 1);
+        EXPECT_EQ(read_bytes(c.backup), c.before);
+        EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+        EXPECT_FALSE(exists("velkrin.bak"));
+        auto again = open_level_file(c.target);
+        ASSERT_EQ(again->is_open, 1u);
+        ASSERT_EQ(switch_level(*again, 0, 0), 1);
+        EXPECT_EQ(get_cell(*again, 0, 0).info, 17);
+    }
 }
 
 TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch) {

@@ -14,10 +14,12 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
+#include "shell/screen_globals.h"
 
 // Codes of the test definitions.
 constexpr int WALL = 1, FLOOR = 2, DOOR = 3, MARKED_WALL = 4;
@@ -131,6 +133,9 @@ protected:
         e.key = key;
         e.shift_state = shift;
         gfx::push_event(e);
+        // As a display does: the kit's buttons follow the events it queues.
+        gfx::kit().buttons = buttons;
+        gfx::mouse_buttons_changed();
     }
     static int at(int x, int y) {
         gfx::set_context(nullptr);

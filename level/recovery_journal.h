@@ -26,7 +26,7 @@ struct RecoveryJournal {
     // journal without them (an older one) is offered for no file.
     std::string full_path;
     FileIdentity identity;
-    std::vector<int> emptied;  // 0..99, ascending: slots emptied since the file was saved
+    std::vector<int> emptied = {};  // 0..99, ascending: slots emptied since the file was saved
 };
 
 // The journal as its file holds it.

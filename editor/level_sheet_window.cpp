@@ -149,7 +149,7 @@ struct SheetWindow {
     // A move with the left button held: the slot under it framed, drawn only when it changed.
     void drag(int n) {
         if (pressed < 0 || !sheet->slots[pressed].used) return;
-        const int on = n == pressed && look.drag_from < 0 ? -1 : n;
+        const int on = n == pressed ? -1 : n;
         if (on == look.drop_on && look.drag_from == pressed) return;
         look.drag_from = pressed;
         look.drop_on = on;

@@ -9,6 +9,7 @@
 
 #include "defs/definitions.h"
 #include "gfx/draw.h"
+#include "level/cell_links.h"
 #include "level/level_slots.h"
 #include "mapview/cell_figures.h"
 #include "resources/colour_table.h"
@@ -123,13 +124,19 @@ void draw_arrow(const SheetBox& a, const SheetBox& b, int index) {
 
 }  // namespace
 
-std::vector<SheetExit> level_exits(const MapPlane& info) {
+std::vector<SheetExit> level_exits(const MapPlane* planes) {
     bool exit[LEVEL_COUNT] = {}, secret[LEVEL_COUNT] = {};
-    for (uint16_t v : info.cells) {
-        const int high = v >> 8, low = v & 0xFF;
-        if (low >= LEVEL_COUNT) continue;
-        if (high == 0xE2) exit[low] = true;
-        else if (high == 0xE4) secret[low] = true;
+    for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
+        // Most cells hold no exit: their high byte says so before any call.
+        const int high = planes[2].cells[i] >> 8;
+        if (high != 0xE2 && high != 0xE4) continue;
+        int to = 0;
+        bool hidden = false;
+        // A switch's value is a cell's position, whatever its bytes look like.
+        if (!exit_level(planes[2].cells[i], &to, &hidden) || to >= LEVEL_COUNT ||
+            names_a_cell(planes[0].cells[i], planes[1].cells[i]))
+            continue;
+        (hidden ? secret : exit)[to] = true;
     }
     std::vector<SheetExit> exits;
     for (int n = 0; n < LEVEL_COUNT; ++n) {
@@ -153,7 +160,7 @@ void set_sheet_slot(LevelSheet& sheet, int n, const MapPlane* planes, const char
         const uint16_t code = planes[0].cells[i];
         s.cells[i] = code < MAP_DEFINITION_COUNT ? values[code] : UNDEFINED_COLOUR;
     }
-    s.exits = level_exits(planes[2]);
+    s.exits = level_exits(planes);
 }
 
 void read_sheet_slot(const LevelFile& lf, LevelSheet& sheet, int n, MapPlane* scratch) {

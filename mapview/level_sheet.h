@@ -47,9 +47,10 @@ void read_sheet_slot(const LevelFile& lf, LevelSheet& sheet, int n, MapPlane* sc
 // The whole sheet of lf, the current level too. Returns 0 when memory is short.
 int read_level_sheet(const LevelFile& lf, LevelSheet& sheet);
 
-// The exits of an info plane: the level numbers its exit values (0xE200 + n, 0xE400 + n
-// for a secret one, n 0..99) lead to, each once, ascending; an end of episode has none.
-std::vector<SheetExit> level_exits(const MapPlane& info);
+// The exits of a level's planes (three): the levels 0..99 its exit values lead to
+// (level/cell_links.h exit_level; the value of a switch's cell is a position instead), each
+// once, ascending; the end of the episode leads to none.
+std::vector<SheetExit> level_exits(const MapPlane* planes);
 
 struct SheetBox {
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive

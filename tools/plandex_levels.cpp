@@ -489,11 +489,13 @@ int write_sheet(LevelFile& lf, const RenderArgs& a) {
     std::unique_ptr<LevelSheet> sheet(new (std::nothrow) LevelSheet);
     gfx::Context* c = gfx::create_context(a.sheet_width, a.sheet_height);
     const bool ready = sheet && c && read_level_sheet(lf, *sheet);
-    int written = 0;
+    int written = 0, unreadable = 0;
     if (ready) {
         for (int n = 0; n < LEVEL_COUNT; ++n)
-            if (sheet->slots[n].unreadable)
+            if (sheet->slots[n].unreadable) {
                 std::fprintf(stderr, "plandex-levels: %s: level %d cannot be read\n", a.file.c_str(), n);
+                ++unreadable;
+            }
         sheet->current = a.sheet_current;
         SheetLook look;
         look.font = font.get();
@@ -508,7 +510,8 @@ int write_sheet(LevelFile& lf, const RenderArgs& a) {
         std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the sheet\n", a.out.c_str());
     }
     gfx::destroy_context(c);
-    return written;
+    // The picture is made all the same; the status says that it lacks a level.
+    return written && !unreadable;
 }
 
 // Makes level n the one lf's planes hold. Returns 0 with the reason on standard error.

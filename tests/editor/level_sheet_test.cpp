@@ -22,6 +22,7 @@
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
+#include "gfx/kit_state.h"
 #include "io/io_hook.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -222,6 +223,43 @@ TEST_F(LevelSheetWindow, ClosingWithoutAChangeLeavesTheMapAreaAsItWas) {
     key(LEVEL_SHEET_KEY);
     ASSERT_EQ(run_level_sheet(*input), 1);
     EXPECT_TRUE(gfx::screen()->frame->pixels == before);
+    close_command();
+}
+
+// The sheet draws only when it changes: pointer moves without a button and keys it has no
+// use for draw nothing, so an open sheet costs nothing while the user only looks.
+TEST_F(LevelSheetWindow, TheSheetDrawsOnlyWhenItChanges) {
+    make_file();
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    const auto draws = [&](void (*events)()) {
+        events();
+        key(gfx::KEY_ESCAPE);
+        const uint64_t before = gfx::kit().screen_serial;
+        EXPECT_EQ(run_level_sheet(*input), 1);
+        return gfx::kit().screen_serial - before;
+    };
+    const uint64_t closed_at_once = draws([] {});
+    EXPECT_GT(closed_at_once, 0u) << "it was drawn";
+    EXPECT_EQ(draws([] {
+                  for (int n = 0; n < 100; ++n) push(gfx::EV_MOTION, slot_x(n), slot_y(n));
+                  for (int k : {int('q'), int('w'), gfx::KEY_F1}) key(k);
+              }),
+              closed_at_once);
+    // A drag draws each time the slot under it changes, and only then.
+    const uint64_t dragged = draws([] {
+        push(gfx::EV_LEFT_DOWN, slot_x(3), slot_y(3), 0, gfx::BUTTON_LEFT);
+        for (int i = 0; i < 5; ++i) push(gfx::EV_MOTION, slot_x(3) + i, slot_y(3), 0, gfx::BUTTON_LEFT);
+        for (int i = 0; i < 5; ++i) push(gfx::EV_MOTION, slot_x(13) + i, slot_y(13), 0, gfx::BUTTON_LEFT);
+        push(gfx::EV_LEFT_UP, -1, -1);
+    });
+    const uint64_t twice = draws([] {
+        push(gfx::EV_LEFT_DOWN, slot_x(3), slot_y(3), 0, gfx::BUTTON_LEFT);
+        push(gfx::EV_MOTION, slot_x(3), slot_y(3), 0, gfx::BUTTON_LEFT);
+        push(gfx::EV_MOTION, slot_x(13), slot_y(13), 0, gfx::BUTTON_LEFT);
+        push(gfx::EV_LEFT_UP, -1, -1);
+    });
+    EXPECT_EQ(dragged, twice);
+    EXPECT_GT(dragged, closed_at_once);
     close_command();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "defs/definitions.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "mapview/level_sheet.h"
@@ -30,12 +31,25 @@ TEST(LevelExits, EachExitValueLeadsToItsLevelOnce) {
         {{0xE2FF, 0xE264, 0xE464, 0xB010, 0xBA05, 0xE305, 0x00E2}, {}},
     };
     // clang-format on
+    reset_definitions();
     for (const Case& c : cases) {
-        auto info = std::make_unique<MapPlane>();
-        std::memset(info->cells, 0, sizeof info->cells);
-        for (std::size_t i = 0; i < c.values.size(); ++i) info->cells[i * 1000] = c.values[i];
-        EXPECT_EQ(level_exits(*info), c.exits) << c.values.size();
+        auto planes = std::make_unique<ThreePlanes>();
+        std::memset(planes.get(), 0, sizeof *planes);
+        for (std::size_t i = 0; i < c.values.size(); ++i) planes->planes[2].cells[i * 1000] = c.values[i];
+        EXPECT_EQ(level_exits(planes->planes), c.exits) << c.values.size();
     }
+}
+
+TEST(LevelExits, TheValueOfASwitchsCellIsAPositionNotAnExit) {
+    reset_definitions();
+    map_definitions[7].modifier = MOD_POINTER;
+    auto planes = std::make_unique<ThreePlanes>();
+    std::memset(planes.get(), 0, sizeof *planes);
+    planes->planes[2].cells[10] = 0xE205;
+    planes->planes[0].cells[10] = 7;
+    planes->planes[2].cells[20] = 0xE206;
+    EXPECT_EQ(level_exits(planes->planes), (std::vector<SheetExit>{{6, false}}));
+    reset_definitions();
 }
 
 TEST(LevelSheetBoxes, EveryPixelLiesInTheSlotWhoseBoxHoldsIt) {

@@ -62,6 +62,8 @@ void put_level(LevelFile& lf, int n, const LevelHeader& header, const ThreePlane
     st.modified = 1;
     st.swap_name = swap_file_name(n);
     st.emptied = 0;
+    // The steps kept for the slot were of the level that was there.
+    clear_history(lf.kept_history[n]);
     if (uint32_t(n) == lf.current_level) take_current(lf, &planes);
 }
 
@@ -97,6 +99,7 @@ void clear_slot(LevelFile& lf, int n) {
     lf.directory[n] = LevelHeader{};
     lf.level_state[n] = LevelState{};
     lf.level_state[n].emptied = 1;
+    clear_history(lf.kept_history[n]);
     if (uint32_t(n) == lf.current_level) take_current(lf, nullptr);
     ++lf.change_count;
 }
@@ -199,6 +202,7 @@ int undo_slot_change(LevelFile& lf, SlotHistory& history, Failure* why) {
             lf.directory[b.slot] = b.header;
             lf.level_state[b.slot] = b.state;
             if (b.planes && b.state.modified) lf.level_state[b.slot].swap_name = swap_file_name(b.slot);
+            clear_history(lf.kept_history[b.slot]);
             if (uint32_t(b.slot) != lf.current_level) continue;
             take_current(lf, b.planes.get());
             // An unused slot entered for editing had planes of its own, blank.

@@ -44,9 +44,9 @@ int read_slot_planes(const LevelFile& lf, int n, MapPlane* out, Failure* why = n
 
 // Carries `change` out (Empty takes `from` alone; the others need a level in `from` and
 // another slot `to`) and appends its step to `history`. A slot that receives a level gets
-// it in its swap file (of swap_slot) and is marked modified and used; the current level, when
-// it is one of the slots, is read in afresh and its edit history starts empty (an emptied
-// current slot leaves planes that hold no level). Returns 1, or 0 with the reason and
+// it in its swap file (of swap_slot) and is marked modified and used; the edit history of
+// every slot changed starts empty (kept_history, and for the current level history, whose
+// planes are read in afresh; an emptied current slot leaves planes that hold no level). Returns 1, or 0 with the reason and
 // nothing changed.
 int change_slots(LevelFile& lf, SlotChange change, int from, int to, SlotHistory& history,
                  Failure* why = nullptr);

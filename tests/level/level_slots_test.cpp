@@ -165,6 +165,28 @@ TEST_F(SlotTest, ChangesAfterEachOtherAreTakenBackOneByOne) {
     expect_layout("two.rtl", {{0, 0}, {2, 2}, {5, 5}, {40, 1}, {41, 1}}, "two taken back");
 }
 
+TEST_F(SlotTest, TheUndoStepsOfAChangedSlotGoWithTheLevelThatWasThere) {
+    make_file("first.rtl");
+    auto lf = open_level_file("first.rtl");
+    // Steps in levels 1 and 2, kept while level 0 is current.
+    for (int n : {1, 2}) {
+        ASSERT_EQ(switch_level(*lf, n, 0), 1);
+        record_cell(lf->history, 0, 5, lf->planes[0].cells[5], 999);
+        lf->planes[0].cells[5] = 999;
+        mark_modified(*lf);
+        close_step(lf->history);
+    }
+    ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+    ASSERT_TRUE(can_undo(lf->kept_history[1]) && can_undo(lf->kept_history[2]));
+    SlotHistory history;
+    ASSERT_EQ(change_slots(*lf, SlotChange::Move, 1, 2, history), 1);
+    EXPECT_FALSE(can_undo(lf->kept_history[1])) << "slot 1 is empty";
+    EXPECT_FALSE(can_undo(lf->kept_history[2])) << "slot 2 holds another level";
+    ASSERT_EQ(switch_level(*lf, 2, 0), 1);
+    EXPECT_EQ(lf->planes[0].cells[5], 999) << "level 1's edit went with it";
+    EXPECT_FALSE(can_undo(lf->history));
+}
+
 TEST_F(SlotTest, WhatCannotBeDoneChangesNothing) {
     make_file("first.rtl");
     auto lf = open_level_file("first.rtl");

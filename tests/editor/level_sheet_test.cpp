@@ -4,10 +4,6 @@
 // journal had promised and leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +19,6 @@
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
 #include "gfx/kit_state.h"
-#include "io/io_hook.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/open_file.h"
@@ -31,6 +26,7 @@
 #include "mapview/map_view.h"
 #include "mapview/map_view_fixture.h"
 #include "editor/editor_fixture.h"
+#include "editor/kill_steps.h"
 #include "editor/level_commands.h"
 #include "editor/level_sheet_window.h"
 #include "editor/recovery.h"
@@ -268,25 +264,6 @@ TEST_F(LevelSheetWindow, TheSheetDrawsOnlyWhenItChanges) {
 // leaves the file and its backup alone.
 class LevelSheetKill : public LevelSheetWindow {};
 
-struct Step {
-    IoStep step;
-    std::string path;
-};
-int kill_at = 0;
-std::vector<Step>* seen = nullptr;
-std::string counted_folder;
-
-int planned(IoStep step, const char* path) {
-    if (std::strncmp(path, counted_folder.c_str(), counted_folder.size()) != 0) return 0;
-    if (seen) seen->push_back({step, path});
-    if (seen && int(seen->size()) == kill_at) ::kill(::getpid(), SIGKILL);
-    return 0;
-}
-
-bool ends_with(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // Three changes in one opening of the sheet: level 3 to slot 9, level 4 copied to 8, slot
 // 0 emptied; then a save and a close.
 void sheet_work() {
@@ -309,14 +286,8 @@ TEST_F(LevelSheetKill, AKillAtAnyStepLosesNoPromisedChangeAndLeavesNothing) {
         {{9, 3}, {4, 4}, {8, 4}},
     };
     make_file();
-    counted_folder = dir_ + "/";
-    std::vector<Step> steps;
-    seen = &steps;
-    kill_at = 0;
-    set_io_hook(planned);
-    sheet_work();
-    set_io_hook(nullptr);
-    seen = nullptr;
+    const std::string folder = dir_ + "/";
+    const std::vector<KillStep> steps = steps_of(folder, sheet_work);
     drain();
     ASSERT_EQ(layout(dir_ + "/test.rtl"), states[3]);
     ASSERT_EQ(names(), (std::vector<std::string>{"test.bak", "test.rtl"}));
@@ -337,19 +308,7 @@ TEST_F(LevelSheetKill, AKillAtAnyStepLosesNoPromisedChangeAndLeavesNothing) {
         SCOPED_TRACE("killed at step " + std::to_string(n) + " of " + std::to_string(total) + ": " +
                      steps[n - 1].path);
         make_file();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<Step> child_steps;
-            seen = &child_steps;
-            kill_at = n;
-            set_io_hook(planned);
-            sheet_work();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(killed_at_step(n, folder, sheet_work));
 
         key(gfx::KEY_ENTER);  // Yes to a recovery question, should one come
         ::testing::internal::CaptureStderr();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "gfx/system.h"
@@ -229,7 +230,9 @@ void offer_recovery() {
     Failure why;
     if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
     start_keeping(*lf);
-    for (int n : report.recovered) {
+    std::vector<int> changed = report.recovered;
+    changed.insert(changed.end(), report.emptied.begin(), report.emptied.end());
+    for (int n : changed) {
         if (uint32_t(n) != lf->current_level) continue;
         if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, level_name(*lf, n));
         redraw_map_current();

@@ -128,7 +128,8 @@ int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* 
     std::sort(got.levels.begin(), got.levels.end());
     std::sort(got.emptied.begin(), got.emptied.end());
     // A slot the journal has both emptied and changed holds the level of its swap file.
-    std::erase_if(got.emptied, [&](int n) { return std::binary_search(got.levels.begin(), got.levels.end(), n); });
+    std::erase_if(got.emptied,
+                  [&](int n) { return std::binary_search(got.levels.begin(), got.levels.end(), n); });
     journal = got;
     return 1;
 }
@@ -254,7 +255,7 @@ RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
     for (int n : journal.emptied) {
         if (n < 0 || n >= LEVEL_COUNT) continue;
         clear_slot(lf, n);
-        report.recovered.push_back(n);
+        report.emptied.push_back(n);
     }
     for (int n : journal.levels) {
         if (n < 0 || n >= LEVEL_COUNT) continue;

@@ -71,6 +71,7 @@ std::vector<int> slots_in_use();
 
 struct RecoveryReport {
     std::vector<int> recovered;           // the levels brought back
+    std::vector<int> emptied;             // the slots emptied again
     std::vector<std::string> unreadable;  // swap files that could not be used
 };
 // Brings back every level of the journal from its swap file (of swap_slot, which the

@@ -40,7 +40,7 @@ complete_line() {
 }
 
 cd "$dir" || exit 1
-touch velkrin.rtl velkrin1.rtl level003.tmx level003.png notes.txt rooms.lua
+touch velkrin.rtl velkrin1.rtl level003.tmx level003.png notes.txt rooms.lua pc6x8.fnt
 mkdir levels maps
 
 # line | expected completions
@@ -53,7 +53,11 @@ cases=(
     "plandex-levels render velkrin.rtl 0 |level003.png levels maps"
     "plandex-levels render velkrin.rtl 9|9 90 91 92 93 94 95 96 97 98 99"
     "plandex-levels render velkrin.rtl --all |levels maps"
-    "plandex-levels render velkrin.rtl 0 out.png --|--all --cell --grid --planes"
+    "plandex-levels render velkrin.rtl 0 out.png --|--all --cell --current --font --grid --planes --sheet --size"
+    "plandex-levels render velkrin.rtl --sheet |level003.png levels maps"
+    "plandex-levels render velkrin.rtl --sheet s.png --font |levels maps pc6x8.fnt"
+    "plandex-levels render velkrin.rtl --sheet s.png --current 7|7 70 71 72 73 74 75 76 77 78 79"
+    "plandex-levels render velkrin.rtl --sheet s.png --size 640x480 |"
     "plandex-levels render velkrin.rtl 0 out.png --planes map,|map,floor map,lhv map,obj"
     "plandex-levels render velkrin.rtl --cell 5 0 |level003.png levels maps"
     "plandex-levels export-tmx velkrin.rtl 3 |level003.tmx levels maps"
@@ -66,7 +70,7 @@ cases=(
     "plandex-levels run --memory 64 |levels maps rooms.lua"
     "plandex-levels run --instructions |"
     "plandex-levels run rooms.lua |levels maps velkrin.rtl velkrin1.rtl"
-    "plandex-levels run rooms.lua velkrin.rtl |level003.png level003.tmx levels maps notes.txt rooms.lua velkrin.rtl velkrin1.rtl"
+    "plandex-levels run rooms.lua velkrin.rtl |level003.png level003.tmx levels maps notes.txt pc6x8.fnt rooms.lua velkrin.rtl velkrin1.rtl"
     "plandex-levels run rooms.lua velkrin.rtl 3 n|notes.txt"
     "plandex-levels nosuch |"
     "plandex |levels maps velkrin.rtl velkrin1.rtl"

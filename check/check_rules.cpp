@@ -38,14 +38,14 @@ bool rules_script_exists(const std::string& folder) {
 }
 
 int run_rules_script(const std::string& path, const LevelFile& lf, const std::string& file_name, int n,
-                     CheckRules& rules, std::string* why) {
+                     CheckRules& rules, std::string* why, uint64_t instructions) {
     rules = CheckRules{};
     ScriptRun run;
     run.name = RULES_FILE_NAME;
     run.file = &lf;
     run.file_name = file_name;
     run.current_level = n;
-    run.instruction_budget = RULES_INSTRUCTION_BUDGET;
+    run.instruction_budget = instructions;
     run.memory_budget = RULES_MEMORY_BUDGET;
     run.output = [](const std::string&) {};  // the rules print nowhere
     run.report = [&](int level, int x, int y, const std::string& text) {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "check/level_check.h"
+#include "check/finding.h"
 #include "level/level_file.h"
 
 constexpr const char* RULES_FILE_NAME = "rules.lua";
 constexpr uint64_t RULES_INSTRUCTION_BUDGET = 20000000;       // Lua instructions for one level
 constexpr uint64_t RULES_MEMORY_BUDGET = uint64_t(32) << 20;  // bytes
+// The editor runs the script after every change it makes: a smaller budget keeps it live.
+constexpr uint64_t RULES_LIVE_INSTRUCTION_BUDGET = 2000000;
 
 struct CheckKey {
     uint16_t key = 0;             // object code
@@ -33,11 +35,12 @@ struct CheckRules {
     std::vector<Finding> reported;  // plandex.report of the level checked
 };
 
-// Runs the rules script `path` for level n of lf (plandex.current() is n); file_name is
-// what plandex.file() returns. Returns 1 with the rules in `rules`; 0 with the reason in
-// *why when the script cannot be read, fails or uses up its budget (rules then empty).
+// Runs the rules script `path` for level n of lf (plandex.current() is n) within
+// `instructions` and RULES_MEMORY_BUDGET; file_name is what plandex.file() returns. Returns 1
+// with the rules in `rules`; 0 with the reason in *why when the script cannot be read, fails
+// or uses up its budget (rules then empty).
 int run_rules_script(const std::string& path, const LevelFile& lf, const std::string& file_name, int n,
-                     CheckRules& rules, std::string* why);
+                     CheckRules& rules, std::string* why, uint64_t instructions = RULES_INSTRUCTION_BUDGET);
 
 // Where the rules script of the definitions in `folder` ("" the current folder) is, and
 // whether it is there: a regular file named RULES_FILE_NAME.

@@ -68,6 +68,7 @@ private:
     }
 
     // What a switch or lever can work: a wall, a door or a tile, an object, an info value.
+    // An info value of 0 is none typed yet, not a pointer to cell 0,0.
     bool something_at(int c, int r) const {
         const int kind = wall_kind(c, r);
         return at(1, c, r) != 0 || at(2, c, r) != 0 || kind == MAPWALL || kind == MAPDOOR || kind == MAPTILE;
@@ -96,7 +97,7 @@ private:
             (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
         if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
             report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
-        else if (pointer && !something_at(high, low))
+        else if (pointer && info != 0 && !something_at(high, low))
             report(c, r, "pointer 0x%04x names cell %d,%d, where there is nothing for it to work", info, high,
                    low);
 

@@ -3,24 +3,12 @@
 // (check/check_rules.h), by those rules. Each finding names the cell, what is wrong and why.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "check/finding.h"
 #include "level/level_file.h"
 
 struct CheckRules;
-
-// A cell of -1, -1 is the level as a whole (no start, a needed code missing).
-struct Finding {
-    int level = 0;
-    int x = -1, y = -1;
-    std::string text;
-    bool ignored = false;  // set by apply_ignores (check/problem_ignores.h)
-};
-
-inline bool same_finding(const Finding& a, const Finding& b) {
-    return a.level == b.level && a.x == b.x && a.y == b.y && a.text == b.text;
-}
 
 // Appends the findings of level n, whose three planes are `planes`, to `out`: the codes and
 // their definitions, pointers, exits, objects in walls, doors; with `rules` (null: none) the

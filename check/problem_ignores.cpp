@@ -7,6 +7,7 @@
 
 #include "io/file_io.h"
 #include "io/text_file.h"
+#include "level/level_file.h"
 
 namespace {
 

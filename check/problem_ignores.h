@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "check/level_check.h"
+#include "check/finding.h"
 #include "io/failure.h"
 
 constexpr std::size_t IGNORES_FILE_LIMIT = 1 << 20;  // a larger file is refused

@@ -14,10 +14,9 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 35;
 
 // clang-format off
-constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
+constexpr CommandRow designed_rows[] = {
     // number                  menu      text                       key en ch sep rule            keys                    where stage
     {COMMAND_FILE_OPEN,        M::File,  " file Open ",             'O', 1, 0, 0, R::NoFile,       {},                     NONE,S::NoFile,      nullptr},
     // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so it
@@ -57,9 +56,12 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_CLIPBOARD,        M::Window," Clipboard ",             'C', 0, 1, 0, R::FirstPass,    {},                     NONE,S::Selection,   nullptr},
     {COMMAND_FILE_NAME,        M::Window," file name??? ",          0,   0, 2, 3, R::Never,        {},                     NONE,S::None,        nullptr},
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
+    {COMMAND_PROBLEMS,         M::Window," Problems ",              'P', 0, 0, 0, R::FileOpen,     {gfx::KEY_F4},          ANY, S::MapEditor,   nullptr},
 };
 // clang-format on
 
+// As many as the rows above, so that a new row needs nothing else.
+constexpr int DESIGNED_ROW_COUNT = int(std::size(designed_rows));
 constexpr int ROW_COUNT = DESIGNED_ROW_COUNT + HELP_ROW_COUNT;
 
 std::array<CommandRow, ROW_COUNT>& rows() {

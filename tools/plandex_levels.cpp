@@ -208,13 +208,10 @@ int check(LevelFile& lf, const std::string& file, const CheckArgs& a) {
         return 1;
     }
     if (skipped)
-        std::fprintf(stderr, "plandex-levels: %s: %d line%s that name no finding left out\n",
-                     ignores_path(file).c_str(), skipped, skipped == 1 ? "" : "s");
+        std::fprintf(stderr, "plandex-levels: %s: %d line%s that name%s no finding left out\n",
+                     ignores_path(file).c_str(), skipped, skipped == 1 ? "" : "s", skipped == 1 ? "s" : "");
+    // Without it the rule checks are left out, as the JSON form's "rules" says.
     const bool with_rules = rules_script_exists(data_dir);
-    if (!with_rules && !a.json)
-        std::fprintf(stderr,
-                     "plandex-levels: no %s beside the definitions: the game's rules are not checked\n",
-                     RULES_FILE_NAME);
     int used = 0, bad = 0, findings = 0, ignored = 0;
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);

@@ -2,7 +2,8 @@
 // script run and every check, as the problems list does after a change), against:
 // - the editor's flood fill of the whole wall plane (16 384 cells through the cell writer,
 //   at 640 x 480, cell size 3), the measure the check is held to (at most 5 times);
-// - a bare 4-connected fill of the same 16 384 cells in memory, with no drawing.
+// - a bare 4-connected fill of the same 16 384 cells in memory, with no drawing (the
+//   check with its rules script, and the checks alone).
 // Baseline and work alternate within the run (bench_ratio.h).
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,20 @@ int bare_fill(MapPlane& plane, uint16_t to) {
     return n;
 }
 
+// The checks alone, with the rules already taken from the script once.
+size_t checks_once() {
+    static CheckRules rules;
+    static const bool ruled = [] {
+        std::string why;
+        return run_rules_script(demo_data_dir + RULES_FILE_NAME, *level_file, "velkrin.rtl", 0, rules,
+                                &why) == 1;
+    }();
+    std::vector<Finding> found;
+    check_level(*level_file, 0, level0.get(), ruled ? &rules : nullptr, found);
+    benchmark::DoNotOptimize(found.data());
+    return found.size();
+}
+
 void BM_CheckAgainstBareFill(benchmark::State& state) {
     if (!set_up()) {
         state.SkipWithError("the demo data cannot be read");
@@ -105,13 +120,20 @@ void BM_CheckAgainstBareFill(benchmark::State& state) {
     for (uint16_t& c : plane->cells) c = CODE_A;
     int fewest = MAP_SIDE * MAP_SIDE;
     time_ratio(
-        state, [&] { benchmark::DoNotOptimize(check_once()); },
+        state, [&] { benchmark::DoNotOptimize(state.range(0) ? check_once() : checks_once()); },
         [&] {
             fewest = std::min(fewest, bare_fill(*plane, plane->cells[0] == CODE_A ? CODE_B : CODE_A));
             benchmark::ClobberMemory();
         });
     if (fewest != MAP_SIDE * MAP_SIDE) state.SkipWithError("a fill did not reach every cell");
 }
-BENCHMARK(BM_CheckAgainstBareFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+// 1: the rules script and the checks, as the editor runs them after a change; 0: the checks
+// alone.
+BENCHMARK(BM_CheckAgainstBareFill)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
 #include "level/open_file.h"
+#include "level/paths.h"
 #include "mapview/map_view.h"
 #include "pick/pick_window.h"
 #include "shell/command_table.h"
@@ -29,7 +30,7 @@ constexpr int MARK_COLOUR = 48;  // red, as the right button's frame
 struct Problems {
     // What the findings were made from: the file, the level and a copy of its planes.
     const LevelFile* file = nullptr;
-    std::string file_name;
+    std::string file_name;  // the level file the ignores are kept beside
     int level = -1;
     std::unique_ptr<MapPlane[]> planes;
     std::vector<Finding> findings;  // of the level, ignored ones included
@@ -187,9 +188,9 @@ void make_findings(const LevelFile& lf) {
 
 void read_file_ignores(const LevelFile& lf) {
     Failure why;
-    p.file_name = lf.given_name;
-    if (!read_ignores(ignores_path(lf.given_name), p.ignores, &why))
-        report_error("Error Reading %s", ignores_path(lf.given_name).c_str(), why.what.c_str());
+    p.file_name = level_path(lf.file_name);
+    if (!read_ignores(ignores_path(p.file_name), p.ignores, &why))
+        report_error("Error Reading %s", ignores_path(p.file_name).c_str(), why.what.c_str());
 }
 
 void save_file_ignores() {
@@ -275,8 +276,15 @@ void problems_pass() {
         return;
     }
     if (!p.planes) p.planes.reset(new MapPlane[PLANE_COUNT]);
-    const bool other_file = p.file != lf || p.file_name != lf->given_name;
-    if (other_file) read_file_ignores(*lf);
+    // Beside the file the levels are read from: the one opened, then the one last saved.
+    const bool other_file = p.file != lf || p.file_name != level_path(lf->file_name);
+    if (other_file && p.file == lf) {
+        // Saved under a new name: the ignores go with the levels.
+        p.file_name = level_path(lf->file_name);
+        if (!p.ignores.empty()) save_file_ignores();
+    } else if (other_file) {
+        read_file_ignores(*lf);
+    }
     const bool changed = other_file || p.level != int(lf->current_level) ||
                          std::memcmp(p.planes.get(), lf->planes, sizeof(MapPlane) * PLANE_COUNT) != 0;
     if (!changed) return;

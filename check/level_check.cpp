@@ -67,12 +67,10 @@ private:
         else if (e->kind == unused_kind) report(c, r, "%s code 0x%04x has an unused definition", what, code);
     }
 
-    // What a switch or lever can work: a wall, a door or a tile, an object, an info value.
-    // An info value of 0 is none typed yet, not a pointer to cell 0,0.
-    bool something_at(int c, int r) const {
-        const int kind = wall_kind(c, r);
-        return at(1, c, r) != 0 || at(2, c, r) != 0 || kind == MAPWALL || kind == MAPDOOR || kind == MAPTILE;
-    }
+    // A switch or lever names a cell that holds something on some plane (as the map's links
+    // draw it: a cell empty on all three is a link to nothing). An info value of 0 is none
+    // typed yet, not a pointer to cell 0,0.
+    bool something_at(int c, int r) const { return at(0, c, r) != 0 || at(1, c, r) != 0 || at(2, c, r) != 0; }
 
     void check_cell(int c, int r) {
         check_code(c, r, 0, "wall", MAPUNUSED);
@@ -98,7 +96,7 @@ private:
         if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
             report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
         else if (pointer && info != 0 && !something_at(high, low))
-            report(c, r, "pointer 0x%04x names cell %d,%d, where there is nothing for it to work", info, high,
+            report(c, r, "pointer 0x%04x names cell %d,%d, which holds nothing on any plane", info, high,
                    low);
 
         // Markers and push walls belong in walls; what the player meets there is lost.

@@ -649,21 +649,6 @@ bool parse_run(int argc, char** argv, RunArgs* a) {
     return true;
 }
 
-// Another editor's unsaved work must not be saved over, so a file held open is left alone.
-// Returns false, after saying so, when another holds the file's lock; a file system without
-// locks lets the run go on (said on standard error), as it lets the editor.
-bool hold_for_run(const std::string& file, FileLock& lock) {
-    Failure why;
-    const int locked = take_file_lock(level_path(file), lock, &why);
-    if (locked == 0) {
-        std::fprintf(stderr, "plandex-levels: %s: is open in an editor, not changed\n", file.c_str());
-        return false;
-    }
-    if (locked < 0)
-        std::fprintf(stderr, "plandex-levels: %s (going on without the lock)\n", why.what.c_str());
-    return true;
-}
-
 int run_command(LevelFile& lf, const RunArgs& a) {
     Failure why;
     if (!read_definition_files()) return 1;
@@ -741,12 +726,25 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
-    // A script's changes are saved over the file: it is held from before it is read until
-    // the save, and taken only when the editor would take it.
+    // A command that writes the level file takes its lock first, as the editor does, and
+    // holds it to the end: nothing is written to a file a running editor has open (by
+    // this name or another), whose next save would otherwise undo or damage it.
+    const bool writes_level_file = (exchange_args.format && !exchange_args.exporting) || command == "run";
     FileLock lock;
-    if (command == "run" && !hold_for_run(file, lock)) return 1;
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
+        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+        if (taken == 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                         HELD_BY_ANOTHER_EDITOR);
+            return 1;
+        }
+        // On a file system without locks the command goes on, as the editor's open does.
+        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    }
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
+    // A script runs only on a file the editor would open, as its changes are saved over it.
     std::unique_ptr<LevelFile> lf = open_level_file(file, &why, command == "run" ? 1 : 0);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.

@@ -117,7 +117,7 @@ TEST_F(LevelCheck, EachFaultGivesItsFindingAndAGoodLevelNone) {
         {"pointer off the map", [](Planes& l) { l.at(0, 9, 15) = SWITCH, l.at(2, 9, 15) = 0x8005; }, false, 9,
          15, "pointer 0x8005 names column 128, row 5, outside 0..127"},
         {"pointer to nothing", [](Planes& l) { l.at(1, 14, 14) = LEVER, l.at(2, 14, 14) = 0x0505; }, false,
-         14, 14, "pointer 0x0505 names cell 5,5, where there is nothing for it to work"},
+         14, 14, "pointer 0x0505 names cell 5,5, which holds nothing on any plane"},
         {"pointer to a door is good",
          [](Planes& l) { l.at(0, 9, 15) = SWITCH, l.at(2, 9, 15) = 0x0a0a, l.at(0, 10, 10) = STONE; }, false,
          0, 0, nullptr},

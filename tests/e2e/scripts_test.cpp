@@ -262,7 +262,7 @@ TEST_F(ScriptRun, AFileAnEditorHoldsAndABadCommandLineAreRefused) {
         ASSERT_EQ(take_file_lock(ws.path("velkrin.rtl"), held), 1);
         const ToolRun r = tool({"run", "s.lua", "velkrin.rtl"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "plandex-levels: velkrin.rtl: is open in an editor, not changed\n");
+        EXPECT_EQ(r.err, "plandex-levels: velkrin.rtl: another editor has it open, nothing written\n");
         EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
     }
     for (const std::vector<std::string>& args :

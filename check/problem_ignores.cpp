@@ -37,12 +37,9 @@ bool take_number(std::string_view& text, int lo, int hi, int* value) {
 
 std::string ignores_path(const std::string& level_file) { return level_file + IGNORES_SUFFIX; }
 
-int read_ignores(const std::string& path, std::vector<Finding>& out, Failure* why, int* skipped) {
+int parse_ignores(std::string_view text, std::vector<Finding>& out) {
     out.clear();
-    if (skipped) *skipped = 0;
-    if (absent(path)) return 1;
-    std::string text;
-    if (!read_text_file(path, IGNORES_FILE_LIMIT, text, why)) return 0;
+    int skipped = 0;
     for (const std::string& line : text_lines(text)) {
         std::string_view rest(line);
         if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
@@ -59,22 +56,38 @@ int read_ignores(const std::string& path, std::vector<Finding>& out, Failure* wh
                 continue;
             }
         }
-        if (skipped) ++*skipped;
+        ++skipped;
     }
+    return skipped;
+}
+
+std::string format_ignores(const std::vector<Finding>& ignores) {
+    std::string text = "# Findings of the level check marked as intended: LEVEL X Y TEXT\n";
+    for (const Finding& f : ignores) {
+        char head[48];
+        std::snprintf(head, sizeof head, "%d %d %d ", f.level, f.x, f.y);
+        text += head;
+        // A line break in a text would end the line early; the checker's texts hold none.
+        for (char c : f.text) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        text += '\n';
+    }
+    return text;
+}
+
+int read_ignores(const std::string& path, std::vector<Finding>& out, Failure* why, int* skipped) {
+    out.clear();
+    if (skipped) *skipped = 0;
+    if (absent(path)) return 1;
+    std::string text;
+    if (!read_text_file(path, IGNORES_FILE_LIMIT, text, why)) return 0;
+    const int left_out = parse_ignores(text, out);
+    if (skipped) *skipped = left_out;
     return 1;
 }
 
 int write_ignores(const std::string& path, const std::vector<Finding>& ignores, Failure* why) {
     if (ignores.empty()) return absent(path) || remove_file(path, why);
-    std::string text = "# Findings of the level check marked as intended: LEVEL X Y TEXT\n";
-    for (const Finding& f : ignores) {
-        char head[32];
-        std::snprintf(head, sizeof head, "%d %d %d ", f.level, f.x, f.y);
-        text += head;
-        // A line break in a text would end the line early; the checker's texts hold none.
-        for (char c : f.text) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        text += '\n';
-    }
+    const std::string text = format_ignores(ignores);
     return replace_file(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
 }

@@ -2,6 +2,7 @@
 // small text file (docs/files-and-settings.md): one line a finding, "LEVEL X Y TEXT".
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/finding.h"
@@ -20,6 +21,14 @@ int read_ignores(const std::string& path, std::vector<Finding>& out, Failure* wh
 // Writes `ignores` to `path` through the common writer (replaced whole); an empty list
 // removes the file. Returns 0 with the reason, the old file kept.
 int write_ignores(const std::string& path, const std::vector<Finding>& ignores, Failure* why);
+
+// The ignores of a file's text into `out` (replacing it); returns how many lines that are
+// not comments or empty were left out as no ignore (a field out of range, a control
+// character, a missing text). Reads nothing else; never fails.
+int parse_ignores(std::string_view text, std::vector<Finding>& out);
+// The file's text of `ignores`, a head comment first; control characters of a text
+// written as '?', so that each ignore stays one line.
+std::string format_ignores(const std::vector<Finding>& ignores);
 
 // Marks every finding of `findings` that `ignores` holds as ignored.
 void apply_ignores(std::vector<Finding>& findings, const std::vector<Finding>& ignores);

@@ -41,7 +41,6 @@ struct Problems {
     bool open = false;
     std::unique_ptr<Window> list, detail;
     int chosen = 0, top = 0;
-    int shown_count = -1;  // what the status panel shows
 };
 Problems p;
 
@@ -148,12 +147,13 @@ void draw_detail() {
 
 void show_count() {
     const int count = problem_count();
-    if (!level_panel || !p.file || count == p.shown_count) return;
-    p.shown_count = count;
+    if (!level_panel || !p.file) return;
     char text[40];
     if (count) std::snprintf(text, sizeof text, "%3d  %d problem%s", p.level, count, count == 1 ? "" : "s");
     else std::snprintf(text, sizeof text, "%3d", p.level);
-    level_panel->set_text(LEVEL_NUMBER_ROW, text);
+    // The level commands write the row too (the number alone): put the count back.
+    if (std::strcmp(level_panel->texts[LEVEL_NUMBER_ROW], text) != 0)
+        level_panel->set_text(LEVEL_NUMBER_ROW, text);
 }
 
 void keep_chosen_in_view() {
@@ -271,7 +271,6 @@ void problems_pass() {
             p.file = nullptr;
             p.level = -1;
             p.findings.clear();
-            p.shown_count = -1;
         }
         return;
     }
@@ -287,8 +286,11 @@ void problems_pass() {
     }
     const bool changed = other_file || p.level != int(lf->current_level) ||
                          std::memcmp(p.planes.get(), lf->planes, sizeof(MapPlane) * PLANE_COUNT) != 0;
-    if (!changed) return;
-    if (p.level != int(lf->current_level)) p.chosen = p.top = 0, p.shown_count = -1;
+    if (!changed) {
+        show_count();
+        return;
+    }
+    if (p.level != int(lf->current_level)) p.chosen = p.top = 0;
     p.file = lf;
     p.level = int(lf->current_level);
     std::memcpy(p.planes.get(), lf->planes, sizeof(MapPlane) * PLANE_COUNT);

@@ -185,8 +185,8 @@ struct CheckArgs {
     bool ignored = false;  // list the ignored findings too
 };
 
-// The JSON form: one object a line's worth of fields, the same for every run of the same
-// file (docs/batch-tool.md).
+// A finding in the JSON form (docs/batch-tool.md): the same fields in the same order for
+// every finding, so that two runs on the same file write the same text.
 nlohmann::ordered_json json_finding(const LevelFile& lf, const Finding& f) {
     nlohmann::ordered_json j;
     j["level"] = f.level;

@@ -50,6 +50,7 @@ cases=(
     "plandex-levels l|list"
     "plandex-levels list |levels maps velkrin.rtl velkrin1.rtl"
     "plandex-levels check velkrin1|velkrin1.rtl"
+    "plandex-levels check velkrin.rtl --|--ignored --json"
     "plandex-levels render velkrin.rtl 0 |level003.png levels maps"
     "plandex-levels render velkrin.rtl 9|9 90 91 92 93 94 95 96 97 98 99"
     "plandex-levels render velkrin.rtl --all |levels maps"

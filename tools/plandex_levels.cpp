@@ -11,6 +11,9 @@
 //                               tileset's picture beside it
 //   plandex-levels import-tmx FILE LEVEL IN.tmx
 //                               a Tiled map into a level of FILE, saved as the editor saves
+//   plandex-levels export-text FILE OUT.txt [--level N]
+//   plandex-levels import-text FILE IN.txt [--level N]
+//                               the levels as text (leveltext/level_text.h) and back
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +32,12 @@
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "io/file_io.h"
+#include "io/file_lock.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "leveltext/level_set.h"
+#include "leveltext/level_text.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
@@ -51,6 +57,8 @@ const char* const USAGE =
     "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
     "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
     "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
+    "       plandex-levels export-text FILE OUT.txt [--level N]\n"
+    "       plandex-levels import-text FILE IN.txt [--level N]\n"
     "       plandex-levels --help\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
@@ -61,7 +69,11 @@ const char* const USAGE =
     "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
     "  pixels (16 without --cell), floors with their symbols with --floor.\n"
     "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
-    "  FILE saved with its old content as its .bak.\n";
+    "  FILE saved with its old content as its .bak.\n"
+    "  export-text: the used levels (or level N) as text, to standard output for OUT.txt -.\n"
+    "  import-text: the levels of the text become FILE's levels, all others unused; with\n"
+    "  --level N only level N of FILE changes, to the text's level N (or its one level).\n"
+    "  FILE is made when missing, else saved with its old content as its .bak.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -541,6 +553,106 @@ int import_tmx_command(LevelFile& lf, const TmxArgs& a) {
     return 0;
 }
 
+// ---- the text form ----
+
+struct TextArgs {
+    std::string file, text;
+    int level = -1;  // all levels
+};
+
+bool parse_text_args(int argc, char** argv, TextArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--level") {
+            if (i + 1 >= argc || a->level >= 0 || !parse_number(argv[++i], 0, LEVEL_COUNT - 1, &a->level))
+                return false;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return false;
+    a->file = positional[0];
+    a->text = positional[1];
+    return true;
+}
+
+int complain(const std::string& what) {
+    std::fprintf(stderr, "plandex-levels: %s\n", what.c_str());
+    return 1;
+}
+
+int export_text_command(const TextArgs& a) {
+    auto set = std::make_unique<LevelSet>();
+    Failure why;
+    if (!read_level_set(a.file, *set, &why)) return complain(why.what);
+    if (a.level >= 0 && !level_used(*set, a.level))
+        return complain(a.file + ": level " + std::to_string(a.level) + " is not used");
+    const std::string text = level_text(*set, a.level);
+    if (a.text == "-") {
+        // For git's textconv, which reads the text from standard output.
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            return complain(std::string("standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    // A mistyped command line must not put the text in the place of the levels.
+    if (same_file(a.text, level_path(a.file)))
+        return complain(a.text + ": is the level file itself, not written");
+    if (!replace_file(a.text, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &why))
+        return complain(why.what);
+    return 0;
+}
+
+int import_text_command(const TextArgs& a) {
+    const std::string path = level_path(a.file);
+    // A writer of the level file: not while an editor has it open.
+    FileLock lock;
+    Failure why;
+    const int taken = take_file_lock(path, lock, &why);
+    if (taken == 0) return complain(a.file + ": another editor has it open; nothing imported");
+    if (taken < 0 && ::access(path.c_str(), F_OK) == 0)
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(a.text, LEVEL_TEXT_LIMIT, bytes, &why)) return complain(why.what);
+    auto text = std::make_unique<LevelSet>();
+    TextRefusal refusal;
+    const std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parse_level_text(chars, *text, &refusal))
+        return complain(a.text + ": " + refusal_text(refusal) + "; " + a.file + " is unchanged");
+
+    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    std::unique_ptr<LevelSet> result;
+    int count = 0;
+    if (a.level < 0) {
+        // The file replaced must be a level file: a mistyped name is not taken for one.
+        auto old = std::make_unique<LevelSet>();
+        if (exists && !read_level_set(a.file, *old, &why)) return complain(why.what + "; nothing imported");
+        result = std::move(text);
+        for (int n = 0; n < LEVEL_COUNT; ++n) count += level_used(*result, n);
+    } else {
+        result = std::make_unique<LevelSet>();
+        if (exists && !read_level_set(a.file, *result, &why))
+            return complain(why.what + "; nothing imported");
+        // The text's level N, or the one level a text of one level holds.
+        int from = a.level, held = 0;
+        if (!level_used(*text, from))
+            for (int n = 0; n < LEVEL_COUNT; ++n)
+                if (level_used(*text, n)) from = n, ++held;
+        if (!level_used(*text, from) || (from != a.level && held != 1))
+            return complain(a.text + ": holds no level " + std::to_string(a.level) +
+                            " and not just one level; " + a.file + " is unchanged");
+        result->levels[a.level] = std::move(text->levels[from]);
+        count = 1;
+    }
+    if (!write_level_set(*result, a.file, 1, &why)) return complain(why.what);
+    std::printf("%s: %d level%s imported into %s%s\n", a.text.c_str(), count, count == 1 ? "" : "s",
+                a.file.c_str(), exists ? (", its old content in " + backup_name(a.file)).c_str() : "");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -549,6 +661,12 @@ int main(int argc, char** argv) {
     if (command == "--help" || command == "-h") {
         std::fputs(USAGE, stdout);
         return 0;
+    }
+    if (command == "export-text" || command == "import-text") {
+        TextArgs text_args;
+        if (!parse_text_args(argc, argv, &text_args)) return usage();
+        game_path = "";
+        return command == "export-text" ? export_text_command(text_args) : import_text_command(text_args);
     }
     RenderArgs render_args;
     TmxArgs tmx_args;

@@ -12,7 +12,10 @@ void append_hex(std::string& out, uint32_t v, int digits) {
     for (int d = digits - 1; d >= 0; --d) out += HEX[(v >> (4 * d)) & 0xf];
 }
 
-void append_name(std::string& out, const char* name) {
+}  // namespace
+
+std::string quoted_name(const char* name) {
+    std::string out;
     std::size_t length = LEVEL_NAME_SIZE;
     while (length > 0 && name[length - 1] == '\0') --length;
     out += '"';
@@ -29,12 +32,15 @@ void append_name(std::string& out, const char* name) {
         }
     }
     out += '"';
+    return out;
 }
+
+namespace {
 
 void append_level(std::string& out, int n, const SetLevel& level) {
     const LevelHeader& h = level.header;
     out += "level " + std::to_string(n) + ' ';
-    append_name(out, h.name);
+    out += quoted_name(h.name);
     out += " tag ";
     append_hex(out, h.rlew_tag, 4 + 4 * (h.rlew_tag > 0xffff));
     out += " crc ";

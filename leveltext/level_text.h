@@ -29,6 +29,9 @@ constexpr std::size_t LEVEL_TEXT_LIMIT = std::size_t(64) << 20;
 // the file but its header when that level is unused).
 std::string level_text(const LevelSet& set, int only = -1);
 
+// A level's name (24 bytes) as the text form writes it: quoted, with its escapes.
+std::string quoted_name(const char* name);
+
 // 1 when `text` starts with the form's first word (it may still be damaged).
 bool looks_like_level_text(std::string_view text);
 

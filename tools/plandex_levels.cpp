@@ -14,10 +14,15 @@
 //   plandex-levels export-text FILE OUT.txt [--level N]
 //   plandex-levels import-text FILE IN.txt [--level N]
 //                               the levels as text (leveltext/level_text.h) and back
+//   plandex-levels diff A B [--picture OUT.png]
+//                               the cells, names and levels that differ; status 0 the
+//                               same levels, 1 they differ, 2 trouble; with git's seven
+//                               arguments of an external diff, its report for git
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -36,10 +41,12 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "leveltext/level_diff.h"
 #include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
+#include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "tiled/tmx_export.h"
 #include "tiled/tmx_level.h"
@@ -59,6 +66,7 @@ const char* const USAGE =
     "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
     "       plandex-levels export-text FILE OUT.txt [--level N]\n"
     "       plandex-levels import-text FILE IN.txt [--level N]\n"
+    "       plandex-levels diff A B [--picture OUT.png]\n"
     "       plandex-levels --help\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
@@ -73,7 +81,13 @@ const char* const USAGE =
     "  export-text: the used levels (or level N) as text, to standard output for OUT.txt -.\n"
     "  import-text: the levels of the text become FILE's levels, all others unused; with\n"
     "  --level N only level N of FILE changes, to the text's level N (or its one level).\n"
-    "  FILE is made when missing, else saved with its old content as its .bak.\n";
+    "  FILE is made when missing, else saved with its old content as its .bak.\n"
+    "  diff: every cell that differs (plane, column, row, old and new code; a row's run of\n"
+    "  the same change as one line), names, header fields, levels that became used or\n"
+    "  unused; status 0 the same levels, 1 they differ, 2 a file cannot be read.\n"
+    "  --picture draws B's levels that differ, one below the other, changed cells framed\n"
+    "  in red. With git's seven arguments (PATH OLD HEX MODE NEW HEX MODE) it is git's\n"
+    "  external diff: a report headed by the path, status 0 whether or not they differ.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -350,9 +364,9 @@ void no_flush(png_structp) {}
 
 // libpng reports its errors by a long jump to the last setjmp; each step below sets its
 // own in a frame that holds nothing to destroy, so no C++ frame is ever jumped over.
-bool start_png(png_structp png, png_infop info, int side) {
+bool start_png(png_structp png, png_infop info, int width, int height) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
@@ -397,7 +411,7 @@ int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& 
     }
     png_set_write_fn(out.png, &out.bytes, append_bytes, no_flush);
     const int side = map_picture_side(o.cell_size);
-    bool encoded = start_png(out.png, out.info, side);
+    bool encoded = start_png(out.png, out.info, side, side);
     const int drawn = encoded && draw_map_picture(lf, o, [&](const uint8_t* pixels, int rows, int) {
                           return (encoded = write_png_rows(out.png, pixels, rows, side)) ? 1 : 0;
                       });
@@ -653,6 +667,157 @@ int import_text_command(const TextArgs& a) {
     return 0;
 }
 
+// ---- diff ----
+
+struct DiffArgs {
+    std::string a, b, picture;
+    std::string git_path;   // the file's path in the repository, from git's arguments
+    bool unmerged = false;  // git's one argument for a path it could not merge
+};
+
+bool parse_diff_args(int argc, char** argv, DiffArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--picture") {
+            if (i + 1 >= argc || !a->picture.empty() || !*argv[i + 1]) return false;
+            a->picture = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() == 2) {
+        a->a = positional[0];
+        a->b = positional[1];
+        return true;
+    }
+    if (!a->picture.empty()) return false;
+    if (positional.size() == 7) {
+        a->git_path = positional[0];
+        a->a = positional[1];
+        a->b = positional[4];
+        return true;
+    }
+    if (positional.size() == 1) {
+        a->git_path = positional[0];
+        a->unmerged = true;
+        return true;
+    }
+    return false;
+}
+
+// The levels of `path` into `set`; "/dev/null", as git names the missing side of a file
+// added or removed, holds none. Returns 0 with the reason on standard error.
+int read_levels(const std::string& path, LevelSet& set) {
+    if (path == "/dev/null") return 1;
+    Failure why;
+    if (read_level_set(path, set, &why)) return 1;
+    complain(why.what);
+    return 0;
+}
+
+// The levels of `b` that differ from `a` drawn one below the other, rows of black between
+// them, the changed cells framed. Returns 0 with the reason on standard error.
+int write_diff_picture(const LevelSet& b, const FileDiff& d, const std::string& path,
+                       const std::string& a_file, const std::string& b_file) {
+    for (const std::string& file : {a_file, b_file})
+        if (same_file(path, level_path(file)))
+            return complain(path + ": is a level file of the diff, not written"), 0;
+    if (!read_definition_files()) return 0;
+    load_palette_from((data_dir + "palette.def").c_str());
+    gfx::set_font_path(data_dir);
+    std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
+    draw_text_options.font = font.get();
+    struct Font_reset {
+        ~Font_reset() { draw_text_options.font = nullptr; }
+    } font_reset;
+
+    std::vector<const LevelDiff*> drawn;
+    for (const LevelDiff& l : d.levels)
+        if (level_used(b, l.level)) drawn.push_back(&l);
+    if (drawn.empty()) {
+        std::fprintf(stderr, "plandex-levels: %s: no level of %s differs and is used: not written\n",
+                     path.c_str(), b_file.c_str());
+        return 1;
+    }
+    MapPictureOptions o;
+    o.cell_size = 5;  // large enough for a frame round a cell that leaves its middle to see
+    const int side = map_picture_side(o), gap = 8;
+    const int height = int(drawn.size()) * side + (int(drawn.size()) - 1) * gap;
+    const uint8_t mark = uint8_t(ColourTable[48]), background = uint8_t(ColourTable[0]);
+    std::unique_ptr<LevelFile> lf = new_level_file("");
+    PngOutput out;
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    out.info = out.png ? png_create_info_struct(out.png) : nullptr;
+    if (!lf || !out.png || !out.info) return complain(path + ": not enough memory for the picture"), 0;
+    png_set_write_fn(out.png, &out.bytes, append_bytes, no_flush);
+    bool encoded = start_png(out.png, out.info, side, height);
+    std::vector<uint8_t> band, changed(PLANE_CELLS);
+    const std::vector<uint8_t> gap_rows(std::size_t(side) * gap, background);
+    for (std::size_t k = 0; encoded && k < drawn.size(); ++k) {
+        const LevelDiff& l = *drawn[k];
+        std::copy_n(b.levels[l.level].planes->planes, PLANE_COUNT, lf->planes);
+        lf->current_level = uint32_t(l.level);
+        lf->loaded = 1;
+        std::fill(changed.begin(), changed.end(), 0);
+        for (const CellRun& r : l.runs)
+            for (int c = r.first_column; c < r.first_column + r.columns; ++c)
+                changed[r.row * MAP_SIDE + c] = 1;
+        const int cs = o.cell_size;
+        const int drew = draw_map_picture(*lf, o, [&](const uint8_t* pixels, int rows, int y) {
+            band.assign(pixels, pixels + std::size_t(rows) * side);
+            for (int py = y; py < y + rows; ++py) {
+                const int row = py / cs;
+                if (row >= MAP_SIDE) continue;
+                uint8_t* line = band.data() + std::size_t(py - y) * side;
+                const bool edge_row = py % cs == 0 || py % cs == cs - 1;
+                for (int column = 0; column < MAP_SIDE; ++column) {
+                    if (!changed[row * MAP_SIDE + column]) continue;
+                    uint8_t* cell = line + column * cs;
+                    if (edge_row) std::fill(cell, cell + cs, mark);
+                    else cell[0] = cell[cs - 1] = mark;
+                }
+            }
+            return (encoded = write_png_rows(out.png, band.data(), rows, side)) ? 1 : 0;
+        });
+        if (encoded && !drew) return complain(path + ": not enough memory to draw the picture"), 0;
+        if (encoded && k + 1 < drawn.size()) encoded = write_png_rows(out.png, gap_rows.data(), gap, side);
+    }
+    if (!encoded || !end_png(out.png, out.info))
+        return complain(path + ": the picture could not be encoded"), 0;
+    Failure why;
+    if (!replace_file(path, out.bytes, &why)) return complain(why.what), 0;
+    std::string levels;
+    for (const LevelDiff* l : drawn) levels += (levels.empty() ? "" : ", ") + std::to_string(l->level);
+    std::printf("picture %s: level%s %s, from the top\n", path.c_str(), drawn.size() == 1 ? "" : "s",
+                levels.c_str());
+    return 1;
+}
+
+int diff_command(const DiffArgs& a) {
+    if (a.unmerged) {
+        std::printf("diff --plandex %s: not merged yet\n", a.git_path.c_str());
+        return 0;
+    }
+    auto old_levels = std::make_unique<LevelSet>(), new_levels = std::make_unique<LevelSet>();
+    if (!read_levels(a.a, *old_levels) || !read_levels(a.b, *new_levels)) return 2;
+    const FileDiff d = diff_level_sets(*old_levels, *new_levels);
+    std::string report = diff_report(d, *old_levels, *new_levels);
+    // git shows what an external diff prints as it is: the path heads it, as git's own.
+    if (!a.git_path.empty()) report = "diff --plandex a/" + a.git_path + " b/" + a.git_path + "\n" + report;
+    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
+        return complain(std::string("standard output: ") + std::strerror(errno)), 2;
+    if (!a.picture.empty() && !d.same()) {
+        data_dir = data_folder(a.b);
+        if (!write_diff_picture(*new_levels, d, a.picture, a.a, a.b)) return 2;
+    }
+    // git before 2.46 takes any status but 0 of an external diff for its failure.
+    if (!a.git_path.empty()) return 0;
+    return d.same() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -667,6 +832,12 @@ int main(int argc, char** argv) {
         if (!parse_text_args(argc, argv, &text_args)) return usage();
         game_path = "";
         return command == "export-text" ? export_text_command(text_args) : import_text_command(text_args);
+    }
+    if (command == "diff") {
+        DiffArgs diff_args;
+        if (!parse_diff_args(argc, argv, &diff_args)) return usage();
+        game_path = "";
+        return diff_command(diff_args);
     }
     RenderArgs render_args;
     TmxArgs tmx_args;

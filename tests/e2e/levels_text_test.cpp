@@ -3,6 +3,9 @@
 // editor holds, each leaving the level file as it was.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -149,6 +152,136 @@ TEST(LevelsText, RefusedCommandLines) {
     e2e::Run help = run_tool(ws, {"--help"});
     EXPECT_NE(help.out.find("plandex-levels export-text FILE OUT.txt [--level N]"), std::string::npos);
     EXPECT_NE(help.out.find("plandex-levels import-text FILE IN.txt [--level N]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * width + x) * 3;
+        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+};
+
+Rgb read_rgb(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Rgb out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgb = std::move(rgb);
+    return out;
+}
+
+// The demo file with cells of levels 0 (outside its rooms) and 3 changed and level 5 renamed, as changed.rtl.
+void write_changed_demo(const Workspace& ws) {
+    auto set = levels_of(ws.path("velkrin.rtl"));
+    uint16_t* wall0 = set->levels[0].planes->planes[0].cells;
+    for (int c = 60; c < 70; ++c) wall0[10 * MAP_SIDE + c] = 0x7777;
+    set->levels[3].planes->planes[1].cells[5 * MAP_SIDE + 6] ^= 0x00ff;
+    std::strcpy(set->levels[5].header.name, "Renamed");
+    Failure why;
+    ASSERT_TRUE(write_level_set(*set, ws.path("changed.rtl"), 0, &why)) << why.what;
+}
+
+TEST(LevelsDiff, StatusReportAndGitsSevenArguments) {
+    Workspace ws;
+    write_changed_demo(ws);
+    e2e::Run r = run_tool(ws, {"diff", "velkrin.rtl", "velkrin.rtl"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "the files hold the same levels\n");
+    r = run_tool(ws, {"diff", "velkrin.rtl", "changed.rtl"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("level 0 \"The Gatehouse\": wall columns 60-69 row 10: 0001 -> 7777 (10 cells)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("level 3 \"Armoury\": object column 6 row 5: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 5 \"Renamed\": name \"Warden's Tower"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3 levels differ, 11 cells, 1 name\n"), std::string::npos) << r.out;
+
+    r = run_tool(
+        ws, {"diff", "levels/velkrin.rtl", "velkrin.rtl", "0123", "100644", "changed.rtl", "4567", "100644"});
+    EXPECT_EQ(r.status, 0) << "git takes any other status for the diff's failure";
+    EXPECT_EQ(r.out.rfind("diff --plandex a/levels/velkrin.rtl b/levels/velkrin.rtl\nlevel 0 ", 0), 0u)
+        << r.out;
+    r = run_tool(ws, {"diff", "new.rtl", "/dev/null", ".", ".", "velkrin.rtl", "89ab", "100644"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(
+        r.out.find("level 10 \"Bonus: Roof Garden\": became used\n7 levels differ, 7 levels became used\n"),
+        std::string::npos)
+        << r.out;
+
+    ws.write("notes.rtl", "not levels");
+    r = run_tool(ws, {"diff", "velkrin.rtl", "notes.rtl"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("notes.rtl"), std::string::npos) << r.err;
+    EXPECT_EQ(run_tool(ws, {"diff"}).status, 2);
+    // git's one argument: a path it has not merged.
+    r = run_tool(ws, {"diff", "levels/velkrin.rtl"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "diff --plandex levels/velkrin.rtl: not merged yet\n");
+    EXPECT_EQ(run_tool(ws, {"diff", "a", "b", "c"}).status, 2);
+}
+
+TEST(LevelsDiff, ThePictureIsTheLevelsThatDifferWithTheirChangedCellsFramed) {
+    Workspace ws;
+    write_changed_demo(ws);
+    e2e::Run r = run_tool(ws, {"diff", "velkrin.rtl", "changed.rtl", "--picture", "d.png"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("picture d.png: levels 0, 3, 5, from the top\n"), std::string::npos) << r.out;
+    const Rgb picture = read_rgb(ws.path("d.png"));
+    constexpr int side = 641, gap = 8;
+    ASSERT_EQ(picture.width, side);
+    ASSERT_EQ(picture.height, 3 * side + 2 * gap);
+    // Each level is changed.rtl's as render draws it at cell size 5, but for the frames.
+    const struct {
+        int level, top;
+        std::vector<std::pair<int, int>> cells;
+    } levels[] = {{0, 0, {}}, {3, side + gap, {{6, 5}}}, {5, 2 * (side + gap), {}}};
+    std::vector<std::pair<int, int>> row10;
+    for (int c = 60; c < 70; ++c) row10.push_back({c, 10});
+    uint32_t frame = 0;
+    for (const auto& l : levels) {
+        SCOPED_TRACE("level " + std::to_string(l.level));
+        const std::string png = "level" + std::to_string(l.level) + ".png";
+        ASSERT_EQ(run_tool(ws, {"render", "changed.rtl", std::to_string(l.level), png, "--cell", "5"}).status,
+                  0);
+        const Rgb level = read_rgb(ws.path(png));
+        ASSERT_EQ(level.width, side);
+        const auto& cells = l.level == 0 ? row10 : l.cells;
+        auto on_frame = [&](int x, int y) {
+            for (const auto& [c, rw] : cells)
+                if (x >= c * 5 && x < c * 5 + 5 && y >= rw * 5 && y < rw * 5 + 5 &&
+                    (x % 5 == 0 || x % 5 == 4 || y % 5 == 0 || y % 5 == 4))
+                    return true;
+            return false;
+        };
+        int framed = 0, other = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const uint32_t got = picture.at(x, l.top + y);
+                if (on_frame(x, y)) {
+                    if (!frame) frame = got;
+                    framed += got == frame;
+                } else {
+                    other += got != level.at(x, y);
+                }
+            }
+        EXPECT_EQ(framed, int(cells.size()) * 16);
+        EXPECT_EQ(other, 0);
+    }
+    // No picture for files that hold the same levels.
+    r = run_tool(ws, {"diff", "velkrin.rtl", "velkrin.rtl", "--picture", "same.png"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(ws.exists("same.png"));
 }
 
 }  // namespace

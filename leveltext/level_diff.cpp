@@ -13,13 +13,6 @@ std::string hex(uint32_t v, int digits) {
     return text;
 }
 
-// The name as the editor shows it, up to its terminating zero.
-std::string shown_name(const char* name) {
-    char shown[LEVEL_NAME_SIZE + 1] = {};
-    std::strncpy(shown, name, LEVEL_NAME_SIZE);
-    return quoted_name(shown);
-}
-
 }  // namespace
 
 const char* plane_word(int plane) { return plane == 0 ? "wall" : plane == 1 ? "object" : "info"; }

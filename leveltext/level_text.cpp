@@ -35,6 +35,12 @@ std::string quoted_name(const char* name) {
     return out;
 }
 
+std::string shown_name(const char* name) {
+    char shown[LEVEL_NAME_SIZE + 1] = {};
+    std::strncpy(shown, name, LEVEL_NAME_SIZE);
+    return quoted_name(shown);
+}
+
 namespace {
 
 void append_level(std::string& out, int n, const SetLevel& level) {

@@ -31,6 +31,8 @@ std::string level_text(const LevelSet& set, int only = -1);
 
 // A level's name (24 bytes) as the text form writes it: quoted, with its escapes.
 std::string quoted_name(const char* name);
+// The same up to its terminating zero: the name as the editor shows it.
+std::string shown_name(const char* name);
 
 // 1 when `text` starts with the form's first word (it may still be damaged).
 bool looks_like_level_text(std::string_view text);

@@ -18,6 +18,9 @@
 //                               the cells, names and levels that differ; status 0 the
 //                               same levels, 1 they differ, 2 trouble; with git's seven
 //                               arguments of an external diff, its report for git
+//   plandex-levels merge BASE OURS THEIRS -o OUT
+//                               three-way merge of level files, git's merge driver;
+//                               status 0 merged, 1 conflicts (ours kept), 2 trouble
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +45,7 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "leveltext/level_diff.h"
+#include "leveltext/level_merge.h"
 #include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
 #include "mapview/map_picture.h"
@@ -67,6 +71,7 @@ const char* const USAGE =
     "       plandex-levels export-text FILE OUT.txt [--level N]\n"
     "       plandex-levels import-text FILE IN.txt [--level N]\n"
     "       plandex-levels diff A B [--picture OUT.png]\n"
+    "       plandex-levels merge BASE OURS THEIRS -o OUT\n"
     "       plandex-levels --help\n"
     "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
     "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
@@ -87,7 +92,11 @@ const char* const USAGE =
     "  unused; status 0 the same levels, 1 they differ, 2 a file cannot be read.\n"
     "  --picture draws B's levels that differ, one below the other, changed cells framed\n"
     "  in red. With git's seven arguments (PATH OLD HEX MODE NEW HEX MODE) it is git's\n"
-    "  external diff: a report headed by the path, status 0 whether or not they differ.\n";
+    "  external diff: a report headed by the path, status 0 whether or not they differ.\n"
+    "  merge: every cell, name, header field and used flag changed on one side from BASE\n"
+    "  takes that change, the same change on both sides is taken once; two different\n"
+    "  changes are a conflict, reported, ours kept, status 1. OUT written (no .bak) unless\n"
+    "  a file cannot be read (status 2). For git: merge %O %A %B -o %A.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -818,6 +827,51 @@ int diff_command(const DiffArgs& a) {
     return d.same() ? 0 : 1;
 }
 
+// ---- merge ----
+
+struct MergeArgs {
+    std::string base, ours, theirs, out;
+};
+
+bool parse_merge_args(int argc, char** argv, MergeArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-o") {
+            if (i + 1 >= argc || !a->out.empty() || !*argv[i + 1]) return false;
+            a->out = argv[++i];
+        } else if (arg.rfind("-", 0) == 0 && arg != "-") {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 3 || a->out.empty()) return false;
+    a->base = positional[0];
+    a->ours = positional[1];
+    a->theirs = positional[2];
+    return true;
+}
+
+int merge_command(const MergeArgs& a) {
+    // A writer of a level file: not of one an editor has open.
+    const std::string out = level_path(a.out);
+    FileLock lock;
+    Failure why;
+    if (take_file_lock(out, lock, &why) == 0)
+        return complain(a.out + ": another editor has it open; nothing merged"), 2;
+    auto base = std::make_unique<LevelSet>(), ours = std::make_unique<LevelSet>(),
+         theirs = std::make_unique<LevelSet>();
+    if (!read_levels(a.base, *base) || !read_levels(a.ours, *ours) || !read_levels(a.theirs, *theirs))
+        return complain(a.out + " is not written"), 2;
+    const MergeResult result = merge_level_sets(*base, *ours, *theirs);
+    // git's own files are the sides and the result: no backup is made beside them.
+    if (!write_level_set(*ours, a.out, 0, &why)) return complain(why.what), 2;
+    const std::string report = merge_report(result);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    return result.conflicts.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -838,6 +892,12 @@ int main(int argc, char** argv) {
         if (!parse_diff_args(argc, argv, &diff_args)) return usage();
         game_path = "";
         return diff_command(diff_args);
+    }
+    if (command == "merge") {
+        MergeArgs merge_args;
+        if (!parse_merge_args(argc, argv, &merge_args)) return usage();
+        game_path = "";
+        return merge_command(merge_args);
     }
     RenderArgs render_args;
     TmxArgs tmx_args;

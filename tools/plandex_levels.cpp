@@ -11,7 +11,7 @@
 //                               tileset's picture beside it
 //   plandex-levels import-tmx FILE LEVEL IN.tmx
 //                               a Tiled map into a level of FILE, saved as the editor saves
-//   plandex-levels export-text FILE OUT.txt [--level N]
+//   plandex-levels export-text FILE [OUT.txt] [--level N]
 //   plandex-levels import-text FILE IN.txt [--level N]
 //                               the levels as text (leveltext/level_text.h) and back
 //   plandex-levels diff A B [--picture OUT.png]
@@ -68,7 +68,7 @@ const char* const USAGE =
     "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
     "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
     "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
-    "       plandex-levels export-text FILE OUT.txt [--level N]\n"
+    "       plandex-levels export-text FILE [OUT.txt] [--level N]\n"
     "       plandex-levels import-text FILE IN.txt [--level N]\n"
     "       plandex-levels diff A B [--picture OUT.png]\n"
     "       plandex-levels merge BASE OURS THEIRS -o OUT\n"
@@ -83,7 +83,8 @@ const char* const USAGE =
     "  pixels (16 without --cell), floors with their symbols with --floor.\n"
     "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
     "  FILE saved with its old content as its .bak.\n"
-    "  export-text: the used levels (or level N) as text, to standard output for OUT.txt -.\n"
+    "  export-text: the used levels (or level N) as text; to standard output without\n"
+    "  OUT.txt or for -.\n"
     "  import-text: the levels of the text become FILE's levels, all others unused; with\n"
     "  --level N only level N of FILE changes, to the text's level N (or its one level).\n"
     "  FILE is made when missing, else saved with its old content as its .bak.\n"
@@ -583,7 +584,7 @@ struct TextArgs {
     int level = -1;  // all levels
 };
 
-bool parse_text_args(int argc, char** argv, TextArgs* a) {
+bool parse_text_args(int argc, char** argv, bool exporting, TextArgs* a) {
     std::vector<std::string> positional;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -596,6 +597,8 @@ bool parse_text_args(int argc, char** argv, TextArgs* a) {
             positional.push_back(arg);
         }
     }
+    // export-text FILE alone writes to standard output, as git's textconv runs it.
+    if (exporting && positional.size() == 1) positional.push_back("-");
     if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return false;
     a->file = positional[0];
     a->text = positional[1];
@@ -883,7 +886,7 @@ int main(int argc, char** argv) {
     }
     if (command == "export-text" || command == "import-text") {
         TextArgs text_args;
-        if (!parse_text_args(argc, argv, &text_args)) return usage();
+        if (!parse_text_args(argc, argv, command == "export-text", &text_args)) return usage();
         game_path = "";
         return command == "export-text" ? export_text_command(text_args) : import_text_command(text_args);
     }

@@ -59,9 +59,12 @@ TEST(LevelsText, ExportedAndImportedIntoANewFileEveryLevelIsAsBefore) {
                   std::string(copy->levels[n].header.name, LEVEL_NAME_SIZE));
     }
     // The same text again, to standard output (as git's textconv reads it).
-    r = run_tool(ws, {"export-text", "copy.rtl", "-"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, read_file(ws.path("all.txt")));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export-text", "copy.rtl", "-"}, {"export-text", "copy.rtl"}}) {
+        r = run_tool(ws, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, read_file(ws.path("all.txt")));
+    }
 }
 
 TEST(LevelsText, OneLevelsTextGoesIntoAnotherSlotAndTheOldFileIsKept) {
@@ -136,7 +139,7 @@ TEST(LevelsText, RefusedCommandLines) {
         {{"export-text", "velkrin.rtl", "velkrin.rtl"}, 1, "is the level file itself, not written"},
         {{"export-text", "missing.rtl", "x.txt"}, 1, "missing.rtl"},
         {{"import-text", "velkrin.rtl", "missing.txt"}, 1, "missing.txt"},
-        {{"export-text", "velkrin.rtl"}, 2, "usage:"},
+        {{"import-text", "velkrin.rtl"}, 2, "usage:"},
         {{"export-text", "velkrin.rtl", "x.txt", "--level", "100"}, 2, "usage:"},
         {{"import-text", "velkrin.rtl", "x.txt", "--floor"}, 2, "usage:"},
     };
@@ -150,7 +153,7 @@ TEST(LevelsText, RefusedCommandLines) {
     EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
     EXPECT_FALSE(ws.exists("x.txt"));
     e2e::Run help = run_tool(ws, {"--help"});
-    EXPECT_NE(help.out.find("plandex-levels export-text FILE OUT.txt [--level N]"), std::string::npos);
+    EXPECT_NE(help.out.find("plandex-levels export-text FILE [OUT.txt] [--level N]"), std::string::npos);
     EXPECT_NE(help.out.find("plandex-levels import-text FILE IN.txt [--level N]"), std::string::npos);
 }
 

@@ -106,6 +106,15 @@ struct Lines {
     }
 };
 
+// A word of the text in quotes, for a refusal. Built in steps: GCC 12 warns of a false
+// overlap in the sum "\"" + std::string(word).
+std::string in_quotes(std::string_view word) {
+    std::string out(1, '"');
+    out += word;
+    out += '"';
+    return out;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The next word from *pos on; empty at the end of the line.
@@ -218,8 +227,7 @@ struct Reader {
             if (key.empty()) return 1;
             const std::string_view word = next_word(line, &at);
             int which = key == "tag" ? 0 : key == "crc" ? 1 : key == "specials" ? 2 : key == "used" ? 3 : -1;
-            if (which < 0)
-                return refuse("\"" + std::string(key) + "\" is none of tag, crc, specials and used");
+            if (which < 0) return refuse(in_quotes(key) + " is none of tag, crc, specials and used");
             if (seen[which]) return refuse(std::string(key) + " is given twice");
             seen[which] = true;
             uint32_t v = 0;
@@ -304,8 +312,7 @@ struct Reader {
                 continue;
             }
             if (word != "level")
-                return refuse("\"" + std::string(word.substr(0, 16)) +
-                              "\" is none of level, file-header and end");
+                return refuse(in_quotes(word.substr(0, 16)) + " is none of level, file-header and end");
             int n = 0;
             LevelHeader h;
             if (!read_level_line(line, previous, &n, &h)) return 0;

@@ -20,6 +20,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
+#include "leveltext/level_text_file.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
 #include "editor/menu_entries.h"
@@ -59,7 +60,7 @@ int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* 
     char first[FILE_NAME_LENGTH + 1];
     single_level_name(lf, first);
     *name = first;
-    const FileChoices files{export_path, {".lvl", ".tmx"}, {}, false};
+    const FileChoices files{export_path, {".lvl", ".tmx", ".txt"}, {}, false};
     return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
@@ -184,9 +185,12 @@ void export_command() {
     LevelFile* lf = open_file();
     std::string name;
     if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
-    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
+    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it; one ending in
+    // ".txt" the level's text form.
     Failure why;
-    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, &why) : write_level_file(*lf, name, 1, &why)))
+    if (!(is_tmx_name(name)          ? write_level_tmx(*lf, name, 1, &why)
+          : is_level_text_name(name) ? write_level_text(*lf, name, 1, &why)
+                                     : write_level_file(*lf, name, 1, &why)))
         report_error("Error Exporting %s", name.c_str(), why.what.c_str());
 }
 
@@ -197,9 +201,12 @@ void import_command() {
     // read_level_file reads and checks the whole file before it replaces the planes, and
     // makes the import one undo step; a failed import leaves the history as it was. So does
     // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
-    // and says why it refuses a map.
+    // and says why it refuses a map; and read_level_text for a level's text form, which
+    // gives the line and the reason of damaged text.
     Failure why;
-    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1, &why))) {
+    if (!(is_tmx_name(name)          ? read_level_tmx(*lf, name, 1, 0, &why)
+          : is_level_text_name(name) ? read_level_text(*lf, name, 1, &why)
+                                     : read_level_file(*lf, name, 1, &why))) {
         report_error("Error Importing %s", name.c_str(), why.what.c_str());
         return;
     }

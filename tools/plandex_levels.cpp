@@ -48,6 +48,7 @@
 #include "leveltext/level_merge.h"
 #include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
+#include "leveltext/level_text_file.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
@@ -662,12 +663,8 @@ int import_text_command(const TextArgs& a) {
         result = std::make_unique<LevelSet>();
         if (exists && !read_level_set(a.file, *result, &why))
             return complain(why.what + "; nothing imported");
-        // The text's level N, or the one level a text of one level holds.
-        int from = a.level, held = 0;
-        if (!level_used(*text, from))
-            for (int n = 0; n < LEVEL_COUNT; ++n)
-                if (level_used(*text, n)) from = n, ++held;
-        if (!level_used(*text, from) || (from != a.level && held != 1))
+        const int from = text_level_for(*text, a.level);
+        if (from < 0)
             return complain(a.text + ": holds no level " + std::to_string(a.level) +
                             " and not just one level; " + a.file + " is unchanged");
         result->levels[a.level] = std::move(text->levels[from]);

@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "io/file_lock.h"
+#include "level/single_level.h"
 #include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
 
@@ -81,9 +82,10 @@ TEST(LevelsText, OneLevelsTextGoesIntoAnotherSlotAndTheOldFileIsKept) {
     auto old = levels_of(ws.path("velkrin.bak")), now = levels_of(ws.path("velkrin.rtl"));
     EXPECT_TRUE(same_planes(*old, 0, *now, 7));
     EXPECT_STREQ(now->levels[7].header.name, old->levels[0].header.name);
-    for (int n = 0; n < LEVEL_COUNT; ++n)
-        if (n != 7)
-            EXPECT_TRUE(level_used(*old, n) ? same_planes(*old, n, *now, n) : !level_used(*now, n)) << n;
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        if (n == 7) continue;
+        EXPECT_TRUE(level_used(*old, n) ? same_planes(*old, n, *now, n) : !level_used(*now, n)) << n;
+    }
 
     // A text of several levels names the one it gives.
     ASSERT_EQ(run_tool(ws, {"export-text", "velkrin.rtl", "all.txt"}).status, 0);
@@ -285,6 +287,75 @@ TEST(LevelsDiff, ThePictureIsTheLevelsThatDifferWithTheirChangedCellsFramed) {
     r = run_tool(ws, {"diff", "velkrin.rtl", "velkrin.rtl", "--picture", "same.png"});
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(ws.exists("same.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's Export and Import level of names ending in ".txt": the current level as
+// the text form, the tool's own, and back into another level; damaged text refused with
+// its line in the error box.
+TEST(LevelsText, TheEditorExportsAndImportsALevelsText) {
+    Workspace ws;
+    constexpr int ALT_F = 289, ENTER = 13, CTRL_E = 5;
+    ASSERT_EQ(run_tool(ws, {"export-text", "velkrin.rtl", "bad.txt", "--level", "2"}).status, 0);
+    std::string bad = read_file(ws.path("bad.txt"));
+    bad.replace(bad.find("\nplane object\n") + 1, 5, "plain");
+    ws.write("bad.txt", bad);
+    std::string script = e2e::start_keys('1') + "idle 2\nmove 200 460\n";
+    const auto key = [&](int k) { script += "key " + std::to_string(k) + "\n"; };
+    const auto answer = [&](const std::string& text) {
+        script += "type " + text + "\n";
+        key(ENTER);
+    };
+    const auto export_as = [&](const std::string& name) {
+        key(CTRL_E);
+        answer(name);
+    };
+    const auto import = [&](const std::string& name) {
+        key(ALT_F);
+        script += "type i\nidle 2\n";
+        answer(name);
+    };
+    export_as("level000.txt");
+    key('g');
+    answer("1");
+    import("bad.txt");
+    key(ENTER);  // the error box
+    export_as("refused.lvl");
+    import("level000.txt");
+    export_as("after.lvl");
+    script += "close\nkey 0x131\nkey 13\n";  // "Save Changes?" No
+    const e2e::Run r = ws.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.err.find("dialog **** ERROR **** | Error Importing bad.txt | bad.txt: reading the text: line 133: "
+                   "\"plane object\" was expected of level 2\n"),
+        std::string::npos)
+        << r.err;
+
+    // The editor's text is the tool's.
+    const e2e::Run tool = run_tool(ws, {"export-text", "velkrin.rtl", "--level", "0"});
+    ASSERT_EQ(tool.status, 0);
+    EXPECT_EQ(read_file(ws.path("level000.txt")), tool.out);
+    // Level 1 took level 0's planes; the refused import left it as it was.
+    const auto planes_of = [&](const std::string& lvl) {
+        auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
+        LevelHeader h;
+        EXPECT_EQ(read_single_level(ws.path(lvl), h, planes.get()), 1) << lvl;
+        return planes;
+    };
+    auto demo = levels_of(ws.path("velkrin.rtl"));
+    const auto same_as = [&](const MapPlane* planes, int n) {
+        for (int p = 0; p < PLANE_COUNT; ++p)
+            if (std::memcmp(planes[p].cells, demo->levels[n].planes->planes[p].cells,
+                            sizeof planes[p].cells) != 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(same_as(planes_of("refused.lvl").get(), 1));
+    EXPECT_TRUE(same_as(planes_of("after.lvl").get(), 0));
 }
 
 }  // namespace

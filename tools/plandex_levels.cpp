@@ -717,10 +717,14 @@ bool parse_diff_args(int argc, char** argv, DiffArgs* a) {
     return false;
 }
 
-// The levels of `path` into `set`; "/dev/null", as git names the missing side of a file
-// added or removed, holds none. Returns 0 with the reason on standard error.
+// The levels of `path` into `set`. "/dev/null", as git names the missing side of a file
+// added or removed, holds none, and so does an empty file, git's base of a file added on
+// both sides. Returns 0 with the reason on standard error.
 int read_levels(const std::string& path, LevelSet& set) {
-    if (path == "/dev/null") return 1;
+    struct stat st;
+    if (path == "/dev/null" ||
+        (stat(level_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0))
+        return 1;
     Failure why;
     if (read_level_set(path, set, &why)) return 1;
     complain(why.what);
@@ -739,8 +743,8 @@ int write_diff_picture(const LevelSet& b, const FileDiff& d, const std::string& 
     gfx::set_font_path(data_dir);
     std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
     draw_text_options.font = font.get();
-    struct Font_reset {
-        ~Font_reset() { draw_text_options.font = nullptr; }
+    struct FontReset {
+        ~FontReset() { draw_text_options.font = nullptr; }
     } font_reset;
 
     std::vector<const LevelDiff*> drawn;

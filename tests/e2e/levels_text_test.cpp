@@ -224,6 +224,16 @@ TEST(LevelsDiff, StatusReportAndGitsSevenArguments) {
         std::string::npos)
         << r.out;
 
+    // An empty file, git's base of a file added on both sides, holds no levels.
+    ws.write("empty.rtl", "");
+    r = run_tool(ws, {"diff", "empty.rtl", "velkrin.rtl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\n7 levels differ, 7 levels became used\n"), std::string::npos) << r.out;
+    r = run_tool(ws, {"merge", "empty.rtl", "velkrin.rtl", "velkrin.rtl", "-o", "both.rtl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "merged without conflicts, 0 levels took changes of theirs\n");
+    EXPECT_EQ(run_tool(ws, {"diff", "both.rtl", "velkrin.rtl"}).status, 0);
+
     ws.write("notes.rtl", "not levels");
     r = run_tool(ws, {"diff", "velkrin.rtl", "notes.rtl"});
     EXPECT_EQ(r.status, 2);

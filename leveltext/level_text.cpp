@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "level/text_words.h"
+
 namespace {
 
 const char* const PLANE_WORDS[PLANE_COUNT] = {"wall", "object", "info"};
@@ -96,7 +98,7 @@ struct Lines {
             pos = e + 1;
             ++number;
             if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-            if (l.find_first_not_of(" \t") != std::string_view::npos) {
+            if (!is_blank_line(l)) {
                 *line = l;
                 return true;
             }
@@ -113,38 +115,6 @@ std::string in_quotes(std::string_view word) {
     out += word;
     out += '"';
     return out;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The next word from *pos on; empty at the end of the line.
-std::string_view next_word(std::string_view line, std::size_t* pos) {
-    std::size_t b = *pos;
-    while (b < line.size() && is_blank(line[b])) ++b;
-    std::size_t e = b;
-    while (e < line.size() && !is_blank(line[e])) ++e;
-    *pos = e;
-    return line.substr(b, e - b);
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// 1..digits hexadecimal digits, nothing else.
-bool read_hex(std::string_view word, std::size_t digits, uint32_t* value) {
-    if (word.empty() || word.size() > digits) return false;
-    uint32_t v = 0;
-    for (char c : word) {
-        const int d = hex_digit(c);
-        if (d < 0) return false;
-        v = v * 16 + uint32_t(d);
-    }
-    *value = v;
-    return true;
 }
 
 bool read_level_number(std::string_view word, int* n) {
@@ -173,7 +143,7 @@ struct Reader {
     // The quoted name from *pos on into name (24 bytes, the rest zeros).
     int read_name(std::string_view line, std::size_t* pos, char* name) {
         std::size_t i = *pos;
-        while (i < line.size() && is_blank(line[i])) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i >= line.size() || line[i] != '"')
             return refuse("the level number is not followed by a quoted name");
         ++i;

@@ -1,7 +1,6 @@
 #include "leveltext/level_text_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -13,13 +12,7 @@
 #include "level/paths.h"
 #include "leveltext/level_text.h"
 
-int is_level_text_name(std::string_view name) {
-    if (name.size() < 4) return 0;
-    const std::string_view tail = name.substr(name.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ".txt"[i]) return 0;
-    return 1;
-}
+int is_level_text_name(std::string_view name) { return has_extension(name, ".txt"); }
 
 int text_level_for(const LevelSet& text, int n) {
     if (n >= 0 && n < LEVEL_COUNT && level_used(text, n)) return n;

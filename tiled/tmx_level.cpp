@@ -1,6 +1,5 @@
 #include "tiled/tmx_level.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,13 +11,7 @@
 #include "tiled/tmx_export.h"
 #include "tiled/tmx_import.h"
 
-int is_tmx_name(std::string_view name) {
-    if (name.size() < 4) return 0;
-    const std::string_view tail = name.substr(name.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ".tmx"[i]) return 0;
-    return 1;
-}
+int is_tmx_name(std::string_view name) { return has_extension(name, ".tmx"); }
 
 int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why) {
     if (name.empty()) return failed(why, "", "writing a Tiled map", "no file name was given");

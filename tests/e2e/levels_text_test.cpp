@@ -3,8 +3,6 @@
 // editor holds, each leaving the level file as it was.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "level/single_level.h"
 #include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -163,27 +162,9 @@ TEST(LevelsText, RefusedCommandLines) {
 
 namespace {
 
-struct Rgb {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const std::size_t i = (std::size_t(y) * width + x) * 3;
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-};
-
-Rgb read_rgb(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Rgb out;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgb = std::move(rgb);
-    return out;
+// A picture's pixel at (x, y) as 0xRRGGBB.
+uint32_t pixel(const e2e::RgbShot& picture, int x, int y) {
+    return picture.rgb[std::size_t(y) * picture.width + x];
 }
 
 // The demo file with cells of levels 0 (outside its rooms) and 3 changed and level 5 renamed, as changed.rtl.
@@ -252,7 +233,7 @@ TEST(LevelsDiff, ThePictureIsTheLevelsThatDifferWithTheirChangedCellsFramed) {
     e2e::Run r = run_tool(ws, {"diff", "velkrin.rtl", "changed.rtl", "--picture", "d.png"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("picture d.png: levels 0, 3, 5, from the top\n"), std::string::npos) << r.out;
-    const Rgb picture = read_rgb(ws.path("d.png"));
+    const e2e::RgbShot picture = e2e::read_png(ws.path("d.png"));
     constexpr int side = 641, gap = 8;
     ASSERT_EQ(picture.width, side);
     ASSERT_EQ(picture.height, 3 * side + 2 * gap);
@@ -269,7 +250,7 @@ TEST(LevelsDiff, ThePictureIsTheLevelsThatDifferWithTheirChangedCellsFramed) {
         const std::string png = "level" + std::to_string(l.level) + ".png";
         ASSERT_EQ(run_tool(ws, {"render", "changed.rtl", std::to_string(l.level), png, "--cell", "5"}).status,
                   0);
-        const Rgb level = read_rgb(ws.path(png));
+        const e2e::RgbShot level = e2e::read_png(ws.path(png));
         ASSERT_EQ(level.width, side);
         const auto& cells = l.level == 0 ? row10 : l.cells;
         auto on_frame = [&](int x, int y) {
@@ -282,12 +263,12 @@ TEST(LevelsDiff, ThePictureIsTheLevelsThatDifferWithTheirChangedCellsFramed) {
         int framed = 0, other = 0;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
-                const uint32_t got = picture.at(x, l.top + y);
+                const uint32_t got = pixel(picture, x, l.top + y);
                 if (on_frame(x, y)) {
                     if (!frame) frame = got;
                     framed += got == frame;
                 } else {
-                    other += got != level.at(x, y);
+                    other += got != pixel(level, x, y);
                 }
             }
         EXPECT_EQ(framed, int(cells.size()) * 16);
@@ -308,36 +289,21 @@ namespace {
 // its line in the error box.
 TEST(LevelsText, TheEditorExportsAndImportsALevelsText) {
     Workspace ws;
-    constexpr int ALT_F = 289, ENTER = 13, CTRL_E = 5;
     ASSERT_EQ(run_tool(ws, {"export-text", "velkrin.rtl", "bad.txt", "--level", "2"}).status, 0);
     std::string bad = read_file(ws.path("bad.txt"));
     bad.replace(bad.find("\nplane object\n") + 1, 5, "plain");
     ws.write("bad.txt", bad);
-    std::string script = e2e::start_keys('1') + "idle 2\nmove 200 460\n";
-    const auto key = [&](int k) { script += "key " + std::to_string(k) + "\n"; };
-    const auto answer = [&](const std::string& text) {
-        script += "type " + text + "\n";
-        key(ENTER);
-    };
-    const auto export_as = [&](const std::string& name) {
-        key(CTRL_E);
-        answer(name);
-    };
-    const auto import = [&](const std::string& name) {
-        key(ALT_F);
-        script += "type i\nidle 2\n";
-        answer(name);
-    };
-    export_as("level000.txt");
-    key('g');
-    answer("1");
-    import("bad.txt");
-    key(ENTER);  // the error box
-    export_as("refused.lvl");
-    import("level000.txt");
-    export_as("after.lvl");
-    script += "close\nkey 0x131\nkey 13\n";  // "Save Changes?" No
-    const e2e::Run r = ws.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    e2e::LevelCommandScript script;
+    script.export_as("level000.txt");
+    script.key('g');
+    script.answer("1");
+    script.import("bad.txt");
+    script.key(13);  // the error box
+    script.export_as("refused.lvl");
+    script.import("level000.txt");
+    script.export_as("after.lvl");
+    script.text += "close\nkey 0x131\nkey 13\n";  // "Save Changes?" No
+    const e2e::Run r = ws.run(script.text, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(
         r.err.find("dialog **** ERROR **** | Error Importing bad.txt | bad.txt: reading the text: line 133: "

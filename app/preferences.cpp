@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "editor/display_options.h"
 #include "shell/commands.h"
 #include "shell/input_state.h"
 #include "io/file_io.h"
@@ -128,6 +129,7 @@ void set_default_preferences() {
 void apply_preference_text(std::string_view text) {
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     for (const std::string& line : text_lines(text_from_bytes(bytes))) apply_line(line);
+    take_display_options();
 }
 
 int read_preferences() {
@@ -137,6 +139,7 @@ int read_preferences() {
         return 0;
     }
     for (const std::string& line : text_lines(text)) apply_line(line);
+    take_display_options();
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "mapview/map_view.h"
 #include "shell/screen_globals.h"
 
 inline const std::string demo_data_dir = std::string(PLANDEX_DATA_DIR) + "/";
@@ -29,8 +30,9 @@ inline int load_demo_definitions(std::unique_ptr<gfx::Font>& font) {
     return font != nullptr;
 }
 
-// Opens the demo level file as the open file (level_file) at level 0, its four display
-// options linked to `*on`. Returns 0, with no file open, when it cannot be read.
+// Opens the demo level file as the open file (level_file) at level 0, its four view links
+// to `*on` and the map view showing all four layers. Returns 0, with no file open, when it
+// cannot be read.
 inline int open_demo_level(int* on) {
     game_path = demo_data_dir;
     level_file = open_level_file("velkrin.rtl");
@@ -39,5 +41,6 @@ inline int open_demo_level(int* on) {
         return 0;
     }
     set_view_links(*level_file, on, on, on, on);
+    map_view.options = MapDrawOptions{true, true, true, true};
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "editor/popup_style.h"
 #include "gfx/draw.h"
@@ -63,10 +64,10 @@ void show_about_box(InputState& in) {
         gfx::draw_text(lines[i].text, -1, 20 * char_width, lines[i].y, about_options);
     }
     gfx::show_cursor();
-    for (;;) {
-        in.poll();
-        if (in.kind() == gfx::EV_KEY || in.command() == COMMAND_EXIT) break;
-    }
+    run_modal(in, [](InputState& in) {
+        return in.kind() == gfx::EV_KEY || in.command() == COMMAND_EXIT ? ModalStep::Done
+                                                                        : ModalStep::Continue;
+    });
     about_window->hide();
     gfx::set_context(nullptr);
 }

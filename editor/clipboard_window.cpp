@@ -7,8 +7,10 @@
 #include "editor/popup_style.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "mapview/map_view.h"
 #include "mapview/region_drawing.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "ui/window.h"
 
@@ -50,18 +52,18 @@ void show_clipboard_window(InputState& in) {
             gfx::create_subcontext(x, y, x + size * r.width - 1, y + size * r.height - 1, context);
         gfx::set_context(area);
         gfx::clear_context(table_colour(0));
-        draw_region_cells(r, 0, 0, size, r.width, r.height);
+        draw_region_cells(r, map_view.options, 0, 0, size, r.width, r.height);
         gfx::set_context(context);
         gfx::destroy_context(area);
     }
     gfx::draw_text("-- Any Key to Exit --", -1, cx, window.height - 8 - ch, text);
     gfx::show_cursor();
-    for (;;) {
-        in.poll();
-        if (in.close_requested() || in.kind() == gfx::EV_KEY ||
-            (in.kind() & (gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN)))
-            break;
-    }
+    run_modal(in, [](InputState& in) {
+        return in.close_requested() || in.kind() == gfx::EV_KEY ||
+                       (in.kind() & (gfx::EV_LEFT_DOWN | gfx::EV_RIGHT_DOWN))
+                   ? ModalStep::Done
+                   : ModalStep::Continue;
+    });
     window.hide();
     gfx::set_context(nullptr);
 }

@@ -23,6 +23,7 @@
 #include "leveltext/level_text_file.h"
 #include "mapview/map_view.h"
 #include "tiled/tmx_level.h"
+#include "editor/display_options.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
 #include "editor/status_panels.h"
@@ -107,6 +108,7 @@ int open_command(const char* name) {
     map_view.cell_size = MIN_CELL_SIZE;
     set_view_links(lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
                    check_of(COMMAND_DISPLAY_INFO), check_of(COMMAND_DISPLAY_FLOOR));
+    take_display_options();
     set_file_entries(1);
     select_level(0);
     redraw_map(MIN_CELL_SIZE, 0, 0);
@@ -188,7 +190,7 @@ void export_command() {
     // A name ending in ".tmx" makes a Tiled map, with its tileset beside it; one ending in
     // ".txt" the level's text form.
     Failure why;
-    if (!(is_tmx_name(name)          ? write_level_tmx(*lf, name, 1, &why)
+    if (!(is_tmx_name(name)          ? write_level_tmx(*lf, name, 1, display_options().floors, &why)
           : is_level_text_name(name) ? write_level_text(*lf, name, 1, &why)
                                      : write_level_file(*lf, name, 1, &why)))
         report_error("Error Exporting %s", name.c_str(), why.what.c_str());

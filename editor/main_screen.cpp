@@ -8,6 +8,7 @@
 #include "gfx/draw.h"
 #include "level/paths.h"
 #include "editor/about_box.h"
+#include "editor/display_options.h"
 #include "mapview/edit_mode.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
@@ -90,6 +91,7 @@ void build_main_screen() {
 
     const std::unique_ptr<Window> map_window = shown_frame(l.map_window, frame_window_style(1, 159, 0));
     init_map_view(l.map_window.x1, l.map_window.x2, l.map_window.y1, l.map_window.y2);
+    take_display_options();
 
     const ScreenRect& p = l.picture_box;
     open_wad_viewer((game_path + "velkrin.wad").c_str(), p.x1 + 2, p.y1 + 2, p.x2 - 2, p.y2 - 2, nullptr);

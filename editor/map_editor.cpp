@@ -11,6 +11,7 @@
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/open_file.h"
+#include "editor/display_options.h"
 #include "editor/level_commands.h"
 #include "editor/selection.h"
 #include "mapview/map_view.h"

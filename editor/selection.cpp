@@ -20,6 +20,7 @@
 #include "pick/pick_window.h"
 #include "shell/commands.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "ui/beep.h"
 #include "ui/dialog_boxes.h"
 #include "ui/menu_items.h"
@@ -212,8 +213,8 @@ void show_preview(Preview& p, const Region& r, int column, int row) {
     p.shown = true;
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
-    draw_region_cells(r, column - map_view.first_column, row - map_view.first_row, cell_size(), on_map.width,
-                      on_map.height);
+    draw_region_cells(r, map_view.options, column - map_view.first_column, row - map_view.first_row,
+                      cell_size(), on_map.width, on_map.height);
     gfx::box(x1, y1, x2, y2, table_colour(PASTE_COLOUR));
     gfx::show_cursor();
     gfx::set_context(nullptr);
@@ -277,20 +278,19 @@ void select_press(InputState& in, int column, int row) {
     int c = column, r = row;
     bool dragged = false, cancelled = false;
     set_selection(rect_between(c0, r0, c, r));
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
             if (key == gfx::KEY_ESCAPE) {
                 cancelled = true;
-                break;
+                return ModalStep::Done;
             }
-            continue;
+            return ModalStep::Continue;
         }
-        if (kind != gfx::EV_MOTION && kind != gfx::EV_LEFT_UP) continue;
+        if (kind != gfx::EV_MOTION && kind != gfx::EV_LEFT_UP) return ModalStep::Continue;
         int x = 0, y = 0, nc = 0, nr = 0;
         in.position(&x, &y);
         cell_under(x, y, &nc, &nr);
@@ -300,8 +300,8 @@ void select_press(InputState& in, int column, int row) {
             dragged = dragged || c != c0 || r != r0;
             set_selection(rect_between(c0, r0, c, r));
         }
-        if (kind == gfx::EV_LEFT_UP) break;
-    }
+        return kind == gfx::EV_LEFT_UP ? ModalStep::Done : ModalStep::Continue;
+    });
     if (cancelled || !dragged) clear_selection();
 }
 
@@ -365,9 +365,8 @@ void paste_region() {
     in.position(&x, &y);
     follow(x, y);
     bool write = false;
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         in.position(&x, &y);
         if (kind == gfx::EV_MOTION) {
@@ -375,15 +374,16 @@ void paste_region() {
         } else if (kind == gfx::EV_LEFT_DOWN) {
             follow(x, y);
             write = p.column >= 0;
-            break;
+            return ModalStep::Done;
         } else if (kind == gfx::EV_RIGHT_DOWN) {
-            break;
+            return ModalStep::Done;
         } else if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (key == gfx::KEY_ESCAPE) break;
+            if (key == gfx::KEY_ESCAPE) return ModalStep::Done;
         }
-    }
+        return ModalStep::Continue;
+    });
     hide_preview(p);
     if (write) paste_region_at(r, p.column, p.row);
     else show_selection_frame();

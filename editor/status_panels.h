@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gfx/context.h"
-#include "mapview/value_field_panel.h"
+#include "ui/value_field_panel.h"
 
 struct InputState;
 
@@ -27,6 +27,10 @@ void create_status_panels(gfx::Context* parent, int px);
 void create_statistics_panel(int x1, int y1, int x2, int y2);
 // Deletes the four panels (redraws nothing).
 void destroy_status_panels();
+
+// Shows the map view's cell_status for screen (x, y) in the status panels; nothing changes
+// when it gives 0.
+void show_cell_status(int x, int y);
 
 // While a selection exists the level panel's location row is labelled " Selection    : "
 // and shows `text` (its first cell and size) instead of the cell under the pointer; null

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
@@ -121,14 +122,13 @@ int run_walk_view(InputState& in, int x, int y) {
 
     bool turning = false;
     int last_x = x;
-    for (;;) {
-        in.poll();
-        if (in.close_requested()) break;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested()) return ModalStep::Done;
         const int kind = in.kind();
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (key == WALK_VIEW_KEY || key == gfx::KEY_ESCAPE) break;
+            if (key == WALK_VIEW_KEY || key == gfx::KEY_ESCAPE) return ModalStep::Done;
             // 2 when the walker turned or moved, 1 when a wall stopped it.
             if (walk_key(*world, &w, key, in.shift_state()) == 2) draw(*world, w);
         } else if (kind == gfx::EV_RIGHT_DOWN) {
@@ -144,7 +144,8 @@ int run_walk_view(InputState& in, int x, int y) {
                 draw(*world, w);
             }
         }
-    }
+        return ModalStep::Continue;
+    });
     restore_screen(saved);
     // The key that closed the view is the view's: nothing after this pass may take it.
     in.event.flags = 0;

@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "gfx/context.h"
 #include "level/level_file.h"
+#include "mapview/draw_options.h"
 #include "mapview/map_tiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,12 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     install_definition_kinds();
 
     static std::unique_ptr<LevelFile> lf;
-    static int on = 2;
     if (!lf) {
         lf = new_level_file("fuzz.rtl");
         lf->loaded = 1;
-        set_view_links(*lf, &on, &on, &on, &on);
     }
+    const MapDrawOptions all{true, true, true, true};
     // Every code of the plane's table, and a few past it, one a cell.
     const int count = definition_count(plane) + 4;
     for (int code = 0; code < count; ++code) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (code >= 8 && code < count - 4 && code % step != 0) continue;
         const int column = code % MAP_SIDE, row = code / MAP_SIDE;
         const int shown = code % (per_row * (480 / cell));
-        draw_cell_direct(*lf, column, row, shown % per_row, shown / per_row, cell);
+        draw_cell_direct(*lf, all, column, row, shown % per_row, shown / per_row, cell);
         for (int p = 0; p < 3; ++p)
             draw_plane_direct(*lf, p, column, row, shown % per_row, shown / per_row, cell);
     }
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // pixels to record, and whole rows were the greater part of an input's time).
     const int last_column = std::min({per_row - 1, MAP_SIDE - 1, 15});
     const int last_row = (count - 1) / MAP_SIDE < 480 / cell ? (count - 1) / MAP_SIDE : 480 / cell - 1;
-    draw_cells_from_tiles(*lf, 0, 0, 0, 0, last_column, last_row, cell);
+    draw_cells_from_tiles(*lf, all, 0, 0, 0, 0, last_column, last_row, cell);
     return 0;
 }

@@ -13,11 +13,12 @@
 #include "level/level_file.h"
 #include "mapview/cell_box.h"
 #include "mapview/cell_figures.h"
-#include "mapview/map_tiles_internal.h"
+#include "mapview/draw_options.h"
+#include "mapview/layer_slots.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
-using namespace map_tiles_internal;
+using namespace layer_slots;
 
 namespace {
 
@@ -66,11 +67,12 @@ struct CellLayers {
     int index[3] = {0, 0, 0};
 };
 
-CellLayers cell_layers(const LevelFile& lf, const uint16_t* wall, int i, bool walls, bool objects,
-                       bool infos) {
+CellLayers cell_layers(const LevelFile& lf, const MapDrawOptions& options, int i) {
     CellLayers l;
-    const uint16_t w = walls ? wall[i] : 0;
-    const uint16_t o = objects ? lf.planes[1].cells[i] : 0, v = infos ? lf.planes[2].cells[i] : 0;
+    const uint16_t* wall = lf.planes[0].cells;
+    const uint16_t w = options.walls ? wall[i] : 0;
+    const uint16_t o = options.objects ? lf.planes[1].cells[i] : 0;
+    const uint16_t v = options.info ? lf.planes[2].cells[i] : 0;
     if (w >= MAP_DEFINITION_COUNT) l.layer[0] = LAYER_UNDEFINED;
     else if (w) l.layer[0] = LAYER_WALL, l.index[0] = wall_slot(wall, i, w);
     if (o >= OBJECT_DEFINITION_COUNT) l.layer[1] = LAYER_UNDEFINED;
@@ -92,14 +94,11 @@ bool has_mark(const CellLayers& l) {
 // Whether every cell of `cells` stays inside its box at this size, so that the cell
 // pictures can stand for the drawing: every shape is clipped to its cell, only a mark's
 // character may reach out.
-bool cells_stay_inside(const LevelFile& lf, const CellBox& cells, int size) {
+bool cells_stay_inside(const LevelFile& lf, const MapDrawOptions& o, const CellBox& cells, int size) {
     if (marks_stay_inside(size)) return true;
-    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
-    const bool infos = option_on(lf.show_info);
     for (int r = cells.r1; r <= cells.r2; ++r)
         for (int c = cells.c1; c <= cells.c2; ++c)
-            if (has_mark(cell_layers(lf, lf.planes[0].cells, r * MAP_SIDE + c, walls, objects, infos)))
-                return false;
+            if (has_mark(cell_layers(lf, o, r * MAP_SIDE + c))) return false;
     return true;
 }
 
@@ -179,15 +178,16 @@ bool sources_hold(const CellLayers& l, const CellPicture& picture) {
 // picture (the cells outside `cells` as empty ones), the rest of the area past the map's
 // end cleared and its grid edge drawn. False, having drawn nothing, when the cell
 // pictures cannot stand for the drawing. prepare has been called for size.
-bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const CellBox& cells, int size,
-                                  int grid_colour) {
-    if (size < CELL_PICTURE_MIN_SIZE || !cells_stay_inside(lf, cells, size)) return false;
+bool draw_area_from_cell_pictures(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr,
+                                  const CellBox& cells, int size, int grid_colour) {
+    if (size < CELL_PICTURE_MIN_SIZE || !cells_stay_inside(lf, o, cells, size)) return false;
     CellPictures& p = cell_pictures;
-    if (p.size != size || p.grid_colour != grid_colour || p.generation != tiles_generation() || !p.scratch) {
+    if (p.size != size || p.grid_colour != grid_colour || p.generation != slot_rules.generation ||
+        !p.scratch) {
         drop_cell_pictures();
         p.size = size;
         p.grid_colour = grid_colour;
-        p.generation = tiles_generation();
+        p.generation = slot_rules.generation;
         p.scratch = gfx::create_context(size + 7, size + 7);
         if (!p.scratch) return false;
     }
@@ -201,8 +201,6 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const Cel
     const int map_right = (MAP_SIDE - fc) * size, map_bottom = (MAP_SIDE - fr) * size;
     const int c1 = fc + std::max(0, x1 / size), c2 = std::min(MAP_SIDE - 1, fc + x2 / size);
     const int r1 = fr + std::max(0, y1 / size), r2 = std::min(MAP_SIDE - 1, fr + y2 / size);
-    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
-    const bool infos = option_on(lf.show_info);
     const uint64_t drawing_from = p.uses + 1;
     std::vector<const uint8_t*> row;
     // Neighbouring cells often hold the same codes: the pictures found in this drawing,
@@ -218,9 +216,7 @@ bool draw_area_from_cell_pictures(const LevelFile& lf, int fc, int fr, const Cel
         for (int c = c1; c <= c2; ++c) {
             const int frame_x = target->x_offset + (c - fc) * size;
             const bool shown = c >= cells.c1 && c <= cells.c2 && r >= cells.r1 && r <= cells.r2;
-            const CellLayers l =
-                shown ? cell_layers(lf, lf.planes[0].cells, r * MAP_SIDE + c, walls, objects, infos)
-                      : CellLayers{};
+            const CellLayers l = shown ? cell_layers(lf, o, r * MAP_SIDE + c) : CellLayers{};
             const bool phased = draws_any_pattern(l);
             const int phase = phased ? ((frame_x & 7) << 3) | (frame_y & 7) : 0;
             const uint64_t key = cell_key(l, phase, grid_colour >= 0);

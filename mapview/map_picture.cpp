@@ -7,6 +7,7 @@
 #include "gfx/context.h"
 #include "gfx/draw.h"
 #include "level/level_file.h"
+#include "mapview/draw_options.h"
 #include "mapview/map_tiles.h"
 #include "mapview/map_view.h"
 
@@ -20,8 +21,8 @@ int whole_eights(long long cells) {
 }
 
 // One piece: cells (c0, r0) on, `width` x `height` pixels, copied into the band at x.
-bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int size, int reach, int last,
-                std::vector<uint8_t>& band, int side) {
+bool draw_piece(const LevelFile& lf, const MapDrawOptions& shown, int grid_colour, int c0, int r0, int width,
+                int height, int size, int reach, int last, std::vector<uint8_t>& band, int side) {
     gfx::Context* c = gfx::create_context(width, height);
     if (!c) return false;
     const int columns = (width + size - 1) / size, rows = (height + size - 1) / size;
@@ -32,7 +33,7 @@ bool draw_piece(const LevelFile& lf, int c0, int r0, int width, int height, int 
     gfx::set_context(c);
     const CellBox cells{std::max(0, c0 - reach), std::max(0, r0 - reach),
                         std::min(last, c0 + columns - 1 + reach), std::min(last, r0 + rows - 1 + reach)};
-    draw_map_area(lf, c0, r0, cells, size, lf.grid ? GRID_COLOUR : -1);
+    draw_map_area(lf, shown, c0, r0, cells, size, grid_colour);
     gfx::set_context(selected);
     const int x = c0 * size;
     for (int y = 0; y < height; ++y)
@@ -52,7 +53,7 @@ int map_picture_side(const MapPictureOptions& o) {
     return o.cells * o.cell_size + 1;
 }
 
-int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band) {
+int draw_map_picture(const LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band) {
     const int size = o.cell_size;
     const int side = map_picture_side(o);
     if (side == 0) return 0;
@@ -65,12 +66,12 @@ int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPicture
         std::min(piece_cells, whole_eights(static_cast<long long>(o.band_pixels / side) / size));
     const int reach = (cell_spill(size) + size - 1) / size + 1;
 
-    int show_map = o.walls ? 2 : 1, show_floor = o.floors ? 2 : 1;
-    int show_objects = o.objects ? 2 : 1, show_info = o.info ? 2 : 1;
-    int* const saved_links[4] = {lf.show_map, lf.show_objects, lf.show_info, lf.show_floor};
-    const uint32_t saved_grid = lf.grid;
-    set_view_links(lf, &show_map, &show_objects, &show_info, &show_floor);
-    set_grid(lf, o.grid ? 1 : 0);
+    MapDrawOptions shown;
+    shown.walls = o.walls;
+    shown.floors = o.floors;
+    shown.objects = o.objects;
+    shown.info = o.info;
+    const int grid_colour = o.grid ? GRID_COLOUR : -1;
 
     int ok = 1;
     std::vector<uint8_t> pixels;
@@ -81,12 +82,11 @@ int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPicture
         pixels.assign(static_cast<size_t>(side) * height, 0);
         for (int c0 = 0; ok && c0 < cells; c0 += piece_cells) {
             const int width = c0 + piece_cells >= cells ? side - c0 * size : piece_cells * size;
-            ok = draw_piece(lf, c0, r0, width, height, size, reach, cells - 1, pixels, side) ? 1 : 0;
+            if (!draw_piece(lf, shown, grid_colour, c0, r0, width, height, size, reach, cells - 1, pixels,
+                            side))
+                ok = 0;
         }
         if (ok) ok = band(pixels.data(), height, y) ? 1 : 0;
     }
-
-    set_view_links(lf, saved_links[0], saved_links[1], saved_links[2], saved_links[3]);
-    set_grid(lf, saved_grid);
     return ok;
 }

@@ -10,8 +10,7 @@ struct LevelFile;
 
 struct MapPictureOptions {
     int cell_size = 3;  // 3..200
-    // The display options: " display Map ", " display Floor ", " display Object's ",
-    // " display Lhv's ", and " griD on".
+    // What is shown, as the map view's MapDrawOptions, and whether the grid is drawn.
     bool walls = true, floors = false, objects = true, info = false;
     bool grid = false;
     // Most pixels one band of rows may hold, and the widest and tallest piece drawn at
@@ -35,6 +34,6 @@ using MapPictureBand = std::function<int(const uint8_t* pixels, int rows, int y)
 
 // Draws the level lf's planes hold, band by band from the top, with the colours of
 // ColourTable and the marks of draw_text_options' font (none without one), handing every
-// band to `band`. lf's view links and grid flag are as before when it returns. Returns 0
+// band to `band`: what is shown is the options', whatever lf's view links say. Returns 0
 // when cell_size lies outside 3..200, cells is not taken, or `band` returned 0; else 1.
-int draw_map_picture(LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band);
+int draw_map_picture(const LevelFile& lf, const MapPictureOptions& o, const MapPictureBand& band);

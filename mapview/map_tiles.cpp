@@ -14,11 +14,12 @@
 #include "level/level_file.h"
 #include "mapview/cell_figures.h"
 #include "mapview/cell_pictures.h"
-#include "mapview/map_tiles_internal.h"
+#include "mapview/draw_options.h"
+#include "mapview/layer_slots.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
 
-using namespace map_tiles_internal;
+using namespace layer_slots;
 
 int map_tiles_enabled = 1;
 
@@ -30,9 +31,9 @@ bool floor_above(const LevelFile& lf, int c, int r) {
     return r > 0 && is_floor(lf.planes[0].cells[(r - 1) * MAP_SIDE + c]);
 }
 
-// One layer of map cell (c, r) at view cell (vc, vr). With `options` the display options
-// decide what is drawn; the single-code view draws its plane regardless.
-void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool options) {
+// One layer of map cell (c, r) at view cell (vc, vr). Floors show their symbols with
+// `floors`; the single-code view draws its plane regardless.
+void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool floors) {
     const uint16_t code = lf.planes[0].cells[r * MAP_SIDE + c];
     if (code == 0) return;
     if (code >= MAP_DEFINITION_COUNT) {
@@ -44,7 +45,7 @@ void draw_wall(const LevelFile& lf, int c, int r, int vc, int vr, int size, bool
         draw_door_figure(e, floor_above(lf, c, r), vc, vr, size);
         return;
     }
-    const bool symbols = e.kind != MAPFLOOR || !options || option_on(lf.show_floor);
+    const bool symbols = e.kind != MAPFLOOR || floors;
     draw_entry_figure(e, vc, vr, size, symbols);
 }
 
@@ -63,20 +64,6 @@ void draw_info(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
 }
 
 // ---- the tiles ----
-
-Source source_of(const DefinitionEntry& e) {
-    Source s;
-    s.symbol = e.symbol;
-    s.color = e.color;
-    s.symbol2 = e.symbol2;
-    s.color2 = e.color2;
-    s.mark = e.mark;
-    s.mark_color = e.mark_color;
-    s.kind = e.kind;
-    return s;
-}
-
-bool is_pattern(uint8_t symbol) { return symbol >= 43 && symbol <= 52; }
 
 // The tiles of one layer variant. Pattern fills are anchored to the screen, so a layer
 // that draws one has a tile for each of the 64 positions of a cell against the pattern.
@@ -98,16 +85,11 @@ constexpr int INFO_SLOTS = LAST_DRAWN_INFO_VALUE + 1;
 
 struct Cache {
     int size = 0;
-    bool floor_on = false;
     int32_t colours[256] = {};
     const gfx::Font* font = nullptr;
     int font_width = 0, font_height = 0;
     int spill = 0;
     std::unique_ptr<Slot[]> wall, object, info, undefined;
-    // Per wall code: 1 door, 2 floor, 0 anything else; taken afresh for every drawing.
-    uint8_t wall_class[MAP_DEFINITION_COUNT] = {};
-    // Changes whenever a tile is thrown away, so that the map picture made from them knows.
-    uint64_t generation = 0;
 };
 
 Cache cache;
@@ -118,7 +100,7 @@ bool drawn_inside_cells = true;
 bool drawn_patterns = false;
 
 void reset(Cache& c) {
-    ++c.generation;
+    ++slot_rules.generation;
     c.wall.reset(new Slot[WALL_SLOTS]);
     c.object.reset(new Slot[OBJECT_DEFINITION_COUNT]);
     c.info.reset(new Slot[INFO_SLOTS]);
@@ -139,23 +121,22 @@ void drop_stale(int layer, int n) {
     for (int i = 0; i < n; ++i)
         if (slots[i].made && !(slots[i].source == slot_source(layer, i))) {
             slots[i] = Slot{};
-            ++cache.generation;
+            ++slot_rules.generation;
         }
 }
 
 // Brings the cache in step with what drawing depends on now. A full check looks at every
 // tile's definition; a light one leaves that to the tiles a cell uses.
-void prepare(const LevelFile& lf, int size, bool full) {
+void prepare(bool floor_on, int size, bool full) {
     Cache& c = cache;
-    const bool floor_on = option_on(lf.show_floor);
     const gfx::Font* font = draw_text_options.font;
-    const bool same = c.wall && c.size == size && c.floor_on == floor_on && c.font == font &&
+    const bool same = c.wall && c.size == size && slot_rules.floors == floor_on && c.font == font &&
                       (!font || (c.font_width == font->width && c.font_height == font->height)) &&
                       std::memcmp(c.colours, ColourTable, sizeof c.colours) == 0;
     if (!same) {
         reset(c);
         c.size = size;
-        c.floor_on = floor_on;
+        slot_rules.floors = floor_on;
         c.font = font;
         c.font_width = font ? font->width : 0;
         c.font_height = font ? font->height : 0;
@@ -169,7 +150,7 @@ void prepare(const LevelFile& lf, int size, bool full) {
     if (!full) return;
     for (int i = 0; i < MAP_DEFINITION_COUNT; ++i) {
         const uint16_t kind = map_definitions[i].kind;
-        c.wall_class[i] = kind == MAPDOOR ? 1 : kind == MAPFLOOR ? 2 : 0;
+        slot_rules.wall_class[i] = kind == MAPDOOR ? 1 : kind == MAPFLOOR ? 2 : 0;
     }
 }
 
@@ -188,7 +169,7 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
     Slot& s = slots_of(layer)[index];
     if (Check && s.made && !(s.source == slot_source(layer, index))) {
         s = Slot{};
-        ++cache.generation;
+        ++slot_rules.generation;
     }
     const auto inside = [](const gfx::Tile& t) {
         return t.width <= 0 ||
@@ -234,59 +215,15 @@ void draw_slot(int layer, int index, int vc, int vr, int x0, int y0, int frame_x
 
 }  // namespace
 
-namespace map_tiles_internal {
 
-// The definition slot `index` of `layer` draws: walls by code and door bar, objects by
-// code, info by value; null for the cross of codes without an entry.
-const DefinitionEntry* layer_entry(int layer, int index) {
-    switch (layer) {
-        case LAYER_WALL: return &map_definitions[index / 2];
-        case LAYER_OBJECT: return &object_definitions[index];
-        case LAYER_INFO: return &info_definitions[index];
-        default: return nullptr;
-    }
-}
-
-Source slot_source(int layer, int index) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    return e ? source_of(*e) : Source{};
-}
-
-// Draws what slot `index` of `layer` stands for at view cell (vc, vr).
-void draw_layer(int layer, int index, int vc, int vr, int size) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    if (!e) draw_undefined_figure(vc, vr, size);
-    else if (layer != LAYER_WALL) draw_entry_figure(*e, vc, vr, size);
-    else if (e->kind == MAPDOOR) draw_door_figure(*e, index & 1, vc, vr, size);
-    else draw_entry_figure(*e, vc, vr, size, e->kind != MAPFLOOR || cache.floor_on);
-}
-
-bool draws_pattern(int layer, int index) {
-    const DefinitionEntry* e = layer_entry(layer, index);
-    if (!e || (layer == LAYER_WALL && e->kind == MAPDOOR)) return false;
-    return is_pattern(e->symbol) || is_pattern(e->symbol2);
-}
-
-// The wall slot of cell i holding non-zero wall code w < MAP_DEFINITION_COUNT: the code's,
-// or its door bar when a door lies under a floor, by the door rule prepare took.
-int wall_slot(const uint16_t* wall, int i, uint16_t w) {
-    const bool bar = cache.wall_class[w] == 1 && i >= MAP_SIDE && wall[i - MAP_SIDE] < MAP_DEFINITION_COUNT &&
-                     cache.wall_class[wall[i - MAP_SIDE]] == 2;
-    return w * 2 + (bar ? 1 : 0);
-}
-
-uint64_t tiles_generation() { return cache.generation; }
-
-}  // namespace map_tiles_internal
-
-void draw_cell_direct(const LevelFile& lf, int c, int r, int vc, int vr, int size) {
-    if (option_on(lf.show_map)) draw_wall(lf, c, r, vc, vr, size, true);
-    if (option_on(lf.show_objects)) draw_object(lf, c, r, vc, vr, size);
-    if (option_on(lf.show_info)) draw_info(lf, c, r, vc, vr, size);
+void draw_cell_direct(const LevelFile& lf, const MapDrawOptions& o, int c, int r, int vc, int vr, int size) {
+    if (o.walls) draw_wall(lf, c, r, vc, vr, size, o.floors);
+    if (o.objects) draw_object(lf, c, r, vc, vr, size);
+    if (o.info) draw_info(lf, c, r, vc, vr, size);
 }
 
 void draw_plane_direct(const LevelFile& lf, int plane, int c, int r, int vc, int vr, int size) {
-    if (plane == 0) draw_wall(lf, c, r, vc, vr, size, false);
+    if (plane == 0) draw_wall(lf, c, r, vc, vr, size, true);
     else if (plane == 1) draw_object(lf, c, r, vc, vr, size);
     else if (plane == 2) draw_info(lf, c, r, vc, vr, size);
 }
@@ -305,9 +242,9 @@ namespace {
 // The cells (c1..c2) x (r1..r2). Single: one cell of the writer, its door rule and tiles
 // checked against the definitions as they are now.
 template <bool Single>
-void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
-    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
-    const bool infos = option_on(lf.show_info);
+void draw_block(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr, int c1, int r1, int c2, int r2,
+                int size) {
+    const bool walls = o.walls, objects = o.objects, infos = o.info;
     const gfx::Context* target = gfx::current_context();
     const uint16_t* wall = lf.planes[0].cells;
     const uint16_t* object = lf.planes[1].cells;
@@ -340,39 +277,41 @@ void draw_block(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int
 // The map area's drawing, for the view, its whole-map pictures and the level pictures:
 // the background, the grid when grid_colour >= 0, then the cells. With tiles, prepare has
 // been called for size.
-void draw_area(const LevelFile& lf, int fc, int fr, const CellBox& cells, int size, int grid_colour,
-               bool direct, bool cell_pictures = true) {
+void draw_area(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr, const CellBox& cells, int size,
+               int grid_colour, bool direct, bool cell_pictures = true) {
     if (!direct && cell_pictures && size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2 &&
-        draw_area_from_cell_pictures(lf, fc, fr, cells, size, grid_colour))
+        draw_area_from_cell_pictures(lf, o, fc, fr, cells, size, grid_colour))
         return;
     gfx::clear_context(ColourTable[0]);
     if (grid_colour >= 0) draw_grid(fc, fr, size, grid_colour);
     if (direct) {
         for (int r = cells.r1; r <= cells.r2; ++r)
-            for (int c = cells.c1; c <= cells.c2; ++c) draw_cell_direct(lf, c, r, c - fc, r - fr, size);
+            for (int c = cells.c1; c <= cells.c2; ++c) draw_cell_direct(lf, o, c, r, c - fc, r - fr, size);
     } else if (size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2) {
-        draw_block<false>(lf, fc, fr, cells.c1, cells.r1, cells.c2, cells.r2, size);
+        draw_block<false>(lf, o, fc, fr, cells.c1, cells.r1, cells.c2, cells.r2, size);
     }
 }
 
 }  // namespace
 
-void draw_map_area(const LevelFile& lf, int fc, int fr, const CellBox& cells, int size, int grid_colour,
-                   bool direct) {
-    if (!direct && size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2) prepare(lf, size, true);
-    draw_area(lf, fc, fr, cells, size, grid_colour, direct);
+void draw_map_area(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr, const CellBox& cells,
+                   int size, int grid_colour, bool direct) {
+    if (!direct && size > 0 && cells.c1 <= cells.c2 && cells.r1 <= cells.r2) prepare(o.floors, size, true);
+    draw_area(lf, o, fc, fr, cells, size, grid_colour, direct);
 }
 
-void draw_cells_from_tiles(const LevelFile& lf, int fc, int fr, int c1, int r1, int c2, int r2, int size) {
+void draw_cells_from_tiles(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr, int c1, int r1,
+                           int c2, int r2, int size) {
     if (size <= 0 || c1 > c2 || r1 > r2) return;
-    prepare(lf, size, true);
-    draw_block<false>(lf, fc, fr, c1, r1, c2, r2, size);
+    prepare(o.floors, size, true);
+    draw_block<false>(lf, o, fc, fr, c1, r1, c2, r2, size);
 }
 
-void draw_cell_from_tiles(const LevelFile& lf, int column, int row, int vc, int vr, int size) {
+void draw_cell_from_tiles(const LevelFile& lf, const MapDrawOptions& o, int column, int row, int vc, int vr,
+                          int size) {
     if (size <= 0) return;
-    prepare(lf, size, false);
-    draw_block<true>(lf, column - vc, row - vr, column, row, column, row, size);
+    prepare(o.floors, size, false);
+    draw_block<true>(lf, o, column - vc, row - vr, column, row, column, row, size);
 }
 
 namespace {
@@ -395,7 +334,7 @@ struct Picture {
     gfx::Context* map = nullptr;    // the map in it, placed at the pattern phase
     bool usable = false, patterns = false;
     int size = 0, grid_colour = -1, phase_x = 0, phase_y = 0;
-    bool walls = false, objects = false, infos = false;
+    MapDrawOptions options;
     uint64_t generation = 0, last_use = 0;
     bool deferred = false;  // a lazy redraw left it to be drawn afresh by the next one
     uint8_t wall_class[MAP_DEFINITION_COUNT] = {};  // the door rule reads it for any code
@@ -413,7 +352,7 @@ uint64_t picture_uses = 0;
 // from the layer tiles: what they did (drawn_inside_cells, drawn_patterns) says whether the
 // picture can stand for a view.
 void draw_picture_part(const Picture& p, const LevelFile& lf, int c1, int r1, int c2, int r2) {
-    draw_area(lf, 0, 0, CellBox{c1, r1, c2, r2}, p.size, p.grid_colour, false, false);
+    draw_area(lf, p.options, 0, 0, CellBox{c1, r1, c2, r2}, p.size, p.grid_colour, false, false);
 }
 
 // Redraws map cell (c, r) of the picture within its box.
@@ -437,9 +376,8 @@ void copy_planes(const LevelFile& lf, std::vector<uint16_t>& out) {
 // Whether a cell would be drawn from a tile already known to reach past its cell's box (or
 // drawn directly): then no whole-map picture can stand for a view, and drawing one first
 // only to find that out is wasted. The cells take their tiles as draw_block's do.
-bool known_to_spill(const LevelFile& lf) {
-    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
-    const bool infos = option_on(lf.show_info);
+bool known_to_spill(const LevelFile& lf, const MapDrawOptions& o) {
+    const bool walls = o.walls, objects = o.objects, infos = o.info;
     const uint16_t* wall = lf.planes[0].cells;
     const uint16_t* object = lf.planes[1].cells;
     const uint16_t* info = lf.planes[2].cells;
@@ -463,15 +401,12 @@ bool known_to_spill(const LevelFile& lf) {
 
 // Brings picture p in step with lf for a view at pattern phase (phase_x, phase_y), drawing
 // it afresh when it must; false when it cannot stand for the view.
-bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, int phase_x, int phase_y,
-                    bool lazily) {
-    const bool walls = option_on(lf.show_map), objects = option_on(lf.show_objects);
-    const bool infos = option_on(lf.show_info);
+bool update_picture(Picture& p, const LevelFile& lf, const MapDrawOptions& o, int size, int grid_colour,
+                    int phase_x, int phase_y, bool lazily) {
     const bool phase = p.phase_x == phase_x && p.phase_y == phase_y;
     const bool same = p.frame && p.size == size && p.grid_colour == grid_colour &&
-                      p.generation == cache.generation && p.walls == walls && p.objects == objects &&
-                      p.infos == infos && (phase || !p.patterns) &&
-                      std::memcmp(p.wall_class, cache.wall_class, sizeof p.wall_class) == 0;
+                      p.generation == slot_rules.generation && p.options == o && (phase || !p.patterns) &&
+                      std::memcmp(p.wall_class, slot_rules.wall_class, sizeof p.wall_class) == 0;
     gfx::Context* const previous = gfx::current_context();
     if (same) {
         bool planes_same = true;
@@ -505,7 +440,7 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
             if (!drawn_patterns || phase) return p.usable;
         }
     }
-    if (known_to_spill(lf)) return false;
+    if (known_to_spill(lf, o)) return false;
     // The whole map costs many times the cells a view shows: the first redraw after a
     // change draws only those, and the picture waits for a second redraw that wants it.
     if (lazily && !p.deferred) {
@@ -525,13 +460,11 @@ bool update_picture(Picture& p, const LevelFile& lf, int size, int grid_colour, 
     p.map = gfx::create_subcontext(phase_x, phase_y, phase_x + side - 1, phase_y + side - 1, p.frame);
     p.size = size;
     p.grid_colour = grid_colour;
-    p.generation = cache.generation;
-    p.walls = walls;
-    p.objects = objects;
-    p.infos = infos;
+    p.generation = slot_rules.generation;
+    p.options = o;
     p.phase_x = phase_x;
     p.phase_y = phase_y;
-    std::memcpy(p.wall_class, cache.wall_class, sizeof p.wall_class);
+    std::memcpy(p.wall_class, slot_rules.wall_class, sizeof p.wall_class);
     copy_planes(lf, p.planes);
     drawn_inside_cells = true;
     drawn_patterns = false;
@@ -575,18 +508,19 @@ Picture& picture_for(int size, int phase_x, int phase_y) {
 
 }  // namespace
 
-int draw_map_from_picture(const LevelFile& lf, int fc, int fr, int size, int grid_colour, bool lazily) {
+int draw_map_from_picture(const LevelFile& lf, const MapDrawOptions& o, int fc, int fr, int size,
+                          int grid_colour, bool lazily) {
     if (size <= 0 || size > PICTURE_MAX_SIZE || fc < 0 || fr < 0 || fc >= MAP_SIDE || fr >= MAP_SIDE)
         return 0;
     gfx::Context* view = gfx::current_context();
-    prepare(lf, size, true);
+    prepare(o.floors, size, true);
     const int phase_x = (view->x_offset - fc * size) & 7, phase_y = (view->y_offset - fr * size) & 7;
     Picture& p = picture_for(size, phase_x, phase_y);
     // Only where the view shows under half the map: one that shows most of it would
     // draw nearly as much without the picture, and twice for every new picture.
     const long long shown = (long long)std::min(MAP_SIDE - fc, (view->clip_x2 - view->clip_x1) / size + 2) *
                             std::min(MAP_SIDE - fr, (view->clip_y2 - view->clip_y1) / size + 2);
-    if (!update_picture(p, lf, size, grid_colour, phase_x, phase_y,
+    if (!update_picture(p, lf, o, size, grid_colour, phase_x, phase_y,
                         lazily && shown * 2 < static_cast<long long>(PLANE_CELLS)))
         return 0;
     const int side = MAP_SIDE * size + 1, x0 = fc * size, y0 = fr * size;

@@ -11,10 +11,10 @@
 #include "level/open_file.h"
 #include "mapview/cell_figures.h"
 #include "mapview/map_tiles.h"
-#include "shell/commands.h"
-#include "ui/menu_items.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
+#include "shell/commands.h"
+#include "ui/menu_items.h"
 
 MapView map_view;
 
@@ -58,19 +58,6 @@ int init_map_view(int x1, int x2, int y1, int y2) {
     return 1;
 }
 
-void toggle_display(int letter) {
-    const int commands[] = {COMMAND_DISPLAY_MAP, COMMAND_DISPLAY_FLOOR, COMMAND_DISPLAY_OBJECTS,
-                            COMMAND_DISPLAY_INFO};
-    const char letters[] = {'M', 'F', 'O', 'L'};
-    for (int i = 0; i < 4; ++i) {
-        MenuItem* item = menu_item(commands[i]);
-        if (!item) continue;
-        if (letter == 'A') item->check = 2;
-        else if (letter == letters[i]) item->check = item->check == 2 ? 1 : 2;
-    }
-    redraw_map_current();
-}
-
 void redraw_map(int cell_size, int first_column, int first_row) {
     LevelFile* open = open_file();
     if (!open) return;
@@ -87,11 +74,13 @@ void redraw_map(int cell_size, int first_column, int first_row) {
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     // At small cell sizes the view is a copy from the picture of the whole map.
-    if (!map_tiles_enabled || !draw_map_from_picture(lf, fc, fr, size, lf.grid ? GRID_COLOUR : -1, true)) {
+    if (!map_tiles_enabled ||
+        !draw_map_from_picture(lf, map_view.options, fc, fr, size, lf.grid ? GRID_COLOUR : -1, true)) {
         // Without tiles every cell is drawn, from the origin to the map's end.
         const CellBox cells = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
                                                 : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
-        draw_map_area(lf, fc, fr, cells, size, lf.grid ? GRID_COLOUR : -1, !map_tiles_enabled);
+        draw_map_area(lf, map_view.options, fc, fr, cells, size, lf.grid ? GRID_COLOUR : -1,
+                      !map_tiles_enabled);
     }
     gfx::show_cursor();
     gfx::set_context(nullptr);
@@ -144,8 +133,8 @@ void write_cell(int column, int row, int code, int plane) {
     record_cell(lf.history, plane - 1, std::size_t(row) * MAP_SIDE + std::size_t(column), cell, value);
     cell = value;
 
-    if (map_tiles_enabled) draw_cell_from_tiles(lf, column, row, vc, vr, size);
-    else draw_cell_direct(lf, column, row, vc, vr, size);
+    if (map_tiles_enabled) draw_cell_from_tiles(lf, map_view.options, column, row, vc, vr, size);
+    else draw_cell_direct(lf, map_view.options, column, row, vc, vr, size);
 }
 
 int cell_at(int x, int y, int* column, int* row) {

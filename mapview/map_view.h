@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gfx/context.h"
+#include "mapview/draw_options.h"
 
 constexpr int MIN_CELL_SIZE = 3;
 constexpr int MAX_CELL_SIZE = 200;
@@ -17,6 +18,8 @@ struct MapView {
     int drawn_cell_size = MIN_CELL_SIZE;
     int scroll_step = 20;
     int level_number = 0;
+    // What the view draws, given by its owner (the editor takes it from the Pref menu).
+    MapDrawOptions options;
     int edit_unused = 1;  // menu check states: 2 on
     int grid_on = 2;
     // Bumped by every drawing of cells (a redraw, the single-code view, a cell write), so
@@ -40,7 +43,7 @@ void redraw_map(int cell_size, int first_column, int first_row);
 void redraw_map_current();
 
 // Clears the view and draws only the cells of plane (0 wall, 1 object, 2 info) holding
-// code, whatever the display options say, without the grid.
+// code, whatever the view's options say, without the grid.
 void show_single_code(int plane, int code);
 
 // Writes code into the current level's plane (1 wall, 2 object, 3 info) at (column, row),
@@ -63,11 +66,6 @@ struct CellStatus {
 // Fills status for (x, y); 0 when no file is open or the position is outside the view or
 // the map.
 int cell_status(int x, int y, CellStatus* status);
-// Shows cell_status in the status panels; nothing changes when it gives 0.
-void show_cell_status(int x, int y);
-
-// 'M', 'F', 'O', 'L' toggle a display option, 'A' turns all four on; then a redraw.
-void toggle_display(int letter);
 
 // Fills the current context with ColourTable[colour_index].
 void clear_view(int colour_index);

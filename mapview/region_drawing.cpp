@@ -6,17 +6,11 @@
 
 #include "gfx/context.h"
 #include "level/level_file.h"
+#include "mapview/draw_options.h"
 #include "mapview/map_tiles.h"
 #include "mapview/tile_symbols.h"
-#include "shell/commands.h"
-#include "ui/menu_items.h"
 
 namespace {
-
-int* check_of(int command) {
-    MenuItem* item = menu_item(command);
-    return item ? &item->check : nullptr;
-}
 
 // The cell drawing reads a level: the region is put into one of its own, kept between
 // calls since a preview that follows the pointer draws again at every step.
@@ -27,7 +21,8 @@ LevelFile* scratch_level() {
 
 }  // namespace
 
-void draw_region_cells(const Region& region, int view_column, int view_row, int size, int columns, int rows) {
+void draw_region_cells(const Region& region, const MapDrawOptions& options, int view_column, int view_row,
+                       int size, int columns, int rows) {
     if (region_empty(region) || size < 1) return;
     LevelFile* lf = scratch_level();
     if (!lf) return;
@@ -36,8 +31,6 @@ void draw_region_cells(const Region& region, int view_column, int view_row, int 
     for (int p = 0; p < PLANE_COUNT; ++p)
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x) lf->planes[p].cells[y * MAP_SIDE + x] = region.at(p, x, y);
-    set_view_links(*lf, check_of(COMMAND_DISPLAY_MAP), check_of(COMMAND_DISPLAY_OBJECTS),
-                   check_of(COMMAND_DISPLAY_INFO), check_of(COMMAND_DISPLAY_FLOOR));
     const gfx::Context* c = gfx::current_context();
     const int spill = cell_spill(size);
     // The view cells whose drawing can reach the clip box.
@@ -53,7 +46,7 @@ void draw_region_cells(const Region& region, int view_column, int view_row, int 
                 const int vc = view_column + x, vr = view_row + y;
                 if (!seen(vc, vr)) continue;
                 if (pass == 0) draw_symbol(1, vc, vr, 0, 0, size);
-                else draw_cell_direct(*lf, x, y, vc, vr, size);
+                else draw_cell_direct(*lf, options, x, y, vc, vr, size);
             }
     // Cells past the ones drawn keep nothing of this region for the next call.
     for (int p = 0; p < PLANE_COUNT; ++p)

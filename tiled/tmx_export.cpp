@@ -17,6 +17,7 @@
 #include "gfx/tile.h"
 #include "io/file_io.h"
 #include "level/level_file.h"
+#include "mapview/draw_options.h"
 #include "mapview/map_tiles.h"
 #include "resources/colour_table.h"
 
@@ -45,13 +46,13 @@ bool same_tile(const gfx::Tile& a, const gfx::Tile& b) {
 
 // Draws plane p of cell (c, r) as the map picture does: alone, with the fill patterns
 // where the cell lies against them. Returns 0 when the drawing has no bounds.
-bool record_cell(const LevelFile& lf, int c, int r, int size, gfx::Tile* tile) {
+bool record_cell(const LevelFile& lf, const MapDrawOptions& shown, int c, int r, int size, gfx::Tile* tile) {
     const int px = (c * size) & 7, py = (r * size) & 7;
     for (int margin = cell_spill(size) + 2; margin <= MARGIN_LIMIT; margin *= 2) {
         const int area = size + 2 * margin + 8;
         if (gfx::record_tile(
                 area, area, margin + ((px - margin) & 7), margin + ((py - margin) & 7),
-                [&] { draw_cell_direct(lf, c, r, 0, 0, size); }, tile))
+                [&] { draw_cell_direct(lf, shown, c, r, 0, 0, size); }, tile))
             return true;
     }
     return false;
@@ -71,7 +72,6 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
         }
         for (int p = 0; p < PLANE_COUNT; ++p) lf->planes[p] = level.planes[p];
     }
-    int on = 2, off = 1, floor = o.floors ? 2 : 1;
     // The looks of each value of the plane being collected.
     std::vector<std::vector<uint32_t>> of_value(65536);
     // A cell's drawing depends on its value, where it lies against the fill patterns and,
@@ -81,7 +81,12 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
     for (int p = 0; p < PLANE_COUNT; ++p) {
         for (auto& v : of_value) v.clear();
         seen.clear();
-        if (lf) set_view_links(*lf, p == 0 ? &on : &off, p == 1 ? &on : &off, p == 2 ? &on : &off, &floor);
+        // Each plane's looks are its own layer's drawing alone.
+        MapDrawOptions shown;
+        shown.walls = p == 0;
+        shown.objects = p == 1;
+        shown.info = p == 2;
+        shown.floors = o.floors;
         for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
             const uint16_t code = level.planes[p].cells[i];
             if (code == 0) continue;
@@ -96,7 +101,7 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
             Look look;
             look.plane = p;
             look.code = code;
-            if (lf && !record_cell(*lf, c, r, o.cell_size, &look.tile)) {
+            if (lf && !record_cell(*lf, shown, c, r, o.cell_size, &look.tile)) {
                 *reason = "the drawing of " + std::string(LAYER_NAMES[p]) + " value " + std::to_string(code) +
                           " has no bounds";
                 return false;
@@ -114,7 +119,6 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
             seen.emplace(key, index);
         }
     }
-    if (lf) set_view_links(*lf, nullptr, nullptr, nullptr, nullptr);
     return true;
 }
 

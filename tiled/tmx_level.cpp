@@ -13,7 +13,7 @@
 
 int is_tmx_name(std::string_view name) { return has_extension(name, ".tmx"); }
 
-int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why) {
+int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, bool floors, Failure* why) {
     if (name.empty()) return failed(why, "", "writing a Tiled map", "no file name was given");
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, name, "writing a Tiled map", "the current level has no valid number");
@@ -29,7 +29,7 @@ int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Fai
     level.number = int(lf.current_level);
     level.source_file = lf.given_name.empty() ? lf.file_name : lf.given_name;
     TmxExportOptions o;
-    o.floors = lf.show_floor && *lf.show_floor == 2;
+    o.floors = floors;
     return export_tmx(level, o, path, why);
 }
 

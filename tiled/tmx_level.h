@@ -11,9 +11,10 @@ int is_tmx_name(std::string_view name);
 
 // Writes the current level as Tiled map `name` in export_path (to_export_dir 1) or
 // work_path (0), its tileset and picture beside it, at cell size 16, floors drawn with
-// their symbols while lf's " display Floor " is on. Returns 0 with the reason: a file
-// name that is the level file's, a file that cannot be written.
-int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why = nullptr);
+// their symbols when `floors` (the editor gives its " display Floor "). Returns 0 with
+// the reason: a file name that is the level file's, a file that cannot be written.
+int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, bool floors,
+                    Failure* why = nullptr);
 
 // Reads Tiled map `name` from export_path (1) or work_path (0) and puts its planes into
 // the current level as one undo step; the level becomes modified and used. With

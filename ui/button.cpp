@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "ui/text_buffer.h"
@@ -82,14 +83,14 @@ int Button::check(const InputState& in) {
 int Button::wait_release(InputState& in) {
     int result = 0;
     if (press == 1) {
-        for (;;) {
-            in.poll();
+        run_modal(in, [&](InputState& in) {
             if (in.kind() & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP | gfx::EV_MIDDLE_UP)) {
                 result = contains(in);
-                break;
+                return ModalStep::Done;
             }
-            if (in.close_requested()) break;  // as a release away from the button
-        }
+            // A close request is as a release away from the button.
+            return in.close_requested() ? ModalStep::Done : ModalStep::Continue;
+        });
     } else if (press == 2) {
         result = 1;
     }

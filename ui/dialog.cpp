@@ -8,6 +8,7 @@
 
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/colour.h"
 #include "gfx/event.h"
@@ -289,8 +290,7 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
     list_names();
 
     int result = 0;
-    for (;;) {
-        in.poll();
+    run_modal(in, [&](InputState& in) {
         int pending = 0;
         if (in.kind() & gfx::EV_KEY) in.key(&pending);
         if (names && pending) {
@@ -298,7 +298,7 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
             std::string taken;
             if (up || down) {
                 move_name_choice(*names, up ? -1 : 1);
-                continue;
+                return ModalStep::Continue;
             }
             if (pending == gfx::KEY_TAB) taken = complete_name(*names, text);
             else if (pending == KEY_ENTER && names->chosen >= 0) taken = names->names[names->chosen];
@@ -316,19 +316,19 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
                 // A file chosen is the answer; a folder is gone into, listing its files.
                 if (pending == KEY_ENTER && !folder) {
                     result = ANSWER_OK;
-                    break;
+                    return ModalStep::Done;
                 }
                 list_names();
-                continue;
+                return ModalStep::Continue;
             }
-            if (pending == gfx::KEY_TAB) continue;
+            if (pending == gfx::KEY_TAB) return ModalStep::Continue;
         }
         if (any_button_hit(in)) {
             result = button_result(in);
-            if (result > 0) break;
-            continue;
+            if (result > 0) return ModalStep::Done;
+            return ModalStep::Continue;
         }
-        if (!pending) continue;
+        if (!pending) return ModalStep::Continue;
         input_text_options.fg = table_colour(1);
         input_text_options.bg = table_colour(0);
         const int key = pending;
@@ -375,7 +375,8 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
         field->draw_frame();
         draw_input(cursor);
         if (changed) list_names();
-    }
+        return ModalStep::Continue;
+    });
     if (names) hide_name_list(*names);
     if (result == ANSWER_CANCEL) {
         text = kept;

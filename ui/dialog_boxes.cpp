@@ -6,6 +6,7 @@
 
 #include "shell/screen_globals.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "ui/dialog.h"
 #include "ui/text_edit.h"
 
@@ -19,10 +20,10 @@ int run_box(const char* title, const char* text, int kind, const char* detail = 
     Dialog dialog(DIALOG_TEXT, DIALOG_INTERIOR, DIALOG_BACK, title, text, kind, 0, screen_context, detail);
     dialog.show();
     int r = 0;
-    while (r <= 0) {
-        input->poll();
-        if (dialog.any_button_hit(*input)) r = dialog.button_result(*input);
-    }
+    run_modal(*input, [&](InputState& in) {
+        if (dialog.any_button_hit(in)) r = dialog.button_result(in);
+        return r > 0 ? ModalStep::Done : ModalStep::Continue;
+    });
     return r;
 }
 

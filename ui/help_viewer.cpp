@@ -4,6 +4,7 @@
 
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
@@ -179,7 +180,6 @@ void HelpViewer::draw_page(int skip, int left) {
 }
 
 int HelpViewer::hit(InputState& in) {
-    in.poll();
     const int key = event_key(in);
     if (key && key_action(key) != HELP_NONE) {
         last_hit = 2;
@@ -208,19 +208,25 @@ void HelpViewer::run(InputState& in) {
     show();
     int top = 0, left = 0, delta = 0;
     bool redraw = true;
-    for (;;) {
+    // The page as the last action left it, before the next event is taken.
+    const auto draw = [&] {
         gfx::set_context(text_context);
-        if (redraw) {
-            if (delta > 0) {
-                draw_page(delta, left);
-            } else {
-                cursor = text;
-                draw_page(top, left);
-            }
-            delta = 0;
-            redraw = false;
+        if (!redraw) return;
+        if (delta > 0) {
+            draw_page(delta, left);
+        } else {
+            cursor = text;
+            draw_page(top, left);
         }
-        if (!hit(in)) continue;
+        delta = 0;
+        redraw = false;
+    };
+    draw();
+    run_modal(in, [&](InputState& in) {
+        if (!hit(in)) {
+            draw();
+            return ModalStep::Continue;
+        }
         const int v = visible_lines;
         redraw = true;
         // Moves up below the first line stop at the top.
@@ -236,7 +242,7 @@ void HelpViewer::run(InputState& in) {
         switch (action(in)) {
             case HELP_LINE_UP: up(1); break;
             case HELP_LINE_DOWN: down(1); break;
-            case HELP_CLOSE: return;
+            case HELP_CLOSE: return ModalStep::Done;
             case HELP_PAGE_UP: up(v - 1); break;
             case HELP_PAGE_DOWN: down(v - 1); break;
             case HELP_HALF_UP: up(v / 2 - 1); break;
@@ -247,5 +253,7 @@ void HelpViewer::run(InputState& in) {
             case HELP_RIGHT_10: left += 10; break;
             default: redraw = false; break;
         }
-    }
+        draw();
+        return ModalStep::Continue;
+    });
 }

@@ -50,7 +50,7 @@ public:
     void run(InputState& in);
     void show();
     void draw_page(int skip, int left);
-    // Polls; non-zero when the event concerns the viewer.
+    // Non-zero when the event just polled concerns the viewer.
     int hit(InputState& in);
     // The HelpAction of the event hit() took.
     int action(InputState& in);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
@@ -225,34 +226,30 @@ int PullDownMenu::run(InputState& in) {
     const auto close_requested = [&] {
         return in.command() == COMMAND_EXIT && command_before != COMMAND_EXIT;
     };
-    while (!done) {
-        in.poll();
+    run_modal(in, [&](InputState& in) {
         if (close_requested()) {
             result = COMMAND_EXIT;
-            break;
+            return ModalStep::Done;
         }
         const int kind = in.kind();
         if (kind & BUTTON_DOWN_BITS) {
-            if (!contains(in)) {
-                done = true;
-                break;
-            }
+            if (!contains(in)) return ModalStep::Done;
             int mx = 0, my = 0;
             in.position(&mx, &my);
             const int row = count - (screen_y2 - my) / item_height - 1;
             clear_highlight();
             // A press on the top pixel row gives row -1: nothing is highlighted.
             if (row >= 0 && row < count) set_highlight(row);
-            for (;;) {
-                in.poll();
+            // Held until it is let go.
+            run_modal(in, [&](InputState& in) {
                 if (close_requested()) {
                     result = COMMAND_EXIT;
                     done = true;
-                    break;
+                    return ModalStep::Done;
                 }
-                if (in.kind() & BUTTON_UP_BITS) break;
-            }
-            if (done) break;
+                return (in.kind() & BUTTON_UP_BITS) ? ModalStep::Done : ModalStep::Continue;
+            });
+            if (done) return ModalStep::Done;
             if (contains(in) && highlight != MENU_NO_HIGHLIGHT && items[highlight].enabled) {
                 result = items[highlight].command;
                 done = true;
@@ -287,7 +284,8 @@ int PullDownMenu::run(InputState& in) {
             }
             if (!done && !moved) refusal_sound();
         }
-    }
+        return done ? ModalStep::Done : ModalStep::Continue;
+    });
     close();
     if (highlight != MENU_NO_HIGHLIGHT) {
         if (highlight >= 0 && highlight < count) items[highlight].highlighted = 0;

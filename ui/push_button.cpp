@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 #include "gfx/system.h"
@@ -75,7 +76,8 @@ int PushButton::click(InputState& in) {
     int inside = 1;
     int result = 0;
     if (press == 1) {
-        for (;;) {
+        // Drawn pressed while the pointer is over it, raised while it is away.
+        const auto follow = [&] {
             const int over = button->contains(in);
             if (!over && inside) {
                 draw(1);
@@ -84,13 +86,17 @@ int PushButton::click(InputState& in) {
                 draw(2);
                 inside = 1;
             }
-            in.poll();
+        };
+        follow();
+        run_modal(in, [&](InputState& in) {
             if (in.kind() & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP | gfx::EV_MIDDLE_UP)) {
                 result = button->contains(in);
-                break;
+                return ModalStep::Done;
             }
-            if (in.close_requested()) break;  // as a release away from the button
-        }
+            if (in.close_requested()) return ModalStep::Done;  // as a release away from the button
+            follow();
+            return ModalStep::Continue;
+        });
     } else {
         gfx::wait_ms(100);
     }

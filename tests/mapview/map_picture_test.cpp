@@ -145,6 +145,8 @@ TEST_F(MapPicture, RefusesSizesOutsideTheZoomAndKeepsTheViewLinks) {
     EXPECT_EQ(calls, 0);
 
     set_grid(*lf, 1);
+    int map_check = 2, objects_check = 2, info_check = 1, floor_check = 1;
+    set_view_links(*lf, &map_check, &objects_check, &info_check, &floor_check);
     MapPictureOptions o;
     o.cell_size = 200;
     o.grid = false;
@@ -158,10 +160,12 @@ TEST_F(MapPicture, RefusesSizesOutsideTheZoomAndKeepsTheViewLinks) {
                                }),
               0);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(lf->show_map, &show_map);
-    EXPECT_EQ(lf->show_objects, &show_objects);
-    EXPECT_EQ(lf->show_info, &show_info);
-    EXPECT_EQ(lf->show_floor, &show_floor);
+    // The picture's options are its own: the view links and their checks stay as they were.
+    EXPECT_EQ(lf->show_map, &map_check);
+    EXPECT_EQ(lf->show_objects, &objects_check);
+    EXPECT_EQ(lf->show_info, &info_check);
+    EXPECT_EQ(lf->show_floor, &floor_check);
+    EXPECT_EQ(map_check + objects_check + info_check + floor_check, 6);
     EXPECT_EQ(lf->grid, 1u);
 }
 

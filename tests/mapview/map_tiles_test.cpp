@@ -335,7 +335,8 @@ TEST_F(MapTiles, RedrawsFromTheMapPictureMatchDirectDrawing) {
                 // the view's grid colour).
                 gfx::set_context(map_view.context);
                 set_grid(*lf, map_view.grid_on == 2 ? 1 : 0);
-                ASSERT_EQ(draw_map_from_picture(*lf, o[0], o[1], size, lf->grid ? 12 : -1), 1);
+                ASSERT_EQ(draw_map_from_picture(*lf, map_view.options, o[0], o[1], size, lf->grid ? 12 : -1),
+                          1);
                 gfx::set_context(nullptr);
                 ASSERT_EQ(compare(size, o[0], o[1]), "");
             }

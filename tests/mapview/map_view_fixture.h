@@ -55,6 +55,22 @@ inline gfx::Font make_test_font() {
     return f;
 }
 
+// One of the map view's options as the tests set it, in the menus' check states (1 off,
+// 2 on): `show_floor = 2` turns the view's floors on.
+class ShownCheck {
+public:
+    explicit ShownCheck(bool& option) : option_(option) {}
+    ShownCheck& operator=(int check) {
+        option_ = check == 2;
+        return *this;
+    }
+    ShownCheck& operator=(const ShownCheck& other) { return *this = int(other); }
+    operator int() const { return option_ ? 2 : 1; }
+
+private:
+    bool& option_;
+};
+
 class MapViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +102,6 @@ protected:
         ASSERT_TRUE(lf);
         lf->loaded = 1;
         lf->current_level = 0;
-        set_view_links(*lf, &show_map, &show_objects, &show_info, &show_floor);
 
         map_view = MapView{};
         map_view.view_left = VIEW_LEFT;
@@ -95,6 +110,8 @@ protected:
         map_view.view_bottom = VIEW_BOTTOM;
         map_view.context = gfx::create_subcontext(VIEW_LEFT, VIEW_TOP, VIEW_RIGHT, VIEW_BOTTOM, nullptr);
         map_view.grid_on = 1;
+        show_map = show_objects = 2;
+        show_info = show_floor = 1;
     }
     void TearDown() override {
         gfx::destroy_context(map_view.context);
@@ -126,7 +143,9 @@ protected:
     }
 
     LevelFile* lf = nullptr;  // the open file, level_file
-    int show_map = 2, show_objects = 2, show_info = 1, show_floor = 1;
+    // What the view draws: its options, set as check states.
+    ShownCheck show_map{map_view.options.walls}, show_objects{map_view.options.objects};
+    ShownCheck show_info{map_view.options.info}, show_floor{map_view.options.floors};
 };
 
 // The same over the demo data set's definitions, with its draw font for the marks.

@@ -1,4 +1,5 @@
-// The input state, the cursor catalogue, fatal errors and the debug log.
+// The input state, the modal pieces' input loop, the cursor catalogue, fatal errors and
+// the debug log.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include "shell/cursors.h"
 #include "shell/fatal_error.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "temp_dir.h"
@@ -37,6 +39,42 @@ TEST(InputState, EmptyPollGivesKindZeroAndKeepsTheCommand) {
     gfx::request_quit();
     in.poll();
     EXPECT_EQ(in.command(), COMMAND_EXIT) << "a close request arrives as the exit command";
+}
+
+TEST(ModalLoop, HandsEveryPollToThePieceUntilItIsDone) {
+    ASSERT_EQ(gfx::set_mode(gfx::MODE_GRAPHICS, 640, 480, 256), 1);
+    InputState in;
+    for (int k : {'a', 'b', 'c'}) {
+        gfx::Event key;
+        key.flags = gfx::EV_KEY;
+        key.key = k;
+        gfx::push_event(key);
+    }
+    // The piece is done at 'b': 'c' stays queued for whoever polls next.
+    std::vector<int> seen;
+    run_modal(in, [&](InputState& in) {
+        int k = 0;
+        in.key(&k);
+        seen.push_back(k);
+        return k == 'b' ? ModalStep::Done : ModalStep::Continue;
+    });
+    EXPECT_EQ(seen, (std::vector<int>{'a', 'b'}));
+    // Empty polls reach the piece too, and a close request is an event like the others.
+    seen.clear();
+    int empty = 0;
+    run_modal(in, [&](InputState& in) {
+        if (in.kind() == gfx::EV_KEY) {
+            int k = 0;
+            in.key(&k);
+            seen.push_back(k);
+        } else if (!in.close_requested() && ++empty == 2) {
+            gfx::request_quit();
+        }
+        return in.close_requested() ? ModalStep::Done : ModalStep::Continue;
+    });
+    EXPECT_EQ(seen, (std::vector<int>{'c'}));
+    EXPECT_EQ(empty, 2);
+    EXPECT_EQ(in.command(), COMMAND_EXIT);
 }
 
 TEST(Cursors, SameNumberIsNotReinstalledButOneAfterFourIs) {
@@ -67,7 +105,7 @@ TEST(Cursors, EveryShapeHasItsHotSpotOnAPixel) {
     const struct {
         int n, x, y;
     } hot[] = {{1, 1, 1}, {2, 6, 7},  {3, 2, 14}, {4, 1, 1},  {5, 13, 13}, {6, 5, 4},
-               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7}, {12, 3, 3}};
+               {7, 5, 4}, {8, 8, 11}, {9, 7, 7},  {10, 7, 7}, {11, 7, 7},  {12, 3, 3}};
     for (const auto& h : hot) {
         int x = -1, y = -1;
         ASSERT_TRUE(cursor_hot_spot(h.n, &x, &y));

@@ -1,4 +1,4 @@
-#include "mapview/value_field_panel.h"
+#include "ui/value_field_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
 
@@ -185,15 +186,14 @@ int ValueFieldPanel::check_click(const InputState& in) {
 void ValueFieldPanel::handle_click(InputState& in) {
     bool counts = pending == 2;
     if (pending == 1) {
-        for (;;) {
-            in.poll();
+        run_modal(in, [&](InputState& in) {
             if (in.kind() & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP | gfx::EV_MIDDLE_UP)) {
                 counts = contains(in) == 1;
-                break;
+                return ModalStep::Done;
             }
             // A window close while the button is held goes on to the main loop.
-            if (in.command() == COMMAND_EXIT) break;
-        }
+            return in.command() == COMMAND_EXIT ? ModalStep::Done : ModalStep::Continue;
+        });
     }
     if (counts) {
         hex = hex == 1 ? 0 : 1;

@@ -183,7 +183,7 @@ struct Reader {
         next_word(line, &at);  // "level"
         const std::string_view number = next_word(line, &at);
         if (!read_level_number(number, n) || *n >= LEVEL_COUNT)
-            return refuse("the level number \"" + std::string(number) + "\" is not one of 0 to 99");
+            return refuse("the level number " + in_quotes(number.substr(0, 16)) + " is not one of 0 to 99");
         if (*n <= previous)
             return refuse("level " + std::to_string(*n) + " follows level " + std::to_string(previous) +
                           ": the levels must be in ascending order, each once");
@@ -197,7 +197,8 @@ struct Reader {
             if (key.empty()) return 1;
             const std::string_view word = next_word(line, &at);
             int which = key == "tag" ? 0 : key == "crc" ? 1 : key == "specials" ? 2 : key == "used" ? 3 : -1;
-            if (which < 0) return refuse(in_quotes(key) + " is none of tag, crc, specials and used");
+            if (which < 0)
+                return refuse(in_quotes(key.substr(0, 16)) + " is none of tag, crc, specials and used");
             if (seen[which]) return refuse(std::string(key) + " is given twice");
             seen[which] = true;
             uint32_t v = 0;

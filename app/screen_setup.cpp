@@ -143,6 +143,11 @@ int init_screen(int chosen) {
     draw_text_options.y_align = gfx::ALIGN_CENTER;
     draw_text_options.char_type = 0;
 
-    read_definitions("kvr");
+    read_start_definitions();
     return 1;
+}
+
+void read_start_definitions() {
+    const DefinitionsRead read = read_definitions("kvr");
+    if (!read.ok) fatal_error(FATAL_INTERNAL, read.line, read.unit, read.text);
 }

@@ -20,9 +20,8 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
-#include "leveltext/level_text_file.h"
 #include "mapview/map_view.h"
-#include "tiled/tmx_level.h"
+#include "exchange/level_formats.h"
 #include "editor/display_options.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
@@ -55,13 +54,13 @@ void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) 
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
 }
 
-// The export and import prompts: the current level's default name first, the
-// single-level files and Tiled maps of the export directory listed. 1 with *name set.
+// The export and import prompts: the current level's default name first, the files of
+// every exchange format in the export directory listed. 1 with *name set.
 int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* name) {
     char first[FILE_NAME_LENGTH + 1];
     single_level_name(lf, first);
     *name = first;
-    const FileChoices files{export_path, {".lvl", ".tmx", ".txt"}, {}, false};
+    const FileChoices files{export_path, format_extensions(), {}, false};
     return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
@@ -187,29 +186,27 @@ void export_command() {
     LevelFile* lf = open_file();
     std::string name;
     if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
-    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it; one ending in
-    // ".txt" the level's text form.
+    // The name's extension chooses the format (a Tiled map has its tileset beside it);
+    // floors are drawn with their symbols while " display Floor " is on.
+    const LevelFormat& format = format_for_name(name);
+    FormatOptions options;
+    options.floors = display_options().floors;
     Failure why;
-    if (!(is_tmx_name(name)          ? write_level_tmx(*lf, name, 1, display_options().floors, &why)
-          : is_level_text_name(name) ? write_level_text(*lf, name, 1, &why)
-                                     : write_level_file(*lf, name, 1, &why)))
-        report_error("Error Exporting %s", name.c_str(), why.what.c_str());
+    if (!format.write(*lf, name, 1, options, &why))
+        report_error(format.export_failure, name.c_str(), why.what.c_str());
 }
 
 void import_command() {
     LevelFile* lf = open_file();
     std::string name;
     if (!lf || !ask_single_level_name(*lf, "Import File Name", &name)) return;
-    // read_level_file reads and checks the whole file before it replaces the planes, and
-    // makes the import one undo step; a failed import leaves the history as it was. So does
-    // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
-    // and says why it refuses a map; and read_level_text for a level's text form, which
-    // gives the line and the reason of damaged text.
+    // Every format reads and checks the whole file before it replaces the planes, and
+    // makes the import one undo step; a failed import leaves the history as it was. The
+    // planes come alone: the level keeps its name.
+    const LevelFormat& format = format_for_name(name);
     Failure why;
-    if (!(is_tmx_name(name)          ? read_level_tmx(*lf, name, 1, 0, &why)
-          : is_level_text_name(name) ? read_level_text(*lf, name, 1, &why)
-                                     : read_level_file(*lf, name, 1, &why))) {
-        report_error("Error Importing %s", name.c_str(), why.what.c_str());
+    if (!format.read(*lf, name, 1, FormatOptions{}, &why)) {
+        report_error(format.import_failure, name.c_str(), why.what.c_str());
         return;
     }
     lf->directory[lf->current_level].used = 1;

@@ -22,8 +22,6 @@ int keep_region(const Region& r) {
     return 0;
 }
 
-void forget_region() { held = Region{}; }
-
 int region_to_paste(Region* out) {
     std::string text;
     if (gfx::clipboard_text(&text)) {

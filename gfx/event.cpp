@@ -190,11 +190,6 @@ void mouse_warp(int x, int y) {
     display().warp(x, y);
 }
 
-void mouse_position(int* x, int* y) {
-    *x = kit().mouse_x;
-    *y = kit().mouse_y;
-}
-
 Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
                      int colour_count) {
     if (!pixels || w <= 0 || h <= 0 || w > 16 || h > 16 || pitch < w || colour_count < 0 || colour_count > 16)
@@ -235,7 +230,6 @@ void set_cursor(const Cursor* c) {
     display().cursor_changed();
 }
 
-const Cursor* active_cursor() { return &kit().cursor; }
 
 void set_cursor_mode(int mode, int x, int y, int colour, int x2, int y2) {
     KitState& k = kit();
@@ -259,6 +253,5 @@ void show_cursor() {
     ++kit().cursor_serial;
 }
 
-bool cursor_visible() { return kit().mouse_on && kit().hide_count == 0; }
 
 }  // namespace gfx

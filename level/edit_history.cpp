@@ -88,8 +88,6 @@ int redo_step(EditHistory& h, MapPlane* planes) {
 }
 
 int can_undo(const EditHistory& h) { return h.done > 0 ? 1 : 0; }
-int can_redo(const EditHistory& h) { return h.done < h.step_end.size() ? 1 : 0; }
-std::size_t step_count(const EditHistory& h) { return h.step_end.size(); }
 
 void clear_history(EditHistory& h) {
     const std::size_t limit = h.change_limit;

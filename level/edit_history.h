@@ -43,8 +43,6 @@ int undo_step(EditHistory& h, MapPlane* planes);
 int redo_step(EditHistory& h, MapPlane* planes);
 
 int can_undo(const EditHistory& h);
-int can_redo(const EditHistory& h);
-std::size_t step_count(const EditHistory& h);  // done and undone
 
 // Forgets every step.
 void clear_history(EditHistory& h);

@@ -5,7 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "level/code_kinds.h"
+#include "defs/definitions.h"
+
 
 namespace {
 
@@ -68,8 +69,8 @@ void exchange_level(LevelFile& lf) {
 }
 
 int clear_level_wall_code() {
-    for (int code = 0; code < 512; ++code)
-        if (wall_code_kind(code) == 2) return code;
+    for (int code = 0; code < MAP_DEFINITION_COUNT; ++code)
+        if (find_definition(DEF_PLANE_MAP, code)->kind == MAPWALL) return code;
     // No wall defined: the empty code, rather than one outside the tables.
     return 0;
 }

@@ -1,7 +1,6 @@
 // Directory settings: prefixes joined directly to file names ("./" or ending in "/").
 #pragma once
 #include <string>
-#include <string_view>
 
 extern std::string game_path;    // the level file
 extern std::string export_path;  // exported and imported single-level files
@@ -10,6 +9,3 @@ extern std::string work_path;    // swap files
 // Where the level file `name` is: a name with a directory part ("./mine.rtl",
 // "/home/me/mine.rtl") as given, a bare name in game_path.
 std::string level_path(const std::string& name);
-
-// 1 when `name` ends in `extension` (".tmx"), in any case.
-int has_extension(std::string_view name, std::string_view extension);

@@ -330,3 +330,14 @@ int parse_level_text(std::string_view text, LevelSet& out, TextRefusal* refusal)
 }
 
 std::string refusal_text(const TextRefusal& r) { return "line " + std::to_string(r.line) + ": " + r.reason; }
+
+int text_level_for(const LevelSet& text, int n) {
+    if (n >= 0 && n < LEVEL_COUNT && level_used(text, n)) return n;
+    int only = -1;
+    for (int k = 0; k < LEVEL_COUNT; ++k)
+        if (level_used(text, k)) {
+            if (only >= 0) return -1;
+            only = k;
+        }
+    return only;
+}

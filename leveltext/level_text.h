@@ -47,5 +47,9 @@ struct TextRefusal {
 // Returns 1; or 0 with the line and the reason in *refusal, `out` then unspecified.
 int parse_level_text(std::string_view text, LevelSet& out, TextRefusal* refusal = nullptr);
 
+// The level of `text` that goes into slot n: n itself, else the only level of a text of
+// one level; -1 when there is neither.
+int text_level_for(const LevelSet& text, int n);
+
 // "line N: reason".
 std::string refusal_text(const TextRefusal& r);

@@ -285,6 +285,33 @@ TEST(LevelsTool, HelpGoesToStandardOutputWithStatusZero) {
     }
 }
 
+// The commands of the exchange formats come from their list, after the tool's own and
+// before its help line; their help lines come after the general ones.
+TEST(LevelsTool, HelpNamesTheExchangeFormatsCommandsBeforeItsOwnHelpLine) {
+    Workspace ws;
+    const std::string out = run_tool(ws, {"--help"}).out;
+    const std::size_t own = out.find(
+        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+        "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+        "       plandex-levels import-tmx FILE LEVEL IN.tmx\n");
+    const std::size_t help = out.find("       plandex-levels --help\n");
+    ASSERT_NE(own, std::string::npos) << out;
+    ASSERT_NE(help, std::string::npos) << out;
+    EXPECT_LT(own, help);
+    const std::size_t general = out.find("  else from the installed data set.\n");
+    const std::size_t tmx = out.find(
+        "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
+        "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+        "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
+        "  FILE saved with its old content as its .bak.\n");
+    ASSERT_NE(general, std::string::npos) << out;
+    ASSERT_NE(tmx, std::string::npos) << out;
+    EXPECT_LT(general, tmx);
+    EXPECT_EQ(out.find("export-lvl"), std::string::npos) << "the single-level file has no command";
+    for (const char* unknown : {"export-lvl", "import-", "export-TMX"})
+        EXPECT_EQ(run_tool(ws, {unknown, "velkrin.rtl", "0", "x"}).status, 2) << unknown;
+}
+
 TEST(LevelsTool, FromAnEmptyFolderTheFilesBesideTheLevelFileAreRead) {
     Workspace ws;
     const std::string empty = ws.path("elsewhere");

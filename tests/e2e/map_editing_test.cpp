@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "harness.h"
@@ -211,7 +212,7 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
                                shot("undo.pgm") + save_as("undo.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "all was saved before the quit";
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << "all was saved before the quit";
     EXPECT_NE(r.err.find("File paint.rtl Saved"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File undo.rtl Saved"), std::string::npos) << r.err;
 
@@ -263,7 +264,7 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
         "close\nkey 305\nkey 13\n";
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    const size_t asked = r.err.find("Save Changes?"), quit_asked = r.err.find("Do you really want to Quit?");
+    const size_t asked = r.err.find(TEXT_SAVE_CHANGES), quit_asked = r.err.find(TEXT_REALLY_QUIT);
     ASSERT_NE(asked, std::string::npos) << r.err;
     EXPECT_NE(quit_asked, std::string::npos) << r.err;
     EXPECT_LT(asked, quit_asked) << "the save question comes first";
@@ -376,16 +377,16 @@ TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
     // The dialogs in their order: each failed save ends its command, and only the last
     // close, answered No, reaches the quit question.
     const std::vector<std::string> order = {
-        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
-        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
-        "Save Changes?", "Do you really want to Quit?"};
+        TEXT_SAVE_CHANGES, TEXT_SAVE_AS_NAME, TEXT_ERROR_SAVING " velkrin1.rtl",
+        TEXT_SAVE_CHANGES, TEXT_SAVE_AS_NAME, TEXT_ERROR_SAVING " velkrin1.rtl",
+        TEXT_SAVE_CHANGES, TEXT_REALLY_QUIT};
     size_t at = 0;
     for (const std::string& text : order) {
         const size_t found = r.err.find(text, at);
         ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after offset " << at << " in\n" << r.err;
         at = found + text.size();
     }
-    EXPECT_EQ(r.err.find("Do you really want to Quit?"), r.err.rfind("Do you really want to Quit?"));
+    EXPECT_EQ(r.err.find(TEXT_REALLY_QUIT), r.err.rfind(TEXT_REALLY_QUIT));
     // Still open, the cell still painted, after both.
     const Image before = ws_.shot("before.pgm");
     expect_cells(changed_cells(before, ws_.shot("after_quit.pgm")), {c}, "after the close of the window");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/colour.h"
@@ -354,10 +355,9 @@ TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     // The error box names the file.
     const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws, "pc6x8.fnt");
     ASSERT_TRUE(font);
-    const std::string message = "Error Opening nosuch.rtl";
-    const e2e::Box b = e2e::dialog_box("**** ERROR ****", message, false, 640, 480, 6, 8);
-    EXPECT_TRUE(
-        e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, "**** ERROR ****", C(0), C(17)));
+    const std::string message = TEXT_ERROR_OPENING " nosuch.rtl";
+    const e2e::Box b = e2e::dialog_box(TITLE_ERROR, message, false, 640, 480, 6, 8);
+    EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, TITLE_ERROR, C(0), C(17)));
     EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 3 * 8 + 3, message, C(0), C(17)));
     const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
     int differ = 0, drawn = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "editor/main_screen.h"
@@ -145,7 +146,7 @@ TEST_F(Regions, PasteAfterClosingAndOpeningAnotherFilePastTheEdges) {
                                select_tool + paste_at({100, 110}) + save_as("b.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("Error Opening"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(TEXT_ERROR_OPENING), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File b.rtl Saved"), std::string::npos) << r.err;
     // 40 x 30 cells at (100, 110): 28 x 18 of them land on the map.
     EXPECT_EQ(
@@ -268,7 +269,7 @@ TEST_F(Regions, ATurnThatDoesNotFitIsRefused) {
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("The Turned Region Does Not Fit on the Map"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing changed";
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << "nothing changed";
 }
 
 // Text on the desktop clipboard: the region form is pasted; other text is named, and a
@@ -387,7 +388,7 @@ TEST_F(Regions, TheRecoveryKeepsAFill) {
     ASSERT_TRUE(ws_.exists("level000.sav")) << "written when the editor was idle";
     r = run(start_keys('1') + "key 13\n" + save_as("r.rtl") + quit);  // Yes, recover
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
     Planes want = level0_;
     for (int row = 20; row <= 24; ++row)
         for (int column = 20; column <= 27; ++column) cell(want, 0, column, row) = left_;

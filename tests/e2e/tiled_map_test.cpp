@@ -22,6 +22,7 @@
 #define HAVE_JSON 0
 #endif
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -520,11 +521,12 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     script.text += "close\nkey 13\n";
     const e2e::Run r = ws_.run(script.text, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Importing bad.tmx | bad.tmx: reading the map: it is "
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_IMPORTING
+                         " bad.tmx | bad.tmx: reading the map: it is "
                          "an infinite map\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("dialog **** Message **** | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
 
     // The editor's map is the tool's, and Tiled reads it.
     const std::string editors = read_file(ws_.path("level000.tmx"));

@@ -30,6 +30,7 @@
 #include "ui/push_button.h"
 #include "editor/editor_fixture.h"
 #include "temp_dir.h"
+#include "history_steps.h"
 
 namespace {
 

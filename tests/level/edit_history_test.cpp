@@ -12,6 +12,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level_fixture.h"
+#include "history_steps.h"
 
 // Allocations of this program can be made to fail: the n-th one from when
 // fail_allocation_in is set (0 = none).

@@ -94,7 +94,6 @@ protected:
         info_definitions[HEIGHT] = entry(DEF_PLANE_INFO, 1, HEIGHT_COLOUR, LHVHEIGHT);
         std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description,
                       "Height");
-        install_definition_kinds();
 
         // The map view draws the open file: the fixture's image is it.
         level_file = new_level_file("test.rtl");
@@ -158,7 +157,6 @@ protected:
         ASSERT_TRUE(read_definition_file((dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
         ASSERT_TRUE(read_definition_file((dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
         ASSERT_TRUE(read_definition_file((dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
-        install_definition_kinds();
         font.reset(gfx::load_font(dir + "draw.fnt"));
         ASSERT_TRUE(font);
         saved_options = draw_text_options;

@@ -21,6 +21,7 @@
 #include "tiled/tmx_import.h"
 #include "tiled/tmx_layer_data.h"
 #include "tiled/tmx_level.h"
+#include "history_steps.h"
 
 namespace {
 
@@ -398,8 +399,6 @@ TEST(TmxExport, NamesOfTheTilesetAndPicture) {
         EXPECT_EQ(tmx_tileset_path(c.map), c.tileset);
         EXPECT_EQ(tmx_picture_path(c.map), c.picture);
     }
-    for (const char* yes : {"a.tmx", "LEVEL000.TMX", ".tmx"}) EXPECT_EQ(is_tmx_name(yes), 1) << yes;
-    for (const char* no : {"a.lvl", "tmx", "a.tmx.lvl", ""}) EXPECT_EQ(is_tmx_name(no), 0) << no;
 }
 
 class TmxLevelTest : public TempDirTest {};

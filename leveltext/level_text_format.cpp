@@ -1,4 +1,4 @@
-#include "leveltext/level_text_file.h"
+#include "leveltext/level_text_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,23 +9,16 @@
 
 #include "io/file_io.h"
 #include "level/level_edit.h"
+#include "level/level_file.h"
 #include "level/paths.h"
+#include "leveltext/level_set.h"
 #include "leveltext/level_text.h"
 
-int is_level_text_name(std::string_view name) { return has_extension(name, ".txt"); }
+namespace {
 
-int text_level_for(const LevelSet& text, int n) {
-    if (n >= 0 && n < LEVEL_COUNT && level_used(text, n)) return n;
-    int only = -1;
-    for (int k = 0; k < LEVEL_COUNT; ++k)
-        if (level_used(text, k)) {
-            if (only >= 0) return -1;
-            only = k;
-        }
-    return only;
-}
-
-int write_level_text(const LevelFile& lf, std::string_view name, int to_export_dir, Failure* why) {
+// The current level, its name and header fields, as the text of that one level.
+int write_level_text(LevelFile& lf, std::string_view name, int to_export_dir, const FormatOptions&,
+                     Failure* why) {
     if (name.empty()) return failed(why, "", "writing the level as text", "no file name was given");
     const int n = int(lf.current_level);
     if (n < 0 || n >= LEVEL_COUNT)
@@ -38,13 +31,15 @@ int write_level_text(const LevelFile& lf, std::string_view name, int to_export_d
     if (!planes) return failed(why, path, "writing the level as text", ENOMEM);
     std::copy_n(lf.file_header, FILE_HEADER_SIZE, set->file_header);
     set->levels[n].header = lf.directory[n];
-    set->levels[n].header.used = lf.directory[n].used ? lf.directory[n].used : 1;
+    if (!set->levels[n].header.used) set->levels[n].header.used = 1;
     std::copy_n(lf.planes, PLANE_COUNT, planes);
     const std::string text = level_text(*set, n);
     return replace_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
 }
 
-int read_level_text(LevelFile& lf, std::string_view name, int from_export_dir, Failure* why) {
+// The planes of the text's level numbered as the current one, or of its one level.
+int read_level_text(LevelFile& lf, std::string_view name, int from_export_dir, const FormatOptions&,
+                    Failure* why) {
     const int n = int(lf.current_level);
     if (n < 0 || n >= LEVEL_COUNT) return failed(why, name, "reading a level's text", "no level is current");
     const std::string path = (from_export_dir ? export_path : work_path) + std::string(name);
@@ -63,3 +58,14 @@ int read_level_text(LevelFile& lf, std::string_view name, int from_export_dir, F
     put_level(lf, text->levels[from].planes->planes);
     return 1;
 }
+
+std::vector<std::string> level_text_files(const std::string& path) { return {path}; }
+
+}  // namespace
+
+// plandex-levels' export-text and import-text take a whole file, not one level, so the
+// format offers no commands of the tool's own pattern.
+const LevelFormat level_text_format = {
+    "level text",         ".txt", write_level_text, read_level_text, level_text_files, "Error Exporting %s",
+    "Error Importing %s", {},
+};

@@ -33,13 +33,8 @@ Region moved(const Region& r, int width, int height, To to) {
 
 // A side of 1..128 in decimal, nothing else.
 bool read_side(std::string_view word, int* side) {
-    if (word.empty() || word.size() > 3) return false;
     int v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < 1 || v > REGION_MAX_SIDE) return false;
+    if (!read_decimal(word, 3, &v) || v < 1 || v > REGION_MAX_SIDE) return false;
     *side = v;
     return true;
 }

@@ -29,3 +29,14 @@ bool read_hex(std::string_view word, std::size_t digits, uint32_t* value) {
     *value = v;
     return true;
 }
+
+bool read_decimal(std::string_view word, std::size_t digits, int* value) {
+    if (word.empty() || word.size() > digits) return false;
+    int v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}

@@ -17,3 +17,7 @@ int hex_digit(char c);
 // A word of 1 to `digits` hexadecimal digits and nothing else into *value (untouched when
 // the word is not one).
 bool read_hex(std::string_view word, std::size_t digits, uint32_t* value);
+
+// A word of 1 to `digits` decimal digits and nothing else into *value (untouched when the
+// word is not one).
+bool read_decimal(std::string_view word, std::size_t digits, int* value);

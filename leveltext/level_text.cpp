@@ -117,17 +117,6 @@ std::string in_quotes(std::string_view word) {
     return out;
 }
 
-bool read_level_number(std::string_view word, int* n) {
-    if (word.empty() || word.size() > 2) return false;
-    int v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    *n = v;
-    return true;
-}
-
 struct Reader {
     Lines lines;
     TextRefusal* refusal;
@@ -182,7 +171,7 @@ struct Reader {
         std::size_t at = 0;
         next_word(line, &at);  // "level"
         const std::string_view number = next_word(line, &at);
-        if (!read_level_number(number, n) || *n >= LEVEL_COUNT)
+        if (!read_decimal(number, 2, n) || *n >= LEVEL_COUNT)
             return refuse("the level number " + in_quotes(number.substr(0, 16)) + " is not one of 0 to 99");
         if (*n <= previous)
             return refuse("level " + std::to_string(*n) + " follows level " + std::to_string(previous) +

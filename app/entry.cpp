@@ -14,6 +14,7 @@
 #include "shell/key_binding.h"
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
@@ -172,8 +173,8 @@ int plandex_main(int argc, char** argv) {
 
     {
         Failure why;
-        if (!read_user_settings(&user_settings, &why))
-            std::fprintf(stderr, "plandex.conf is not used: %s\n", why.what.c_str());
+        // Said in a box once the screen is there.
+        read_user_settings(&user_settings, &why);
     }
     const int screen_ok = init_screen(cl.mode);
 
@@ -192,7 +193,10 @@ int plandex_main(int argc, char** argv) {
     select_cursor(6);
 
     // A file that cannot be opened is reported there; the editor runs on without one.
-    if (screen_ok) open_command(cl.level_file.c_str());
+    if (screen_ok) {
+        tell_unread_settings();
+        open_command(cl.level_file.c_str());
+    }
 
     if (!screen_ok) {
         gfx::text_print("**** Error initializing \n");

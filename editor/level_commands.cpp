@@ -9,6 +9,7 @@
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -20,6 +21,7 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view.h"
 #include "exchange/level_formats.h"
 #include "editor/display_options.h"
@@ -82,6 +84,7 @@ int open_command(const char* name) {
     std::string asked = "velkrin.rtl";
     if (!name) {
         // The level files of the game directory, those opened last first.
+        refresh_user_settings();
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
@@ -114,6 +117,7 @@ int open_command(const char* name) {
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
     remember_opened_file(open_file_path());
+    tell_unread_settings();
     offer_recovery();
     return 1;
 }
@@ -162,9 +166,20 @@ int save_command(int ask_name) {
     }
     // The journal before the swap files it names: a run cut off in between must never
     // find a journal whose swap files are gone.
-    recovery_forget();
-    for (const std::string& swap : merged) remove_file(swap);
-    set_menu_enabled(COMMAND_UNDO, 0);
+    Failure forgetting;
+    if (recovery_forget(&forgetting)) {
+        for (const std::string& swap : merged) {
+            Failure removing;
+            if (!remove_file(swap, &removing))
+                report_error("Error Removing %s", shown_name(swap).c_str(), removing.what.c_str());
+        }
+    } else {
+        // The swap files stay with it: the next open finds the journal matching the saved
+        // file and removes both.
+        report_error("Error Removing %s", journal_name(swap_slot).c_str(), forgetting.what.c_str());
+    }
+    // The undo steps stay after a save.
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);

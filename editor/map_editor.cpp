@@ -38,7 +38,8 @@ int stack_column[MAP_SIDE * MAP_SIDE + 1];
 int stack_row[MAP_SIDE * MAP_SIDE + 1];
 int stack_top = 0;
 
-// The pointer is kept inside the map from an edit press until it moves with no button.
+// The pointer is kept inside the map from an edit press until its button is let go (the
+// kit ends that at the release itself; a motion after it must go where it goes).
 bool confined = false;
 // A press (or a stroke) whose button had no code has beeped already.
 bool silent_until_release = false;
@@ -53,7 +54,8 @@ int cell_code(int column, int row, int plane) {
 }
 
 void confine_pointer() {
-    gfx::mouse_set_limits(map_view.view_left, map_view.view_top, map_view.view_right, map_view.view_bottom);
+    gfx::mouse_confine_while_held(map_view.view_left, map_view.view_top, map_view.view_right,
+                                  map_view.view_bottom);
     confined = true;
 }
 

@@ -40,6 +40,13 @@ bool take_quit_request();
 void mouse_init();
 void mouse_uninit();
 void mouse_set_limits(int x1, int y1, int x2, int y2);
+// Keeps the pointer within the rectangle while a button is held: the display puts the
+// limits before back at the event that lets the last button go, so every motion after it
+// is seen where it goes. Nothing when no button is held any more (its release is in the
+// queue already). mouse_set_limits ends it.
+void mouse_confine_while_held(int x1, int y1, int x2, int y2);
+// The displays call it after each change of the held buttons (kit state `buttons`).
+void mouse_buttons_changed();
 void mouse_get_limits(int* x1, int* y1, int* x2, int* y2);
 void mouse_warp(int x, int y);
 

@@ -32,7 +32,8 @@ void level_replaced(LevelFile& lf, const ThreePlanes* before) {
 int step_back_or_forth(LevelFile& lf, bool back) {
     if (!lf.loaded) return 0;
     if (!(back ? undo_step(lf.history, lf.planes) : redo_step(lf.history, lf.planes))) return 0;
-    ++lf.change_count;
+    // A step taken back after a save, or on a level entered again, is a change to keep.
+    mark_modified(lf);
     recount(lf);
     return 1;
 }

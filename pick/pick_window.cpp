@@ -1,5 +1,7 @@
 #include "pick/pick_window.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -594,10 +596,26 @@ void report_pick_failure(const Failure& why) {
     titled_box("**** Message ****", "Error opening file!", why.what.c_str());
 }
 
+// 1 when `name` can be a pick file to write; else 0 with the reason, naming it, before
+// anything is written (a temporary file would otherwise be made and fail at the rename).
+int pick_file_name_usable(const std::string& name, Failure* why) {
+    if (name.empty()) return failed(why, "pick file", "saving", "no file name was given");
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return failed(why, name, "saving the pick file", "it is a folder");
+    if (name.back() == '/') return failed(why, name, "saving the pick file", "it names a folder");
+    return 1;
+}
+
 }  // namespace
 
 void save_pick_file() {
     if (!ask_pick_file_name()) return;
+    Failure refused;
+    if (!pick_file_name_usable(pick_window.pick_file_name, &refused)) {
+        report_pick_failure(refused);
+        return;
+    }
     const std::string text = format_pick_file(pick_window.lists);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     // The old file stays whole until the new one is complete on disk.

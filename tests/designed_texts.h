@@ -28,6 +28,7 @@
 #define TEXT_ERROR_EXPORTING "Error Exporting"
 #define TEXT_ERROR_READING "Error Reading"
 #define TEXT_ERROR_WRITING "Error Writing"
+#define TEXT_ERROR_REMOVING "Error Removing"
 
 // The File menu's last entry.
 #define TEXT_EXIT_ENTRY " eXit "

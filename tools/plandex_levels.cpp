@@ -466,9 +466,18 @@ int load_level(LevelFile& lf, const std::string& file, int n) {
     return 1;
 }
 
+// The palette of the pictures: the fixed colours without palette.def; one in its place
+// that cannot be read would give a picture in wrong colours, so nothing is drawn. 0 with
+// the reason on standard error.
+int read_palette() {
+    Failure why;
+    if (load_palette_checked((data_dir + "palette.def").c_str(), &why)) return 1;
+    std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    return 0;
+}
+
 int render(LevelFile& lf, const RenderArgs& a) {
-    if (!read_definition_files()) return 1;
-    load_palette_from((data_dir + "palette.def").c_str());
+    if (!read_definition_files() || !read_palette()) return 1;
     // Marks are characters of the drawing font from size 5 on; without it only their dots show.
     gfx::set_font_path(data_dir);
     std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
@@ -481,7 +490,12 @@ int render(LevelFile& lf, const RenderArgs& a) {
         status = load_level(lf, a.file, a.level) && write_picture(lf, a.picture, a.out) ? 0 : 1;
     } else {
         struct stat st;
-        if (stat(a.out.c_str(), &st) != 0) {
+        // The folder is made when it is not there (its parent must be).
+        if (stat(a.out.c_str(), &st) != 0 && errno == ENOENT && mkdir(a.out.c_str(), 0777) != 0) {
+            std::fprintf(stderr, "plandex-levels: %s: making the folder: %s\n", a.out.c_str(),
+                         std::strerror(errno));
+            status = 1;
+        } else if (stat(a.out.c_str(), &st) != 0) {
             std::fprintf(stderr, "plandex-levels: %s: %s\n", a.out.c_str(), std::strerror(errno));
             status = 1;
         } else if (!S_ISDIR(st.st_mode)) {
@@ -563,8 +577,7 @@ int export_command(LevelFile& lf, const ExchangeArgs& a) {
         }
     std::unique_ptr<gfx::Font> font;
     if (a.format->tool.draws) {
-        if (!read_definition_files()) return 1;
-        load_palette_from((data_dir + "palette.def").c_str());
+        if (!read_definition_files() || !read_palette()) return 1;
         gfx::set_font_path(data_dir);
         font.reset(gfx::load_font("draw.fnt"));
         if (!font && a.options.cell_size > 4)

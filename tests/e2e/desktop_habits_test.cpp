@@ -87,6 +87,24 @@ TEST(RecentFiles, EachFileOpenedIsRememberedTheLatestFirst) {
     EXPECT_LT(other, velkrin) << conf;
 }
 
+// A plandex.conf over its size bound held the user's play command and recent files: the
+// editor said so on the console alone and wrote the defaults over it at the first open.
+TEST(UnreadSettings, AreNeverWrittenAndOneBoxSaysWhy) {
+    Workspace ws;
+    const std::string text = "play_command=game %f\nrecent_file=/levels/mine.rtl\n" + std::string(70000, '#');
+    write_conf(ws, text);
+    // Ok (Enter) closes the box; a second file opened says nothing more.
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nclose\nidle 2\nkey 13\n",
+                              {"./other.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
+    EXPECT_TRUE(e2e::read_file(conf_path(ws)) == text) << "plandex.conf is as it was";
+    std::size_t boxes = 0;
+    const std::string box = "dialog " TITLE_ERROR " | plandex.conf Not Used This Run";
+    for (std::size_t at = r.err.find(box); at != std::string::npos; at = r.err.find(box, at + 1)) ++boxes;
+    EXPECT_EQ(boxes, 1u) << r.err;
+    EXPECT_TRUE(contains(r.err, "more than the")) << r.err;
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -237,6 +237,55 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
     expect_cells(changed_cells(dragged, fresh("paint.rtl")), {}, "paint.rtl opened afresh");
 }
 
+// Each level keeps its steps while the file is open: an edit on level 0, one on level 1,
+// back to level 0 (PgDn) and Undo, back to level 1 (PgUp) and Undo, leave both levels as
+// they were, also after a save in between.
+TEST_F(MapEditing, EachLevelKeepsItsUndoStepsAcrossLevelChangesAndASave) {
+    const Cell a = open_run(1, 0)[0], b{40, 40};
+    const Planes original1 = level_planes(ws_, "velkrin.rtl", 1);
+    const std::string next_level = "key 0x249\nidle 2\n", previous_level = "key 0x251\nidle 2\n",
+                      undo_key = "key 26\nidle 2\n";
+    const std::string script = start_keys('1') + edit_tool + click("left", a) + away + save_as("first.rtl") +
+                               "move " + at(a) + "\n" + next_level + click("left", b) + previous_level +
+                               undo_key + next_level + undo_key + away + save_as("back.rtl") + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File back.rtl Saved"), std::string::npos) << r.err;
+    Planes edited = original_;
+    cell(edited, 0, a) = uint16_t(left_);
+    EXPECT_EQ(plane_differences(edited, level_planes(ws_, "first.rtl")), "");
+    EXPECT_EQ(plane_differences(original_, level_planes(ws_, "back.rtl", 0)), "")
+        << "level 0's step taken back";
+    EXPECT_EQ(plane_differences(original1, level_planes(ws_, "back.rtl", 1)), "")
+        << "level 1's step taken back";
+}
+
+// Whether two shots differ inside a rectangle of the screen.
+bool differ_in(const Image& a, const Image& b, const ScreenRect& r) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            if (a.at(x, y) != b.at(x, y)) return true;
+    return false;
+}
+
+// After a click of the Edit tool on the map, the first motion onto the pick list went
+// where the map's confinement put it, on the map's edge; PgDn then went to the map and
+// changed the level instead of scrolling the list.
+TEST_F(MapEditing, AKeyAfterAClickAndOneMoveGoesWhereThePointerWent) {
+    const ScreenRect list = main_screen_layout(SW, SH, CW, CH).pick_area;
+    const Cell a = open_run(1, 0)[0];
+    const std::string over_list = "move " + std::to_string((list.x1 + list.x2) / 2) + " " +
+                                  std::to_string((list.y1 + list.y2) / 2) + "\n";
+    const std::string script = start_keys('1') + edit_tool + "move " + at(a) + "\nkey 0x249\nidle 2\n" +
+                               click("left", a) + over_list + shot("before.pgm") + "key 0x251\n" +
+                               shot("after.pgm") + away + save_as("moved.rtl") + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image before = ws_.shot("before.pgm"), after = ws_.shot("after.pgm");
+    EXPECT_FALSE(differ_in(before, after, map_area())) << "the map stays on level 1";
+    EXPECT_TRUE(differ_in(before, after, list)) << "the list scrolled";
+}
+
 // The right button writes the right code; Shift with a click writes nothing and makes the
 // cell's code the button's selection in the pick window, which the next click paints.
 TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {

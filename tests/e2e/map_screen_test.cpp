@@ -2,6 +2,8 @@
 // the map drawing area, level 0 drawn and the status panels, checked in PGM screen shots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -343,6 +345,29 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
     EXPECT_GT(doors, 5);
     EXPECT_GT(walls, 500);
     reset_definitions();
+}
+
+// 2 GB of zero bytes (a sparse file) opened as a level file without levels; it is refused
+// as not a level file, and so is a file that is not there, which leaves no lock file.
+TEST(MainScreen, AFileOfZeroBytesOrNoFileIsRefusedAtOpen) {
+    Workspace ws;
+    ws.write("zeros.rtl", "");
+    std::filesystem::resize_file(ws.path("zeros.rtl"), std::uintmax_t(2) << 30);
+    const e2e::Run r = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"zeros.rtl"},
+                              {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " zeros.rtl | "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("zeros.rtl: not a level file: it holds 2147477240 bytes after its directory, and no "
+                         "level is used"),
+              std::string::npos)
+        << r.err;
+    const e2e::Run none = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"nosuch.rtl"},
+                                 {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.err.find(TEXT_ERROR_OPENING " nosuch.rtl"), std::string::npos) << none.err;
+    EXPECT_FALSE(ws.exists(".nosuch.rtl.plandex-lock"));
+    EXPECT_FALSE(ws.exists("nosuch.rtl"));
 }
 
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {

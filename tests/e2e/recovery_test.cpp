@@ -164,8 +164,14 @@ TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
     ws.write("plandex.jnl", std::string("\x01\x02 not a journal\n", 17));
     e2e::Run r = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_READING " plandex.jnl\n"
-                         "dialog " TITLE_QUESTION " | " TEXT_REALLY_QUIT),
+    // With its reason: the box's second line and the console.
+    EXPECT_NE(
+        r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_READING " plandex.jnl | plandex.jnl: reading the "
+                   "journal: line 1: it is no journal of this editor\n"
+                   "dialog " TITLE_QUESTION " | " TEXT_REALLY_QUIT),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(TEXT_ERROR_READING " plandex.jnl: plandex.jnl: reading the journal: line 1: "),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(ws.exists("plandex.jnl")) << "a journal this run did not write is not its to remove";

@@ -292,6 +292,21 @@ TEST_F(Regions, PasteTakesTheDesktopClipboardsText) {
     EXPECT_EQ(plane_differences(want, level_planes(ws_, "c.rtl", 0)), "");
 }
 
+// Desktop clipboard text over the bound was answered "Nothing to Paste"; it says the text
+// is too large, and pastes nothing.
+TEST_F(Regions, ClipboardTextOverTheBoundIsTooLargeToPaste) {
+    ws_.write("huge.txt", "plandex-region 2 1\n" + std::string((8u << 20) + 1, 'A'));
+    const std::string script =
+        start_keys('1') + select_tool + "clipboard huge.txt\n" + paste_at({5, 5}) + "key 13\nidle 1\n" + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The Text on the Clipboard Is Too Large to Paste: it holds more than 8388608 bytes"),
+              std::string::npos)
+        << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("Nothing to Paste"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing pasted";
+}
+
 // The frame shows over the cells at zoom 3 and 200, on the grid lines round the selected
 // cells, and once cleared (Escape, a click without a drag) the map's pixels are exactly as
 // before.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/single_level.h"
+#include "tiled/tmx_import.h"
 #include "tiled/tmx_layer_data.h"
 
 namespace {
@@ -474,6 +476,22 @@ TEST_F(TiledMap, RefusedMapsLeaveTheLevelFileAsItWas) {
          "its CSV data holds 16383 tiles, not 16384"},
         {"a missing tileset", [](std::string&, std::string&) { return true; }, "edited.tsx",
          "No such file or directory"},
+        {"tilesets together over their bound",
+         [&](std::string& m, std::string&) {
+             // Three names of 24 MB each, read once each: the third passes the 64 MB.
+             ws_.write("big0.tsx", "<tileset name=\"big\">" + std::string(24u << 20, ' ') + "</tileset>");
+             for (const char* name : {"big1.tsx", "big2.tsx"}) {
+                 ws_.remove(name);
+                 std::filesystem::create_symlink("big0.tsx", ws_.path(name));
+             }
+             return replace_first(m, "<layer",
+                                  "<tileset firstgid=\"1000000\" source=\"big0.tsx\"/>"
+                                  "<tileset firstgid=\"2000000\" source=\"big1.tsx\"/>"
+                                  "<tileset firstgid=\"3000000\" source=\"big2.tsx\"/><layer");
+         },
+         "edited.tmx",
+         "reading tileset big2.tsx: the map's tileset files hold more than " +
+             std::to_string(TMX_TILESETS_BYTES_LIMIT) + " bytes together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -37,6 +37,7 @@
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
 #include "editor/menu_entries.h"
+#include "editor/recovery.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
 #include "history_steps.h"
@@ -161,7 +162,7 @@ TEST_F(Commands, SavingTheGamesOwnFileWritesVelkrin1AndThenKeepsItsBackup) {
     menu_item(COMMAND_UNDO)->enabled = 1;
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File velkrin1.rtl Saved\n");
-    EXPECT_EQ(enabled(COMMAND_UNDO), 0);
+    EXPECT_EQ(enabled(COMMAND_UNDO), can_undo(level_file->history)) << "the steps stay after a save";
     EXPECT_EQ(level_file->given_name, "velkrin.rtl") << "a save does not rename the open file";
     EXPECT_EQ(unsaved_changes(), 0);
     const Bytes first = file_bytes(path("velkrin1.rtl"));
@@ -547,6 +548,100 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
     ASSERT_EQ(next_level(), 1);
     EXPECT_EQ(map_view.level_number, 3) << "once the swap file can be written the walk goes on";
     EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
+}
+
+// Removals made to fail: the names ending in `removal_fails_for` (none when empty).
+std::vector<std::string> removal_fails_for;
+int removal_fails(IoStep step, const char* name) {
+    if (step != IoStep::Remove) return 0;
+    const std::string n = name;
+    for (const std::string& tail : removal_fails_for)
+        if (n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+            return EBUSY;
+    return 0;
+}
+struct RemovalFails {
+    explicit RemovalFails(std::vector<std::string> tails) {
+        removal_fails_for = std::move(tails);
+        set_io_hook(removal_fails);
+    }
+    ~RemovalFails() {
+        set_io_hook(nullptr);
+        removal_fails_for.clear();
+    }
+};
+
+// A journal whose removal after a save failed was silent, and later runs neither offered
+// nor removed it: the failure is named, the save's swap files stay with the journal, and
+// the next open of the file finds both matching the saved file and removes them. A
+// journal whose swap files are gone is spent and goes at the next open too.
+TEST_F(Commands, AJournalThatCannotBeRemovedAfterASaveIsReportedAndGoesAtTheNextOpen) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    Bytes journal;
+    {
+        const RemovalFails fails({"plandex.jnl"});
+        enter();
+        enter();
+        EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 1); })), TITLE_ERROR
+                  " | " TEXT_ERROR_REMOVING " plandex.jnl\n" TITLE_MESSAGE " | File test.rtl Saved\n");
+        EXPECT_NE(
+            last_err().find(TEXT_ERROR_REMOVING " plandex.jnl: " + path("plandex.jnl") + ": removing: "),
+            std::string::npos)
+            << last_err();
+        ASSERT_TRUE(std::filesystem::exists(path("plandex.jnl")));
+        EXPECT_TRUE(std::filesystem::exists(path("level000.sav"))) << "kept with the journal";
+        journal = file_bytes(path("plandex.jnl"));
+    }
+    close_command();
+    // The next start: nothing is offered, journal and swap file go.
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("test.rtl"), 1); }), "");
+    EXPECT_FALSE(std::filesystem::exists(path("plandex.jnl")));
+    EXPECT_FALSE(std::filesystem::exists(path("level000.sav")));
+    close_command();
+    // A spent journal: its swap files are gone.
+    std::ofstream(path("plandex.jnl"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(journal.data()), std::streamsize(journal.size()));
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("test.rtl"), 1); }), "");
+    EXPECT_FALSE(std::filesystem::exists(path("plandex.jnl"))) << "spent, removed";
+    close_command();
+}
+
+// Swap and lock files that could not be removed at the close were passed over in silence.
+TEST_F(Commands, SwapAndLockFilesThatCannotBeRemovedAtTheCloseAreReported) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ASSERT_EQ(next_level(), 1);
+    ASSERT_TRUE(std::filesystem::exists(path("level000.sav")));
+    ASSERT_TRUE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
+    {
+        const RemovalFails fails({".sav", ".plandex-lock"});
+        for (int i = 0; i < 3; ++i) enter();
+        EXPECT_EQ(heads(dialogs([] { close_command(); })),
+                  TITLE_ERROR " | " TEXT_ERROR_REMOVING " a swap file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING
+                              " a lock file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING " a lock file\n");
+        EXPECT_NE(last_err().find(path("level000.sav") + ": removing: Device or resource busy"),
+                  std::string::npos)
+            << last_err();
+        EXPECT_NE(last_err().find(path(".test.rtl.plandex-lock") + ": removing: Device or resource busy"),
+                  std::string::npos)
+            << last_err();
+    }
+    EXPECT_EQ(open_file(), nullptr);
+}
+
+// Opening a file that is not there made its lock file beside it first.
+TEST_F(Commands, AFileThatIsNotThereGetsNoLockFile) {
+    Failure why;
+    EXPECT_EQ(recovery_hold_file("missing.rtl", &why), 1);
+    EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
+    recovery_close();
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command("missing.rtl"), 0); })),
+              TITLE_ERROR " | " TEXT_ERROR_OPENING " missing.rtl\n");
+    EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
 }
 
 // A used level that cannot be read is named with the reason, not called unused.

@@ -146,6 +146,16 @@ TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
     set32(unused, entry_at(9, 16), 0xfffffff0u);
     set32(unused, entry_at(9, 28), 7);
     cases.push_back({"garbage in an unused slot", unused, nullptr});
+    // Bytes no level holds: up to LEVEL_FILE_TRAILER_LIMIT after the last plane (the
+    // signature's room) opens; more is another file, as zero bytes with no level used.
+    Bytes trailer = good;
+    trailer.resize(good.size() + LEVEL_FILE_TRAILER_LIMIT - 104, 'x');
+    cases.push_back({"a long signature", trailer, nullptr});
+    trailer.resize(trailer.size() + 200, 'x');
+    cases.push_back({"more after the planes than a signature", trailer,
+                     "bytes after the last level's planes, which no level holds"});
+    cases.push_back({"zero bytes", Bytes(DIRECTORY_END + (1u << 20), 0),
+                     "not a level file: it holds 1048576 bytes after its directory, and no level is used"});
     for (const Case& c : cases) {
         write_bytes("x.rtl", c.bytes);
         Failure why;

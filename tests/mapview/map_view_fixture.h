@@ -14,6 +14,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "mapview/map_view.h"
@@ -131,6 +132,9 @@ protected:
         e.key = key;
         e.shift_state = shift;
         gfx::push_event(e);
+        // As a display does: the kit's buttons follow the events it queues.
+        gfx::kit().buttons = buttons;
+        gfx::mouse_buttons_changed();
     }
     static int at(int x, int y) {
         gfx::set_context(nullptr);

@@ -28,7 +28,8 @@ void drop_level(LevelSet& set, int n) {
 }
 
 int read_level_set(const std::string& path, LevelSet& out, Failure* why) {
-    // The slots are checked here, one expansion each, into the planes they fill.
+    // The file is checked here as open_level_file checks it, each slot expanded once, into
+    // the planes it fills.
     std::unique_ptr<LevelFile> lf = open_level_file(path, why, 0);
     if (!lf) return 0;
     if (!lf->is_open) return 0;
@@ -48,6 +49,9 @@ int read_level_set(const std::string& path, LevelSet& out, Failure* why) {
         if (!check_level_slot(*lf, in, n, level.planes->planes, reason))
             return failed(why, level_path(path), "not a level file", reason);
     }
+    std::string reason;
+    if (!check_level_file_end(*lf, in, reason))
+        return failed(why, level_path(path), "not a level file", reason);
     return 1;
 }
 

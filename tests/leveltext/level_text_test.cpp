@@ -219,6 +219,16 @@ TEST(LevelSetFile, AWriteOverAFileKeepsItsBackupAndAFailedReadNamesTheFile) {
     EXPECT_FALSE(read_level_set(dir.file("cut.rtl"), got, &why));
     EXPECT_NE(why.what.find("cut.rtl"), std::string::npos) << why.what;
     EXPECT_NE(why.what.find("level 5 plane 1"), std::string::npos) << why.what;
+    // Nor is a megabyte that no level holds: zeros would pass for a file of no levels.
+    std::vector<uint8_t> zeros(DIRECTORY_END + (1u << 20), 0);
+    f = std::fopen(dir.file("zeros.rtl").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(zeros.data(), 1, zeros.size(), f);
+    std::fclose(f);
+    EXPECT_FALSE(read_level_set(dir.file("zeros.rtl"), got, &why));
+    EXPECT_NE(why.what.find("zeros.rtl: not a level file: it holds 1048576 bytes after its directory"),
+              std::string::npos)
+        << why.what;
     EXPECT_FALSE(read_level_set(dir.file("missing.rtl"), got, &why));
     EXPECT_NE(why.what.find("missing.rtl"), std::string::npos) << why.what;
 }

@@ -959,6 +959,22 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
+    // A command that writes the level file takes its lock first, as the editor does, and
+    // holds it to the end: nothing is written to a file a running editor has open (by
+    // this name or another), whose next save would otherwise undo or damage it.
+    const bool writes_level_file = exchange_args.format && !exchange_args.exporting;
+    FileLock lock;
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
+        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+        if (taken == 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                         HELD_BY_ANOTHER_EDITOR);
+            return 1;
+        }
+        // On a file system without locks the command goes on, as the editor's open does.
+        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    }
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
     std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);

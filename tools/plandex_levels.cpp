@@ -615,6 +615,23 @@ int import_command(LevelFile& lf, const ExchangeArgs& a) {
     return 0;
 }
 
+// Takes the lock of the level file `file` for a command that writes it, held as long as
+// `lock`. Returns 0, with the reason on standard error, when a running editor has it open.
+int hold_for_writing(const std::string& file, FileLock& lock) {
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (::access(file.c_str(), F_OK) != 0) return 1;
+    Failure why;
+    const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+    if (taken == 0) {
+        std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                     HELD_BY_ANOTHER_EDITOR);
+        return 0;
+    }
+    // On a file system without locks the command goes on, as the editor's open does.
+    if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    return 1;
+}
+
 // ---- the text form ----
 
 struct TextArgs {
@@ -671,13 +688,9 @@ int export_text_command(const TextArgs& a) {
 
 int import_text_command(const TextArgs& a) {
     const std::string path = level_path(a.file);
-    // A writer of the level file: not while an editor has it open.
     FileLock lock;
+    if (!hold_for_writing(path, lock)) return 1;
     Failure why;
-    const int taken = take_file_lock(path, lock, &why);
-    if (taken == 0) return complain(a.file + ": another editor has it open; nothing imported");
-    if (taken < 0 && ::access(path.c_str(), F_OK) == 0)
-        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
 
     std::vector<uint8_t> bytes;
     if (!read_whole_file(a.text, LEVEL_TEXT_LIMIT, bytes, &why)) return complain(why.what);
@@ -895,19 +908,19 @@ bool parse_merge_args(int argc, char** argv, MergeArgs* a) {
 }
 
 int merge_command(const MergeArgs& a) {
-    // A writer of a level file: not of one an editor has open.
-    const std::string out = level_path(a.out);
     FileLock lock;
+    if (!hold_for_writing(level_path(a.out), lock)) return 2;
     Failure why;
-    if (take_file_lock(out, lock, &why) == 0)
-        return complain(a.out + ": another editor has it open; nothing merged"), 2;
     auto base = std::make_unique<LevelSet>(), ours = std::make_unique<LevelSet>(),
          theirs = std::make_unique<LevelSet>();
     if (!read_levels(a.base, *base) || !read_levels(a.ours, *ours) || !read_levels(a.theirs, *theirs))
         return complain(a.out + " is not written"), 2;
     const MergeResult result = merge_level_sets(*base, *ours, *theirs);
-    // git's own files are the sides and the result: no backup is made beside them.
-    if (!write_level_set(*ours, a.out, 0, &why)) return complain(why.what), 2;
+    // An OUT that is OURS, as git's %A is, takes the result without a backup: git keeps
+    // ours, and the backup of its working file would be a ".bak" in the work tree. Any
+    // other file replaced keeps its backup.
+    const bool into_ours = a.ours != "/dev/null" && same_file(level_path(a.out), level_path(a.ours));
+    if (!write_level_set(*ours, a.out, into_ours ? 0 : 1, &why)) return complain(why.what), 2;
     const std::string report = merge_report(result);
     std::fwrite(report.data(), 1, report.size(), stdout);
     return result.conflicts.empty() ? 0 : 1;
@@ -964,17 +977,7 @@ int main(int argc, char** argv) {
     // this name or another), whose next save would otherwise undo or damage it.
     const bool writes_level_file = exchange_args.format && !exchange_args.exporting;
     FileLock lock;
-    // A file that is not there gets no lock file beside it: the open says it is missing.
-    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
-        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
-        if (taken == 0) {
-            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
-                         HELD_BY_ANOTHER_EDITOR);
-            return 1;
-        }
-        // On a file system without locks the command goes on, as the editor's open does.
-        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
-    }
+    if (writes_level_file && !hold_for_writing(file, lock)) return 1;
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
     std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);

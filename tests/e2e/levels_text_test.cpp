@@ -113,12 +113,25 @@ TEST(LevelsText, DamagedTextOrALockedFileLeavesTheLevelFileAsItWas) {
     EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
     EXPECT_FALSE(ws.exists("velkrin.bak"));
 
+    // A file an editor holds, as the editor locks it, is written by neither import-text nor
+    // merge, by its name or another (a hard link), and no backup is made.
+    std::filesystem::create_hard_link(ws.path("velkrin.rtl"), ws.path("second.rtl"));
     FileLock lock;
-    ASSERT_EQ(take_file_lock(ws.path("velkrin.rtl"), lock), 1);
-    r = run_tool(ws, {"import-text", "velkrin.rtl", "all.txt"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "plandex-levels: velkrin.rtl: another editor has it open; nothing imported\n");
-    EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
+    ASSERT_EQ(take_file_lock(ws.path("velkrin.rtl"), lock, nullptr, LockReach::NAME_AND_FILE), 1);
+    for (const char* name : {"velkrin.rtl", "second.rtl"}) {
+        SCOPED_TRACE(name);
+        const std::string held =
+            "plandex-levels: " + std::string(name) + ": another editor has it open, nothing written\n";
+        r = run_tool(ws, {"import-text", name, "all.txt"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, held);
+        r = run_tool(ws, {"merge", "velkrin.rtl", "velkrin.rtl", "velkrin.rtl", "-o", name});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, held);
+        EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
+        EXPECT_FALSE(ws.exists("velkrin.bak"));
+        EXPECT_FALSE(ws.exists("second.bak"));
+    }
     release_file_lock(lock);
 
     // A file that is no level file is not replaced by a whole text either.
@@ -214,6 +227,14 @@ TEST(LevelsDiff, StatusReportAndGitsSevenArguments) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "merged without conflicts, 0 levels took changes of theirs\n");
     EXPECT_EQ(run_tool(ws, {"diff", "both.rtl", "velkrin.rtl"}).status, 0);
+    EXPECT_FALSE(ws.exists("both.bak"));
+    // A file replaced by the merge keeps its backup, but for OURS itself (git's %A).
+    ASSERT_EQ(run_tool(ws, {"merge", "velkrin.rtl", "velkrin.rtl", "changed.rtl", "-o", "both.rtl"}).status,
+              0);
+    EXPECT_EQ(read_file(ws.path("both.bak")), read_file(ws.path("velkrin.rtl")));
+    EXPECT_EQ(read_file(ws.path("both.rtl")), read_file(ws.path("changed.rtl")));
+    ASSERT_EQ(run_tool(ws, {"merge", "velkrin.rtl", "both.rtl", "velkrin.rtl", "-o", "both.rtl"}).status, 0);
+    EXPECT_EQ(read_file(ws.path("both.bak")), read_file(ws.path("velkrin.rtl")));
 
     ws.write("notes.rtl", "not levels");
     r = run_tool(ws, {"diff", "velkrin.rtl", "notes.rtl"});

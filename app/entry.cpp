@@ -30,6 +30,7 @@
 #include "editor/map_editor.h"
 #include "editor/play_command.h"
 #include "editor/recovery.h"
+#include "editor/script_command.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
 #include "pick/pick_window.h"
@@ -161,6 +162,9 @@ int plandex_main(int argc, char** argv) {
         case CommandAction::Run: break;
     }
     if (!enter_working_folder(&cl.level_file)) return EXIT_FATAL;
+    // The installed examples are offered by " Run script " wherever the editor works.
+    if (const std::string data = installed_data_dir(); !data.empty())
+        set_example_scripts_folder(data + "/scripts/");
     if (!gfx::open_display()) return EXIT_FATAL;
 
     const char* debug = std::getenv("PLANDEX_DEBUG");

@@ -14,7 +14,7 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 34;
+constexpr int DESIGNED_ROW_COUNT = 35;
 
 // clang-format off
 constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
@@ -37,7 +37,9 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_COPY_LEVEL,       M::Edit,  " cOpy level ",            'O', 0, 0, 0, R::FileOpen,     {'C', 'c'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_PASTE_LEVEL,      M::Edit,  " pAste level ",           'A', 0, 0, 0, R::CopiedLevel,  {'P', 'p'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_EXCHANGE_LEVEL,   M::Edit,  " eXchange level ",        'X', 0, 0, 1, R::CopiedLevel,  {'X', 'x'},             ANY, S::MapEditor,   nullptr},
-    {COMMAND_NEW_LEVEL,        M::Edit,  " neW level ",             'W', 0, 0, 0, R::FileOpen,     {ctrl_key('N')},        ANY, S::MapEditor,   nullptr},
+    {COMMAND_NEW_LEVEL,        M::Edit,  " neW level ",             'W', 0, 0, 1, R::FileOpen,     {ctrl_key('N')},        ANY, S::MapEditor,   nullptr},
+    // Beyond the design: a Lua script on the open file (editor/script_command.h).
+    {COMMAND_RUN_SCRIPT,       M::Edit,  " Run script ",            'R', 0, 0, 0, R::FileOpen,     {gfx::KEY_F10},         ANY, S::MapEditor,   nullptr},
     {COMMAND_TOOL_EDIT,        M::Tool,  " Edit ",                  'E', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
     {COMMAND_TOOL_SELECT,      M::Tool,  " Select ",                'S', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
     {COMMAND_TOOL_FILL,        M::Tool,  " Fill ",                  'F', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},

@@ -16,7 +16,7 @@ struct MenuItem {
 };
 
 constexpr int FILE_ITEM_COUNT = 9;
-constexpr int EDIT_ITEM_COUNT = 8;
+constexpr int EDIT_ITEM_COUNT = 9;
 constexpr int TOOL_ITEM_COUNT = 4;
 constexpr int PREF_ITEM_COUNT = 10;
 constexpr int WINDOW_ITEM_COUNT = 3;

@@ -64,7 +64,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
                   {" cOpy level ", 37, 'O', 0, 0, 0},
                   {" pAste level ", 38, 'A', 0, 0, 0},
                   {" eXchange level ", 39, 'X', 0, 0, 1},
-                  {" neW level ", 40, 'W', 0, 0, 0}},
+                  {" neW level ", 40, 'W', 0, 0, 1},
+                  {" Run script ", 41, 'R', 0, 0, 0}},
                  "Edit");
     expect_table(tool_items,
                  {{" Edit ", 49, 'E', 1, 1, 0},

@@ -97,6 +97,7 @@ void main_loop_pass() {
     // A handler's modal loop (a menu, a dialog) leaves its own last event in input; the
     // keys of this loop answer only to the event the pass began with.
     const gfx::Event taken = input->event;
+    const bool typed_over_pick_list = pick_takes_key(*input);
     poll_status_panels(*input);
 
     // A window close request arrives as " eXit " and takes the tool bar's quit path.
@@ -124,7 +125,7 @@ void main_loop_pass() {
     const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->given_name, unsaved_changes() != 0) : "Plandex");
 
-    if (taken.flags == gfx::EV_KEY && developer_tests)
+    if (taken.flags == gfx::EV_KEY && developer_tests && !typed_over_pick_list)
         if (const auto* b = find_key(developer_keys, taken.key)) b->action();
     if (taken.flags == gfx::EV_KEY)
         if (const auto* b = find_key(main_loop_keys, taken.key)) b->action();
@@ -179,6 +180,8 @@ int plandex_main(int argc, char** argv) {
         Failure why;
         // Said in a box once the screen is there.
         read_user_settings(&user_settings, &why);
+        if (MenuItem* links = menu_item(COMMAND_DISPLAY_LINKS))
+            links->check = user_settings.show_links ? 2 : 1;
     }
     const int screen_ok = init_screen(cl.mode);
 

@@ -18,6 +18,8 @@ constexpr int COMMAND_TOOL_EDIT = 49, COMMAND_TOOL_SELECT = 50, COMMAND_TOOL_FIL
 // Pref menu.
 constexpr int COMMAND_DISPLAY_MAP = 65, COMMAND_DISPLAY_FLOOR = 66, COMMAND_DISPLAY_OBJECTS = 67,
               COMMAND_DISPLAY_INFO = 68, COMMAND_EDIT_UNUSED = 69, COMMAND_GRID = 70;
+// " display linKs ", beside the display options: the first number the Pref menu had free.
+constexpr int COMMAND_DISPLAY_LINKS = 75;
 constexpr int COMMAND_GAME_PATH = 71, COMMAND_TEMP_PATH = 72, COMMAND_SAVE_PREFERENCES = 73,
               COMMAND_READ_PREFERENCES = 74;
 // Window menu.

@@ -46,6 +46,8 @@ void apply_line(UserSettings& s, std::string_view line) {
             s.recent_files.push_back(value);
     } else if (key == "play_command") {
         s.play_command = value;
+    } else if (key == "show_links") {
+        s.show_links = value == "true";
     }
 }
 
@@ -153,6 +155,7 @@ int write_user_settings(const UserSettings& s, Failure* why) {
     // such values are left out.
     if (s.mode >= 1 && s.mode <= 3) text += "mode=" + std::to_string(s.mode) + "\n";
     if (printable(s.play_command)) text += "play_command=" + s.play_command + "\n";
+    if (s.show_links) text += "show_links=true\n";
     for (const std::string& f : s.recent_files)
         if (printable(f)) text += "recent_file=" + f + "\n";
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());

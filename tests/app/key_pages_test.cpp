@@ -201,6 +201,16 @@ TEST(KeyPages, TheUsersGuideListsTheKeysOfThePickWindowTheRegionsAndTheWalk) {
     EXPECT_EQ(differences(walk_keys(), guide_table(guide, "Walking through the level")), "") << "walk";
 }
 
+TEST(KeyPages, TheUsersGuideListsTheKeysOfTheLinksAndTheFind) {
+    const std::string guide = read("docs/using.md");
+    const Keys listed = guide_table(guide, "Links and finding a code");
+    // Every key listed there acts over the map, and the find's own are all listed.
+    const Keys over_map = over_map_keys();
+    for (const std::string& k : listed) EXPECT_TRUE(over_map.count(k)) << k << " is no key over the map";
+    for (const char* k : {"K", "/", "N", "Shift+N", "?", "Escape", "Delete"})
+        EXPECT_TRUE(listed.count(k)) << k << " is not in the guide's table";
+}
+
 TEST(KeyPages, TheReadingOfThePagesFindsWhatTheyList) {
     // The parsing itself, on a page of each form.
     auto sections = key_page_sections(

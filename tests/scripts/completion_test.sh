@@ -45,8 +45,15 @@ mkdir levels maps
 
 # line | expected completions
 cases=(
-    "plandex-levels |--help -h check export-tmx import-tmx list render run"
-    "plandex-levels ex|export-tmx"
+    "plandex-levels |--help -h check diff export-text export-tmx import-text import-tmx list merge render run"
+    "plandex-levels export-text velkrin.rtl |levels maps notes.txt"
+    "plandex-levels import-text velkrin.rtl |levels maps notes.txt"
+    "plandex-levels import-text velkrin.rtl in.txt --level 4|4 40 41 42 43 44 45 46 47 48 49"
+    "plandex-levels diff velkrin.rtl |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex-levels diff velkrin.rtl velkrin1.rtl --picture |level003.png levels maps"
+    "plandex-levels merge velkrin.rtl velkrin1.rtl velkrin1.rtl -o |levels maps velkrin.rtl velkrin1.rtl"
+    "plandex-levels merge velkrin.rtl velkrin1.rtl velkrin1.rtl -|-o"
+    "plandex-levels ex|export-text export-tmx"
     "plandex-levels l|list"
     "plandex-levels list |levels maps velkrin.rtl velkrin1.rtl"
     "plandex-levels check velkrin1|velkrin1.rtl"

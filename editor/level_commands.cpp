@@ -324,7 +324,8 @@ int select_level(int n, SwitchRefusal* refusal) {
     char number[16];
     std::snprintf(number, sizeof number, "%3d", n);
     show_level_fields(level_name(*lf, n), number);
-    set_menu_enabled(COMMAND_UNDO, 0);
+    // Each level keeps its own steps: the entry shows whether the level come to has any.
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     recovery_level_switched();
     return 1;
 }

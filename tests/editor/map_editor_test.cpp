@@ -892,6 +892,9 @@ TEST_F(History, ALevelSwitchClearsTheHistoryAndDisablesUndo) {
     EXPECT_EQ(step_count(file->history), 0u);
     key(gfx::ctrl_key('Z'));
     EXPECT_EQ(cell(0, 1, 1), 0) << "level 5 is as it was";
+    // Back on level 0, its step is there again, and so is the menu entry that takes it.
+    ASSERT_EQ(select_level(0), 1);
+    EXPECT_EQ(menu_item(COMMAND_UNDO)->enabled, 1);
     work_path = "./";
 }
 

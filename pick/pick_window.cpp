@@ -651,7 +651,7 @@ void pick_event(InputState& in) {
         int key = 0;
         in.key(&key);
         if (pick_takes_key(in)) {
-            // A key outside the tables, as far as the design goes: the plane follows the
+            // A key outside the key tables: typed into the pick list; the plane follows the
             // tool bar first.
             check_plane();
             pick_type_key(key);

@@ -65,20 +65,6 @@ WindowStyle panel_style() {
     return s;
 }
 
-class Drawing {
-public:
-    explicit Drawing(Window& w) {
-        gfx::set_context(w.get_context());
-        gfx::hide_cursor();
-    }
-    ~Drawing() {
-        gfx::show_cursor();
-        gfx::set_context(nullptr);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-};
-
 std::string cell_text(const Finding& f) {
     if (f.x < 0) return "level";
     char cell[16];
@@ -96,7 +82,7 @@ void draw_line(const Window& w, int line, const std::string& text, int colour, i
 
 void draw_list() {
     if (!p.open || !p.list) return;
-    Drawing d(*p.list);
+    WindowDrawing d(*p.list);
     p.list->draw_frame();
     draw_line(*p.list, 0, problems_heading(), 69, 0);
     const int rows = list_rows();
@@ -116,7 +102,7 @@ void draw_list() {
 // The chosen finding whole, wrapped at the panel's width.
 void draw_detail() {
     if (!p.open || !p.detail) return;
-    Drawing d(*p.detail);
+    WindowDrawing d(*p.detail);
     p.detail->draw_frame();
     const int cells = text_cells(*p.detail);
     const int lines = std::max(1, (p.detail->height - 2 * p.detail->border_y - 2) / line_height());

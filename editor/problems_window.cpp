@@ -35,6 +35,7 @@ struct Problems {
     std::unique_ptr<MapPlane[]> planes;
     std::vector<Finding> findings;  // of the level, ignored ones included
     std::vector<Finding> ignores;   // of the file
+    bool ignores_unread = false;    // its ignores file could not be read: it is never written over
     bool rules = false;             // a rules script is there
     std::string rules_error;        // why it gave no rules this time
 
@@ -175,13 +176,17 @@ void make_findings(const LevelFile& lf) {
 void read_file_ignores(const LevelFile& lf) {
     Failure why;
     p.file_name = level_path(lf.file_name);
-    if (!read_ignores(ignores_path(p.file_name), p.ignores, &why))
+    p.ignores_unread = !read_ignores(ignores_path(p.file_name), p.ignores, &why);
+    if (p.ignores_unread)
         report_error("Error Reading %s", ignores_path(p.file_name).c_str(), why.what.c_str());
 }
 
 void save_file_ignores() {
     Failure why;
-    if (!write_ignores(ignores_path(p.file_name), p.ignores, &why))
+    // What it holds is unknown: writing this run's ignores would lose it.
+    if (p.ignores_unread)
+        failed(&why, ignores_path(p.file_name), "saving it", "it could not be read, so it is left as it is");
+    if (p.ignores_unread || !write_ignores(ignores_path(p.file_name), p.ignores, &why))
         report_error("Error Saving %s", ignores_path(p.file_name).c_str(), why.what.c_str());
 }
 

@@ -6,8 +6,18 @@
 
 namespace {
 
+// What the rules keep outside the script's memory budget, bounded so that a script calling
+// plandex.rule or plandex.report in a loop cannot take the memory of the whole program.
+constexpr std::size_t RULE_CODE_LIMIT = std::size_t(1) << 20;    // codes of all rules together
+constexpr std::size_t REPORT_LIMIT = 10000;                      // findings of a level
+constexpr std::size_t REPORT_BYTE_LIMIT = std::size_t(1) << 20;  // their texts together
+
 // One plandex.rule call taken into `rules`; null, or why it is refused.
-const char* take_rule(CheckRules& rules, const std::string& name, const std::vector<uint16_t>& codes) {
+const char* take_rule(CheckRules& rules, std::size_t& codes_taken, const std::string& name,
+                      const std::vector<uint16_t>& codes) {
+    if (codes_taken + codes.size() > RULE_CODE_LIMIT)
+        return "plandex.rule: the rules name at most 1048576 codes in all";
+    codes_taken += codes.size();
     if (name == "start") {
         if (codes.empty()) return "plandex.rule(\"start\", CODE, ...) names at least one object code";
         rules.starts.insert(rules.starts.end(), codes.begin(), codes.end());
@@ -48,13 +58,17 @@ int run_rules_script(const std::string& path, const LevelFile& lf, const std::st
     run.instruction_budget = instructions;
     run.memory_budget = RULES_MEMORY_BUDGET;
     run.output = [](const std::string&) {};  // the rules print nowhere
+    std::size_t report_bytes = 0, codes_taken = 0;
     run.report = [&](int level, int x, int y, const std::string& text) {
         // Findings of other levels wait for those levels' own run.
-        if (level == n && rules.reported.size() < 10000)
-            rules.reported.push_back(Finding{level, x, y, text, false});
+        if (level != n || rules.reported.size() >= REPORT_LIMIT ||
+            report_bytes + text.size() > REPORT_BYTE_LIMIT)
+            return;
+        report_bytes += text.size();
+        rules.reported.push_back(Finding{level, x, y, text, false});
     };
     run.rule = [&](const std::string& name, const std::vector<uint16_t>& codes) {
-        return take_rule(rules, name, codes);
+        return take_rule(rules, codes_taken, name, codes);
     };
     ScriptOutcome outcome;
     run_script_file(path, run, outcome);

@@ -35,6 +35,7 @@ struct Problems {
     std::unique_ptr<MapPlane[]> planes;
     std::vector<Finding> findings;  // of the level, ignored ones included
     std::vector<Finding> ignores;   // of the file
+    bool ignores_unread = false;    // its ignores file could not be read: it is never written over
     bool rules = false;             // a rules script is there
     std::string rules_error;        // why it gave no rules this time
 
@@ -65,20 +66,6 @@ WindowStyle panel_style() {
     return s;
 }
 
-class Drawing {
-public:
-    explicit Drawing(Window& w) {
-        gfx::set_context(w.get_context());
-        gfx::hide_cursor();
-    }
-    ~Drawing() {
-        gfx::show_cursor();
-        gfx::set_context(nullptr);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-};
-
 std::string cell_text(const Finding& f) {
     if (f.x < 0) return "level";
     char cell[16];
@@ -96,7 +83,7 @@ void draw_line(const Window& w, int line, const std::string& text, int colour, i
 
 void draw_list() {
     if (!p.open || !p.list) return;
-    Drawing d(*p.list);
+    WindowDrawing d(*p.list);
     p.list->draw_frame();
     draw_line(*p.list, 0, problems_heading(), 69, 0);
     const int rows = list_rows();
@@ -116,7 +103,7 @@ void draw_list() {
 // The chosen finding whole, wrapped at the panel's width.
 void draw_detail() {
     if (!p.open || !p.detail) return;
-    Drawing d(*p.detail);
+    WindowDrawing d(*p.detail);
     p.detail->draw_frame();
     const int cells = text_cells(*p.detail);
     const int lines = std::max(1, (p.detail->height - 2 * p.detail->border_y - 2) / line_height());
@@ -189,13 +176,17 @@ void make_findings(const LevelFile& lf) {
 void read_file_ignores(const LevelFile& lf) {
     Failure why;
     p.file_name = level_path(lf.file_name);
-    if (!read_ignores(ignores_path(p.file_name), p.ignores, &why))
+    p.ignores_unread = !read_ignores(ignores_path(p.file_name), p.ignores, &why);
+    if (p.ignores_unread)
         report_error("Error Reading %s", ignores_path(p.file_name).c_str(), why.what.c_str());
 }
 
 void save_file_ignores() {
     Failure why;
-    if (!write_ignores(ignores_path(p.file_name), p.ignores, &why))
+    // What it holds is unknown: writing this run's ignores would lose it.
+    if (p.ignores_unread)
+        failed(&why, ignores_path(p.file_name), "saving it", "it could not be read, so it is left as it is");
+    if (p.ignores_unread || !write_ignores(ignores_path(p.file_name), p.ignores, &why))
         report_error("Error Saving %s", ignores_path(p.file_name).c_str(), why.what.c_str());
 }
 

@@ -39,8 +39,10 @@ namespace {
 std::string examples_folder;
 std::string last_typed;  // the prompt starts from the script run last
 
-// Output kept for the window: a script that prints without end does not fill memory.
+// Output kept for the window: a script that prints without end, or prints long texts
+// again and again, does not fill memory.
 constexpr std::size_t OUTPUT_LINE_LIMIT = 10000;
+constexpr std::size_t OUTPUT_BYTE_LIMIT = std::size_t(4) << 20;
 // How often a running script looks at the queue for Escape.
 constexpr auto POLL_EVERY = std::chrono::milliseconds(20);
 // Events that arrive while a script runs wait for the editor, up to this many.
@@ -251,9 +253,14 @@ int run_script_words(const std::string& typed) {
     run.args.assign(words.begin() + 1, words.end());
     std::vector<std::string> lines;
     bool cut = false;
+    std::size_t kept_bytes = 0;
     const auto keep_line = [&](const std::string& line) {
-        if (lines.size() < OUTPUT_LINE_LIMIT) lines.push_back(line);
-        else cut = true;
+        if (lines.size() < OUTPUT_LINE_LIMIT && kept_bytes + line.size() <= OUTPUT_BYTE_LIMIT) {
+            kept_bytes += line.size();
+            lines.push_back(line);
+        } else {
+            cut = true;
+        }
     };
     run.output = keep_line;
     run.report = [&](int level, int x, int y, const std::string& text) {

@@ -114,6 +114,9 @@ int take_file_lock(const std::string& path, FileLock& lock, Failure* why, LockRe
         int file_fd = -1;
         if (reach == LockReach::NAME_AND_FILE && !locked.empty() &&
             lock_the_file(resolve_links(path), &file_fd) == 0) {
+            // The lock file may be ours, just made: it goes as a release removes it, while
+            // still held, so that no refused attempt leaves one behind.
+            ::unlink(locked.c_str());
             ::close(fd);
             return 0;
         }

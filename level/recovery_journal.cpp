@@ -184,6 +184,8 @@ int remove_journal(int slot, Failure* why) {
 }
 
 int journal_is_spent(const RecoveryJournal& journal, int slot) {
+    // An emptied slot has no swap file: the journal itself is all that keeps it.
+    if (!journal.emptied.empty()) return 0;
     for (int n : journal.levels)
         if (n >= 0 && n < LEVEL_COUNT && access((work_path + swap_file_name(n, slot)).c_str(), F_OK) == 0)
             return 0;

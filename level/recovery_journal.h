@@ -49,8 +49,9 @@ int read_journal(RecoveryJournal& journal, Failure* why = nullptr, int slot = -1
 // Removes the journal of `slot` (this run's when -1); 1 when none is left, else 0 with
 // the reason.
 int remove_journal(int slot = -1, Failure* why = nullptr);
-// 1 when none of the swap files the journal of `slot` names is there: nothing is left to
-// recover (a save put the work in its file and removed them, but not the journal).
+// 1 when none of the swap files the journal of `slot` names is there and it names no
+// emptied slot: nothing is left to recover (a save put the work in its file and removed
+// them, but not the journal).
 int journal_is_spent(const RecoveryJournal& journal, int slot);
 
 // 1 when the journal was written for the file lf has open: the same absolute name and

@@ -60,21 +60,6 @@ bool on_page(const PickView& v, int p) { return v.top <= p && p <= v.bottom; }
 // The per-code counts of the current level's plane; 0 while no level is open.
 int plane_counts(int plane, std::span<const uint16_t>& counts) { return level_counts(plane - 1, counts); }
 
-// Selects a panel's context and hides the cursor for as long as it lives.
-class Drawing {
-public:
-    explicit Drawing(Window& panel) {
-        gfx::set_context(panel.get_context());
-        gfx::hide_cursor();
-    }
-    ~Drawing() {
-        gfx::show_cursor();
-        gfx::set_context(nullptr);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-};
-
 // Line n's selection frame in the current context, in a ColourTable index (0 erases it).
 void draw_selection_frame(int line, int colour) {
     const int ch = char_height;
@@ -155,14 +140,14 @@ void draw_pick_line(int p, int line) {
 void redraw_line(int p) {
     const PickView& v = current_pick_view();
     if (!w.list_panel || !on_page(v, p)) return;
-    Drawing d(*w.list_panel);
+    WindowDrawing d(*w.list_panel);
     draw_pick_line(p, p - v.top);
 }
 
 void redraw_pick_list() {
     if (!w.list_panel) return;
     w.list_panel->draw_frame();
-    Drawing d(*w.list_panel);
+    WindowDrawing d(*w.list_panel);
     const PickView& v = current_pick_view();
     if (v.right_set && on_page(v, v.right_pos)) draw_selection_frame(v.right_pos - v.top, PICK_RIGHT_COLOUR);
     if (v.left_set && on_page(v, v.left_pos)) draw_selection_frame(v.left_pos - v.top, PICK_LEFT_COLOUR);
@@ -172,7 +157,7 @@ void redraw_pick_list() {
 
 void draw_selection_frames() {
     w.selection_panel->draw_frame();
-    Drawing d(*w.selection_panel);
+    WindowDrawing d(*w.selection_panel);
     draw_selection_frame(0, PICK_RIGHT_COLOUR);
     draw_selection_frame(1, PICK_LEFT_COLOUR);
 }
@@ -188,7 +173,7 @@ void draw_selected(int p, int line) {
 void draw_selection_panel() {
     if (!w.selection_panel) return;
     draw_selection_frames();
-    Drawing d(*w.selection_panel);
+    WindowDrawing d(*w.selection_panel);
     const PickView& v = current_pick_view();
     if (v.right_set) draw_selected(v.right_pos, 0);
     if (v.left_set) draw_selected(v.left_pos, 1);
@@ -199,7 +184,7 @@ void draw_selection_panel() {
 void draw_note(int p) {
     if (!w.selection_panel || char_width <= 0 || char_height <= 0) return;
     w.selection_panel->draw_frame();
-    Drawing d(*w.selection_panel);
+    WindowDrawing d(*w.selection_panel);
     const int cells = std::max(1, (w.width - 4 * char_width) / char_width);
     const int rows =
         std::max(1, (w.selection_panel->screen_y2 - w.selection_panel->screen_y1 - 8) / char_height);
@@ -254,7 +239,7 @@ void select(int button, int p) {
     int32_t& set = right ? v.right_set : v.left_set;
     int32_t& pos = right ? v.right_pos : v.left_pos;
     if (w.list_panel) {
-        Drawing d(*w.list_panel);
+        WindowDrawing d(*w.list_panel);
         if (on_page(v, pos)) {
             draw_selection_frame(pos - v.top, 0);
             draw_pick_line(pos, pos - v.top);
@@ -308,7 +293,7 @@ void scroll_key(int key) {
 void redraw_long_texts(int offset) {
     if (!w.list_panel) return;
     const PickView& v = current_pick_view();
-    Drawing d(*w.list_panel);
+    WindowDrawing d(*w.list_panel);
     for (int p = v.top; p <= v.bottom && p < v.count; ++p) {
         const PickEntry* e = shown_entry(p);
         if (!e) continue;
@@ -373,7 +358,7 @@ void remove_under_mouse(const InputState& in) {
     if (!w.showing_pick_list) return;
     // The old last position no longer exists: a selection there goes.
     {
-        Drawing d(*w.list_panel);
+        WindowDrawing d(*w.list_panel);
         if (pv.right_pos == old_last) {
             if (on_page(pv, pv.right_pos)) draw_selection_frame(pv.right_pos - pv.top, 0);
             pv.right_set = 0;
@@ -411,7 +396,7 @@ void toggle_counts() {
     }
     if (!w.list_panel) return;
     const PickView& v = current_pick_view();
-    Drawing d(*w.list_panel);
+    WindowDrawing d(*w.list_panel);
     for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, PICK_TEXT_CELLS);
 }
 
@@ -426,7 +411,7 @@ void refresh_counts() {
     }
     if (!w.list_panel) return;
     const PickView& v = current_pick_view();
-    Drawing d(*w.list_panel);
+    WindowDrawing d(*w.list_panel);
     for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, COUNT_CELLS);
 }
 
@@ -651,7 +636,7 @@ void pick_event(InputState& in) {
         int key = 0;
         in.key(&key);
         if (pick_takes_key(in)) {
-            // A key outside the tables, as far as the design goes: the plane follows the
+            // A key outside the key tables: typed into the pick list; the plane follows the
             // tool bar first.
             check_plane();
             pick_type_key(key);

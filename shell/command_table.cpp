@@ -36,7 +36,7 @@ constexpr CommandRow designed_rows[] = {
     {COMMAND_PASTE_LEVEL,      M::Edit,  " pAste level ",           'A', 0, 0, 0, R::CopiedLevel,  {'P', 'p'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_EXCHANGE_LEVEL,   M::Edit,  " eXchange level ",        'X', 0, 0, 1, R::CopiedLevel,  {'X', 'x'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_NEW_LEVEL,        M::Edit,  " neW level ",             'W', 0, 0, 1, R::FileOpen,     {ctrl_key('N')},        ANY, S::MapEditor,   nullptr},
-    // Beyond the design: a Lua script on the open file (editor/script_command.h).
+    // An addition of this editor: a Lua script on the open file (editor/script_command.h).
     {COMMAND_RUN_SCRIPT,       M::Edit,  " Run script ",            'R', 0, 0, 0, R::FileOpen,     {gfx::KEY_F10},         ANY, S::MapEditor,   nullptr},
     {COMMAND_TOOL_EDIT,        M::Tool,  " Edit ",                  'E', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
     {COMMAND_TOOL_SELECT,      M::Tool,  " Select ",                'S', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},

@@ -163,3 +163,13 @@ void Window::get_screen_rect(int* sx1, int* sx2, int* sy1, int* sy2) {
     *sy1 = screen_y1;
     *sy2 = screen_y2;
 }
+
+WindowDrawing::WindowDrawing(Window& w) {
+    gfx::set_context(w.get_context());
+    gfx::hide_cursor();
+}
+
+WindowDrawing::~WindowDrawing() {
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}

@@ -88,3 +88,13 @@ public:
 private:
     void update_screen_rect();
 };
+
+// Selects a window's context and hides the pointer for as long as it lives; the screen is
+// selected again and the pointer shown at its end.
+class WindowDrawing {
+public:
+    explicit WindowDrawing(Window& w);
+    ~WindowDrawing();
+    WindowDrawing(const WindowDrawing&) = delete;
+    WindowDrawing& operator=(const WindowDrawing&) = delete;
+};

@@ -265,6 +265,13 @@ TEST_F(RulesScript, GivesTheRulesAndItsOwnFindingsOfTheLevel) {
     ASSERT_EQ(rules.needs.size(), 1u);
     EXPECT_EQ(rules.needs[0].plane, 0);
     ASSERT_EQ(rules.reported.size(), 1u) << "the other level's finding waits for its own run";
+    // The texts kept of the findings are bounded as well: a long text reported again and
+    // again stops being taken once they hold a megabyte.
+    CheckRules many;
+    ASSERT_TRUE(
+        run("local s = ('x'):rep(100000) for i = 1, 1000 do plandex.report(0, 1, 1, s) end", many, &why))
+        << why;
+    EXPECT_EQ(many.reported.size(), 10u);
     std::vector<Finding> out;
     check_level(*lf, 0, lf->planes, &rules, out);
     EXPECT_EQ(listed(out), "15,15: a crate in the way\n");
@@ -281,6 +288,10 @@ TEST_F(RulesScript, AScriptThatFailsOrRunsForeverGivesNoRulesAndSaysWhy) {
         {"plandex.rule('start', 0x10000)", "outside 0..65535"},
         {"while true do end", "instructions"},
         {"plandex.rule('start', 0x13) error('no')", "no"},
+        // Rules are kept outside the script's memory budget: their number is bounded.
+        {"local t = {} for i = 1, 4096 do t[i] = 0x13 end\n"
+         "for i = 1, 1e6 do plandex.rule('start', table.unpack(t)) end",
+         "at most 1048576 codes in all"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

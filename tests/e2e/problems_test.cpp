@@ -263,4 +263,22 @@ TEST_F(ProblemsWindow, F4ListsGoesToAFindingAFixTakesItOffAndDeleteIgnoresIt) {
     EXPECT_EQ(j["list"][1]["x"], doors[1].x);
 }
 
+// An ignores file that cannot be read (here, too large) is said and left as it is: an
+// ignore marked with Delete then is not written over it, so that none of it is lost.
+TEST_F(ProblemsWindow, AnIgnoresFileThatCannotBeReadIsNeverWrittenOver) {
+    ASSERT_EQ(two_doors_in_the_open(ws_).size(), 2u);
+    const std::string unreadable = "# too large\n" + std::string(std::size_t(1) << 20, '#') + "\n";
+    ws_.write("velkrin.rtl.ignore", unreadable);
+    const std::string away = "move 200 470\n";
+    // The boxes of the failed read and the refused save each take an Enter; so does the
+    // quit's question (no level was changed).
+    const std::string script = start_keys('1') + away + "idle 2\nkey 13\n" + "key 318\n" + over_list() +
+                               "key 339\nidle 2\nkey 13\n" + away + "close\nkey 13\n";
+    const e2e::Run r = ws_.run(script, {"velkrin.rtl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Error Reading"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Error Saving"), std::string::npos) << r.err;
+    EXPECT_TRUE(e2e::read_file(ws_.path("velkrin.rtl.ignore")) == unreadable) << "the file was written over";
+}
+
 }  // namespace

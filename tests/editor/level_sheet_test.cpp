@@ -339,4 +339,29 @@ TEST_F(LevelSheetKill, AKillAtAnyStepLosesNoPromisedChangeAndLeavesNothing) {
     EXPECT_GT(offered, 0);
 }
 
+// A slot emptied and nothing else changed: the journal names no swap file, only the
+// emptied slot, and is still work to recover after a kill, not a spent journal.
+TEST_F(LevelSheetKill, AKillAfterOnlyEmptyingASlotRecoversTheEmptySlot) {
+    make_file();
+    const std::string folder = dir_ + "/";
+    ASSERT_TRUE(killed_at_step(0, folder, [] {
+        if (!open_command("test.rtl")) return;
+        empty(3);
+        key(gfx::KEY_ESCAPE);
+        run_level_sheet(*input);
+        ::kill(::getpid(), SIGKILL);
+    }));
+    key(gfx::KEY_ENTER);  // Yes to the recovery question
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    drain();
+    EXPECT_NE(said.find(TEXT_RECOVER), std::string::npos) << said;
+    key(gfx::KEY_ENTER);
+    ASSERT_EQ(save_command(0), 1);
+    close_command();
+    drain();
+    EXPECT_EQ(layout(dir_ + "/test.rtl"), (Layout{{0, 0}, {4, 4}}));
+}
+
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(FileLocks, ALockOnTheFileItselfRefusesItsSecondNames) {
     const pid_t child = holder("a.rtl", both);
     ASSERT_GT(child, 0);
     EXPECT_EQ(take_in_child("b.rtl", both), 0);
+    EXPECT_FALSE(exists(".b.rtl.plandex-lock")) << "a refused attempt leaves no lock file";
     EXPECT_EQ(take_in_child("b.rtl"), 1) << "the name's lock alone does not see the file";
     EXPECT_EQ(take_in_child("c.rtl", both), 1);
     end(child);

@@ -39,6 +39,14 @@ void show_cell_status(int x, int y);
 // or "" gives the row back to the location.
 void show_selection_status(const char* text);
 
+// The first-person view's walker in (column, row): the location row, labelled
+// " Map Location : " whatever is selected, shows `text`; the code and description panels
+// show that cell's codes.
+void show_walker_status(int column, int row, const char* text);
+// Gives the location row back to the map: the selection's label and text while one exists,
+// else the location's label (its text comes with the next cell shown).
+void give_back_location_row();
+
 // Each main-loop pass: the description and code panels take their toggles; over the level
 // panel only the cursor changes.
 void poll_status_panels(InputState& in);

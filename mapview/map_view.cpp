@@ -58,6 +58,17 @@ int init_map_view(int x1, int x2, int y1, int y2) {
     return 1;
 }
 
+int set_map_view_right(int view_right) {
+    MapView& v = map_view;
+    gfx::Context* c = gfx::create_subcontext(v.view_left, v.view_top, view_right, v.view_bottom, nullptr);
+    if (!c) return 0;
+    gfx::destroy_context(v.context);
+    v.context = c;
+    v.view_right = view_right;
+    redraw_map_current();
+    return 1;
+}
+
 void redraw_map(int cell_size, int first_column, int first_row) {
     LevelFile* open = open_file();
     if (!open) return;
@@ -150,10 +161,14 @@ int cell_at(int x, int y, int* column, int* row) {
 }
 
 int cell_status(int x, int y, CellStatus* status) {
-    const LevelFile* open = open_file();
-    if (!open) return 0;
     int column = 0, row = 0;
-    if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
+    if (!cell_at(x, y, &column, &row)) return 0;
+    return cell_status_at(column, row, status);
+}
+
+int cell_status_at(int column, int row, CellStatus* status) {
+    const LevelFile* open = open_file();
+    if (!open || column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
     const CellCodes codes = get_cell(*open, column, row);
     status->column = column;
     status->row = row;

@@ -14,7 +14,7 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 34;
+constexpr int DESIGNED_ROW_COUNT = 35;
 
 // clang-format off
 constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
@@ -55,6 +55,7 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_CLIPBOARD,        M::Window," Clipboard ",             'C', 0, 1, 0, R::FirstPass,    {},                     NONE,S::Selection,   nullptr},
     {COMMAND_FILE_NAME,        M::Window," file name??? ",          0,   0, 2, 3, R::Never,        {},                     NONE,S::None,        nullptr},
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
+    {COMMAND_DOCKED_VIEW,      M::Window," 3-D view ",              'D', 1, 0, 0, R::FileOpen,     {gfx::KEY_SHIFT_F8},    ANY, S::MapEditor,   nullptr},
 };
 // clang-format on
 

@@ -22,5 +22,7 @@ constexpr int COMMAND_GAME_PATH = 71, COMMAND_TEMP_PATH = 72, COMMAND_SAVE_PREFE
               COMMAND_READ_PREFERENCES = 74;
 // Window menu.
 constexpr int COMMAND_CLIPBOARD = 129, COMMAND_FILE_NAME = 130, COMMAND_ABOUT = 131;
+// The first-person view docked beside the map (Shift+F8).
+constexpr int COMMAND_DOCKED_VIEW = 135;
 // Help menu: one command per help item, from this number on.
 constexpr int COMMAND_HELP_FIRST = 161;

@@ -87,7 +87,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
     expect_table(window_items,
                  {{" Clipboard ", 129, 'C', 0, 1, 0},
                   {" file name??? ", 130, 0, 0, 2, 3},
-                  {" About Plandex ", 131, 'A', 1, 0, 0}},
+                  {" About Plandex ", 131, 'A', 1, 0, 0},
+                  {" 3-D view ", 135, 'D', 1, 0, 0}},
                  "Window");
     std::vector<Row> help;
     for (int i = 0; i < HELP_ITEM_COUNT; ++i) {

@@ -1,6 +1,7 @@
 #include "editor/walk_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,8 @@ constexpr double MOUSE_TURN = std::numbers::pi / 360;  // half a degree a pixel
 constexpr int LAST_PROMPTED_INFO_CODE = 49;
 // The docked view's bar between the map and the view: pixels and colour.
 constexpr int BAR_WIDTH = 2, BAR_COLOUR = 0;
+// The camera's arrow on the map (the paste frame's colour, apart from the selection's).
+constexpr int ARROW_COLOUR = 48;
 
 // A view on the screen: the level as the walker sees it, where it stands, and the
 // rectangle (screen coordinates, inclusive) it is drawn in through `context`.
@@ -246,12 +249,55 @@ void restore_screen(SavedScreen& s, bool edited) {
 struct Docked {
     WalkSession session;
     ViewMouse mouse;
-    int map_right = 0;  // the map area's right edge before docking
+    int arrow_column = -1, arrow_row = -1;  // the cell the camera's arrow is drawn in
+    int map_right = 0;                      // the map area's right edge before docking
     const LevelFile* file = nullptr;
     int level = -1;
     unsigned draws = 0;  // the map view's draw_count when the view last followed the level
 };
 std::unique_ptr<Docked> docked;
+
+// The camera's arrow in its cell of the map: from the cell's middle to its edge where the
+// camera looks, with two barbs; a cell too small for a line is filled. The cell's first row
+// and column are left alone: the grid's lines, which drawing the cell again does not touch.
+void draw_arrow(const Walker& w) {
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    const int vc = walker_column(w) - map_view.first_column, vr = walker_row(w) - map_view.first_row;
+    if (vc < 0 || vr < 0 || size < 2) return;
+    const int x0 = vc * size + 1, y0 = vr * size + 1, inside = size - 1;
+    const int colour = int(ColourTable[ARROW_COLOUR]);
+    gfx::set_context(map_view.context);
+    gfx::hide_cursor();
+    if (inside < 5) {
+        gfx::filled_box(x0, y0, x0 + inside - 1, y0 + inside - 1, colour);
+    } else {
+        const double half = (inside - 1) / 2.0, cx = x0 + half, cy = y0 + half;
+        const double dx = std::sin(w.angle), dy = -std::cos(w.angle);
+        const auto at = [&](double along, double across, int* x, int* y) {
+            *x = int(std::lround(cx + (dx * along - dy * across) * half));
+            *y = int(std::lround(cy + (dy * along + dx * across) * half));
+        };
+        int tx = 0, ty = 0, bx = 0, by = 0, lx = 0, ly = 0, rx = 0, ry = 0;
+        at(0.9, 0, &tx, &ty);
+        at(-0.9, 0, &bx, &by);
+        at(0.3, -0.5, &lx, &ly);
+        at(0.3, 0.5, &rx, &ry);
+        gfx::line(bx, by, tx, ty, colour);
+        gfx::line(lx, ly, tx, ty, colour);
+        gfx::line(rx, ry, tx, ty, colour);
+    }
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}
+
+// The arrow where the camera is now, the cell it was drawn in drawn from the level again.
+void move_arrow(Docked& d) {
+    const Walker& w = d.session.w;
+    draw_map_cell(d.arrow_column, d.arrow_row);
+    d.arrow_column = walker_column(w);
+    d.arrow_row = walker_row(w);
+    draw_arrow(w);
+}
 
 void remember_level(Docked& d) {
     const LevelFile* lf = open_file();
@@ -272,6 +318,28 @@ void undock(int x, int y) {
     gfx::show_cursor();
     give_back_location_row();
     show_cell_status(x, y);
+}
+
+// A press on the camera's arrow: until the button is let go the camera stands in the
+// middle of the cell under the pointer (an open one; walls are passed over), still looking
+// where it looked, and the view follows.
+void drag_camera(InputState& in, Docked& d) {
+    WalkSession& s = d.session;
+    run_modal(in, [&](InputState& in) {
+        if (in.close_requested() || in.kind() == gfx::EV_LEFT_UP) return ModalStep::Done;
+        if (in.kind() != gfx::EV_MOTION) return ModalStep::Continue;
+        if (!(in.event.buttons & gfx::BUTTON_LEFT)) return ModalStep::Done;
+        int column = 0, row = 0;
+        if (!cell_at(in.event.x, in.event.y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE ||
+            walk_cell(*s.world, column, row) == WalkCell::Wall ||
+            (column == walker_column(s.w) && row == walker_row(s.w)))
+            return ModalStep::Continue;
+        s.w.x = column + 0.5;
+        s.w.y = row + 0.5;
+        draw(s);
+        move_arrow(d);
+        return ModalStep::Continue;
+    });
 }
 
 void toggle_docked_here(InputState& in, int) { toggle_docked_view(in.event.x, in.event.y); }
@@ -376,8 +444,9 @@ int toggle_docked_view(int x, int y) {
     docked = std::move(d);
     shown = &docked->session;
     set_shown_walker(&shown->w);
-    remember_level(*docked);
     draw(docked->session);
+    move_arrow(*docked);
+    remember_level(*docked);
     return 1;
 }
 
@@ -400,8 +469,10 @@ void docked_view_pass() {
     }
     Docked& d = *docked;
     if (d.file == lf && d.level == int(lf->current_level) && d.draws == map_view.draw_count) return;
-    remember_level(d);
     if (follow_level(d.session)) draw(d.session);
+    // Whatever drew the map may have drawn over the arrow.
+    move_arrow(d);
+    remember_level(d);
 }
 
 int docked_view_event(InputState& in) {
@@ -410,6 +481,13 @@ int docked_view_event(InputState& in) {
     int x = 0, y = 0;
     in.position(&x, &y);
     const int kind = in.kind();
+    if (kind == gfx::EV_LEFT_DOWN && !(in.shift_state() & (gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT))) {
+        int column = 0, row = 0;
+        if (cell_at(x, y, &column, &row) && column == docked->arrow_column && row == docked->arrow_row) {
+            drag_camera(in, *docked);
+            return 1;
+        }
+    }
     // A drag that turns goes on wherever the pointer goes.
     const bool turning = docked->mouse.right_held && (kind == gfx::EV_MOTION || kind == gfx::EV_RIGHT_UP);
     if (!turning && !s.inside(x, y)) {
@@ -425,6 +503,7 @@ int docked_view_event(InputState& in) {
     }
     const int done = view_event(s, docked->mouse, in, map_view.context);
     if (done == CLOSE) undock(x, y);
+    else if (done != 0) move_arrow(*docked);
     return done != 0;
 }
 

@@ -148,6 +148,20 @@ void write_cell(int column, int row, int code, int plane) {
     else draw_cell_direct(lf, map_view.options, column, row, vc, vr, size);
 }
 
+void draw_map_cell(int column, int row) {
+    const LevelFile* lf = open_file();
+    if (!lf || column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    const int vc = column - map_view.first_column, vr = row - map_view.first_row;
+    gfx::set_context(map_view.context);
+    gfx::hide_cursor();
+    draw_symbol(1, vc, vr, 0, 0, size);
+    if (map_tiles_enabled) draw_cell_from_tiles(*lf, map_view.options, column, row, vc, vr, size);
+    else draw_cell_direct(*lf, map_view.options, column, row, vc, vr, size);
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}
+
 int cell_at(int x, int y, int* column, int* row) {
     *column = 0;
     *row = 0;

@@ -57,6 +57,11 @@ void show_single_code(int plane, int code);
 // level.
 void write_cell(int column, int row, int code, int plane);
 
+// Draws the cell (column, row) again from the level into the view's context, as a write
+// draws it (whatever was drawn over it goes); not counted in draw_count, since the level's
+// pixels did not change. Nothing off the map or with no file open.
+void draw_map_cell(int column, int row);
+
 // The map position under screen (x, y): 1 inside the drawing area (edges included), else 0
 // with 0, 0. The position may lie past the map's end.
 int cell_at(int x, int y, int* column, int* row);

@@ -123,10 +123,13 @@ const std::string quit = "close\nidle 2\nkey 13\n";
 TEST_F(DockedView, AtEachModeTheMapKeepsItsHalfTheViewShowsWallsAndUndockingGivesTheScreenBack) {
     for (const e2e::ScreenMode& m : e2e::screen_modes) {
         SCOPED_TRACE(m.key);
-        const std::string script = e2e::start_keys(m.key) + "move " + pointer_at(m, corridor_.start) + "\n" +
-                                   idle_shot("before.pgm") + "key " + std::to_string(SHIFT_F8) + "\n" +
-                                   idle_shot("docked.pgm") + "key " + std::to_string(SHIFT_F8) + "\n" +
-                                   idle_shot("undocked.pgm") + quit;
+        // The pointer is moved off the map before each shot, so that it hides nothing there.
+        const std::string away =
+            "move " + std::to_string(m.width - 20) + " " + std::to_string(m.height - 20) + "\n";
+        const std::string here = "move " + pointer_at(m, corridor_.start) + "\n";
+        const std::string toggle = here + "key " + std::to_string(SHIFT_F8) + "\n" + away;
+        const std::string script = e2e::start_keys(m.key) + here + away + idle_shot("before.pgm") + toggle +
+                                   idle_shot("docked.pgm") + toggle + idle_shot("undocked.pgm") + quit;
         const e2e::Run r = ws_.run(script);
         ASSERT_EQ(r.status, 0) << r.err;
         const Image before = ws_.shot("before.pgm"), docked = ws_.shot("docked.pgm"),
@@ -134,7 +137,14 @@ TEST_F(DockedView, AtEachModeTheMapKeepsItsHalfTheViewShowsWallsAndUndockingGive
         ASSERT_EQ(before.width, m.width);
         const ScreenRect a = area(m), v = view_of(m);
         const ScreenRect map_half{a.x1, a.y1, v.x1 - 3, a.y2};
-        EXPECT_EQ(differing(before, docked, map_half), 0) << "the map's half keeps its origin and cell size";
+        // The camera's arrow fills its cell (cell size 3); the rest of the map's half is
+        // as it was, origin and cell size kept.
+        const ScreenRect camera{a.x1 + corridor_.start.column * SIZE, a.y1 + corridor_.start.row * SIZE,
+                                std::min(a.x1 + corridor_.start.column * SIZE + SIZE - 1, map_half.x2),
+                                a.y1 + corridor_.start.row * SIZE + SIZE - 1};
+        EXPECT_EQ(differing(before, docked, map_half) - differing(before, docked, camera), 0)
+            << "the map's half keeps its origin and cell size";
+        EXPECT_GT(differing(before, docked, camera), 0) << "the camera's arrow";
         const long view_area = long(v.x2 - v.x1 + 1) * (v.y2 - v.y1 + 1);
         EXPECT_GT(wall_pixels(docked, v), view_area / 10) << "the view's half shows the wall pictures";
         EXPECT_GT(differing(before, docked, v), view_area / 2);
@@ -162,6 +172,46 @@ TEST_F(DockedView, AStrokeOnTheMapShowsInTheViewInTheSameFrame) {
     const long changed = differing(docked, stroke, v);
     EXPECT_GT(changed, long(v.x2 - v.x1) * 20) << "the nearer wall, in the shot right after the press";
     EXPECT_EQ(differing(docked, undone, v), 0) << "Ctrl+Z takes it back, in the view too";
+}
+
+TEST_F(DockedView, TheCameraIsAnArrowOnTheMapThatADragMoves) {
+    const e2e::ScreenMode& m = e2e::screen_modes[0];
+    const e2e::Colours ct = e2e::colour_table(ws_);
+    const Cell s = corridor_.start, to{s.column, s.row - 3};
+    const ScreenRect a = area(m), v = view_of(m);
+    const auto cell_box = [&](Cell c) {
+        return ScreenRect{a.x1 + c.column * SIZE, a.y1 + c.row * SIZE, a.x1 + c.column * SIZE + SIZE - 1,
+                          a.y1 + c.row * SIZE + SIZE - 1};
+    };
+    const auto arrow_pixels = [&](const Image& img, Cell c) {
+        const ScreenRect b = cell_box(c);
+        long n = 0;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) n += img.at(x, y) == ct[48];
+        return n;
+    };
+    // With the Edit tool: a press on the arrow drags the camera and writes nothing.
+    const std::string from = pointer_at(m, s), there = pointer_at(m, to),
+                      between = pointer_at(m, {s.column, s.row - 1});
+    const std::string script =
+        e2e::start_keys(m.key) + "key 101\nmove " + from + "\n" + idle_shot("before.pgm") + "key " +
+        std::to_string(SHIFT_F8) + "\n" + idle_shot("docked.pgm") + "press left " + from + "\nmove " +
+        between + "\nmove " + there + "\nrelease left " + there + "\n" + idle_shot("dragged.pgm") + quit;
+    const e2e::Run r = ws_.run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image before = ws_.shot("before.pgm"), docked = ws_.shot("docked.pgm"),
+                dragged = ws_.shot("dragged.pgm");
+    // At cell size 3 the arrow fills the cell but its grid lines (the first row and column);
+    // the map's half may cut the cell (the bar lies right of its last column).
+    const long inside = std::min(SIZE - 1, v.x1 - 3 - (a.x1 + s.column * SIZE)) * (SIZE - 1);
+    EXPECT_EQ(arrow_pixels(docked, s), inside) << "the camera's cell";
+    EXPECT_EQ(arrow_pixels(dragged, to), inside) << "the arrow went with the drag";
+    EXPECT_EQ(arrow_pixels(dragged, s), 0);
+    ScreenRect old = cell_box(s);
+    old.x2 = std::min(old.x2, v.x1 - 3);  // the map's half only
+    EXPECT_EQ(differing(before, dragged, old), 0) << "the cell it left is the map's again";
+    EXPECT_GT(differing(docked, dragged, v), 0) << "the view follows the camera";
+    EXPECT_EQ(e2e::level_planes(ws_, "velkrin.rtl")[0], walls_) << "a drag of the camera writes nothing";
 }
 
 // The name of the file a run's save wrote, from its "File NAME Saved" message.

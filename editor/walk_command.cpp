@@ -16,6 +16,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/key_codes.h"
+#include "gfx/system.h"
 #include "level/edit_history.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
@@ -39,6 +40,10 @@ namespace {
 constexpr double STEP = 0.25;                          // cells a key press walks
 constexpr double TURN = std::numbers::pi / 12;         // a key press turns 15 degrees
 constexpr double MOUSE_TURN = std::numbers::pi / 360;  // half a degree a pixel
+// Up or Down held past the first press's step walks by the time held, in cells a second
+// (Shift runs), the key's repeats ignored; a poll's step is at most MAX_HELD_STEP_MS long.
+constexpr double WALK_SPEED = 2.0, RUN_SPEED = 4.0;
+constexpr int HOLD_DELAY_MS = 250, MAX_HELD_STEP_MS = 100;
 // Info codes up to this one ask their value through a prompt, which the view cannot show.
 constexpr int LAST_PROMPTED_INFO_CODE = 49;
 // The docked view's bar between the map and the view: pixels and colour.
@@ -53,6 +58,9 @@ struct WalkSession {
     Walker w;
     gfx::Context* context = nullptr;
     int left = 0, top = 0, right = 0, bottom = 0;
+    // The walking key held (0 none), when it was pressed and when it last moved the walker.
+    int held_key = 0;
+    int32_t held_since = 0, held_moved = 0;
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
     bool inside(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
@@ -157,6 +165,29 @@ const KeyBinding<WalkKey> walk_keys[] = {
 };
 // clang-format on
 
+bool walking_key(int key) {
+    return key == gfx::KEY_UP || key == gfx::KEY_DOWN || key == gfx::KEY_UP + gfx::CURSOR_BLOCK ||
+           key == gfx::KEY_DOWN + gfx::CURSOR_BLOCK;
+}
+
+// The walking key still held: the walker moves by the time passed since it last moved.
+// Returns 1 when it moved.
+int walk_by_time(WalkSession& s, int shift) {
+    if (!s.held_key) return 0;
+    if (!gfx::key_held(s.held_key)) {
+        s.held_key = 0;
+        return 0;
+    }
+    const int32_t now = gfx::ticks_ms();
+    const int32_t from = std::max(s.held_moved, s.held_since + HOLD_DELAY_MS);
+    if (now <= from) return 0;
+    s.held_moved = now;
+    const double seconds = std::min(now - from, MAX_HELD_STEP_MS) / 1000.0;
+    const bool run = (shift & (gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT)) != 0;
+    const bool forward = s.held_key == gfx::KEY_UP || s.held_key == gfx::KEY_UP + gfx::CURSOR_BLOCK;
+    return move_walker(*s.world, &s.w, (forward ? 1 : -1) * (run ? RUN_SPEED : WALK_SPEED) * seconds, 0);
+}
+
 // The mouse in a view: the right button's drag turns the walker, a right click that did
 // not drag writes the right button's code, a left click the left button's.
 struct ViewMouse {
@@ -168,11 +199,19 @@ struct ViewMouse {
 // keys, 1 when the event was the view's, 0 when it was not.
 int view_event(WalkSession& s, ViewMouse& m, InputState& in, gfx::Context* map_pixels) {
     const int kind = in.kind();
+    const int moved = walk_by_time(s, in.shift_state());
+    if (moved) draw(s);
     if (kind == gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
         const auto* b = find_key(walk_keys, key);
-        if (!b) return 0;
+        if (!b) return moved;
+        if (walking_key(key)) {
+            // A repeat of the key held: the time held walks, not the repeats.
+            if (key == s.held_key) return 1;
+            s.held_key = key;
+            s.held_since = s.held_moved = gfx::ticks_ms();
+        }
         const int done = b->action(*s.world, &s.w, in.shift_state());
         if (done == CLOSE || done == PLAY) return done;
         if (done == 2) draw(s);
@@ -204,7 +243,7 @@ int view_event(WalkSession& s, ViewMouse& m, InputState& in, gfx::Context* map_p
         }
         return 1;
     }
-    return 0;
+    return moved;
 }
 
 // ---- the whole-area view (F8) --------------------------------------------------------

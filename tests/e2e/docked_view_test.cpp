@@ -252,21 +252,30 @@ TEST_F(DockedView, AClickInTheViewWritesTheWallLookedAtAsOneUndoStep) {
     EXPECT_EQ(e2e::level_planes(ws_, saved_name(u))[0], after) << "the right click undone, the left one kept";
 }
 
-TEST_F(DockedView, F9StartsFromTheCameraWhileAViewIsOpenElseFromThePointer) {
-    ws_.write("record.sh",
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/played.tmp\"\n"
-              "mv \"$(dirname \"$0\")/played.tmp\" \"$(dirname \"$0\")/played.txt\"\n");
-    fs::permissions(ws_.path("record.sh"), fs::perms::owner_all);
-    fs::create_directories(ws_.path(".config/plandex"));
-    ws_.write(".config/plandex/plandex.conf", "play_command=" + ws_.path("record.sh") + " %x %y %a\n");
-    const auto played = [&](const std::string& keys) {
+// F9's play command records its arguments, "%x %y %a", one a line.
+class DockedPlay : public DockedView {
+protected:
+    void SetUp() override {
+        DockedView::SetUp();
+        ws_.write("record.sh",
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/played.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/played.tmp\" \"$(dirname \"$0\")/played.txt\"\n");
+        fs::permissions(ws_.path("record.sh"), fs::perms::owner_all);
+        fs::create_directories(ws_.path(".config/plandex"));
+        ws_.write(".config/plandex/plandex.conf", "play_command=" + ws_.path("record.sh") + " %x %y %a\n");
+    }
+    // What the command recorded after the keys of a run at 640 x 480.
+    std::string played(const std::string& keys) {
         fs::remove(ws_.path("played.txt"));
         const e2e::Run r = ws_.run(e2e::start_keys('1') + keys + "idle 5\n" + quit);
         EXPECT_EQ(r.status, 0) << r.err;
         for (int i = 0; i < 100 && !ws_.exists("played.txt"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return e2e::read_file(ws_.path("played.txt"));
-    };
+    }
+};
+
+TEST_F(DockedPlay, F9StartsFromTheCameraWhileAViewIsOpenElseFromThePointer) {
     const e2e::ScreenMode& m = e2e::screen_modes[0];
     const Cell s = corridor_.start;
     const std::string here = "move " + pointer_at(m, s) + "\nidle 1\n";
@@ -287,6 +296,30 @@ TEST_F(DockedView, F9StartsFromTheCameraWhileAViewIsOpenElseFromThePointer) {
     EXPECT_EQ(played(here + "key " + std::to_string(F8) + "\nkey 587\nkey 587\nkey 587\nkey 587\nkey " +
                      std::to_string(F9) + "\nkey 27\n"),
               cell + "W\n");
+}
+
+// Up held walks by the time held: 2 cells a second (4 with Shift) after the first press's
+// quarter cell and a quarter second; a press shorter than that is the quarter cell alone.
+// The headless display's clock goes one millisecond a poll.
+TEST_F(DockedPlay, AKeyHeldWalksByTheTimeItIsHeld) {
+    const e2e::ScreenMode& m = e2e::screen_modes[0];
+    const Cell s = corridor_.start;
+    ASSERT_GE(corridor_.run, 4);
+    const std::string open = "move " + pointer_at(m, s) + "\nidle 1\nkey " + std::to_string(F8) + "\n";
+    const auto held = [&](int polls, bool run, int wait = 50) {
+        return open + (run ? "shift 2\n" : "") + "hold " + std::to_string(UP) + "\nidle " +
+               std::to_string(polls) + "\nlet " + std::to_string(UP) + "\nshift 0\nidle 50\nkey " +
+               std::to_string(F9) + "\nkey 27\n";
+    };
+    const auto at_row = [&](int row) {
+        return std::to_string(s.column) + "\n" + std::to_string(row) + "\nN\n";
+    };
+    // y = row + 0.5 - distance walked.
+    EXPECT_EQ(played(held(100, false)), at_row(s.row)) << "0.25: the press alone";
+    EXPECT_EQ(played(held(1000, false)), at_row(s.row - 2)) << "0.25 + 0.75 s at 2 cells a second: 1.75";
+    EXPECT_EQ(played(held(1000, true)), at_row(s.row - 3)) << "0.25 + 0.75 s at 4 cells a second: 3.25";
+    // The key let go, the walker stands: the same 1.75 with a long wait after.
+    EXPECT_EQ(played(held(1000, false, 1000)), at_row(s.row - 2));
 }
 
 TEST_F(DockedView, TheStatusShowsTheWalkersCellLabelledAsALocationOverASelection) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "shell/input_state.h"
@@ -153,8 +154,14 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     struct stat st;
     if (::lstat(level_path(name).c_str(), &st) != 0 && errno == ENOENT) return 1;
     Failure reason;
-    const int taken = take_file_lock(level_path(name), file_lock, &reason);
-    if (taken == 0) return failed(why, name, "opening", "another editor has it open");
+    // What a save of this file killed part-way left beside it goes first: a backup's
+    // temporary name is a second name of the file, which this editor's own lock on the
+    // file would keep from the clean-up.
+    remove_stale_temporaries(level_path(name));
+    remove_stale_temporaries(level_path(backup_name(name)));
+    // The file itself too: another editor may have it open under a second name.
+    const int taken = take_file_lock(level_path(name), file_lock, &reason, LockReach::NAME_AND_FILE);
+    if (taken == 0) return failed(why, name, "opening", HELD_BY_ANOTHER_EDITOR);
     // Where no lock can be had at all, the file is still opened, as before there were
     // locks; a missing file is reported by the open itself.
     if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0)
@@ -166,23 +173,26 @@ int recovery_hold_target(const std::string& name, Failure* why) {
     release_file_lock(target_lock);
     const std::string path = level_path(name);
     if (file_lock.fd >= 0 && full_path(file_lock.of) == full_path(path)) return 1;
-    if (take_file_lock(path, target_lock) == 0)
-        return failed(why, name, "saving", "another editor has it open");
+    // A second name of the open file is locked by name only: the file itself is this
+    // editor's already.
+    const LevelFile* lf = open_file();
+    FileIdentity target;
+    const bool open_one = lf && file_identity(path, target) && target == lf->source_stamp.id;
+    if (take_file_lock(path, target_lock, nullptr, open_one ? LockReach::NAME : LockReach::NAME_AND_FILE) ==
+        0)
+        return failed(why, name, "saving", HELD_BY_ANOTHER_EDITOR);
     return 1;
 }
 
 void recovery_target_saved(bool saved) {
-    if (!saved || target_lock.fd < 0) {
+    if (!saved) {
         release_file_lock(target_lock);
         return;
     }
-    release_file_lock(file_lock);
-    file_lock.fd = target_lock.fd;
-    file_lock.lock_path = target_lock.lock_path;
-    file_lock.of = target_lock.of;
-    target_lock.fd = -1;
-    target_lock.lock_path.clear();
-    target_lock.of.clear();
+    if (target_lock.fd >= 0) pass_file_lock(target_lock, file_lock);
+    // The save put a new file under the name: the lock on the file itself follows it.
+    Failure why;
+    if (!relock_file(file_lock, &why)) std::fprintf(stderr, "%s\n", why.what.c_str());
 }
 
 int recovery_before_keep() {

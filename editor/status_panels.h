@@ -46,6 +46,9 @@ void show_walker_status(int column, int row, const char* text);
 // Gives the location row back to the map: the selection's label and text while one exists,
 // else the location's label (its text comes with the next cell shown).
 void give_back_location_row();
+// While a find is on (and no selection) the row is labelled " Find         : " and shows
+// `text` (the counts of the find); null or "" gives the row back.
+void show_find_status(const char* text);
 
 // Each main-loop pass: the description and code panels take their toggles; over the level
 // panel only the cursor changes.

@@ -10,6 +10,9 @@
 //                               a level in or out of each exchange format that has a
 //                               word (export-tmx and import-tmx: a map of the Tiled
 //                               editor, its tileset and the tileset's picture beside it)
+//   plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]
+//                               a Lua script on FILE (docs/scripting.md), saved as the
+//                               editor saves when it ends without an error
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,12 +32,14 @@
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "io/file_io.h"
+#include "io/file_lock.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
+#include "script/script_engine.h"
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -58,6 +63,7 @@ std::string usage_text() {
                 f->extension + "\n";
     }
     text +=
+        "       plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"
         "       plandex-levels --help\n"
         "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
         "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
@@ -67,6 +73,10 @@ std::string usage_text() {
         "  else from the installed data set.\n";
     for (const LevelFormat* f : level_formats())
         if (f->tool.word) text += f->tool.help;
+    text +=
+        "  run: the script's print and plandex.report lines on standard output; FILE saved\n"
+        "  with its .bak only when the script ends without an error and changed a level.\n"
+        "  Budgets: --instructions (1000000000 without it), --memory in MB (256).\n";
     return text;
 }
 
@@ -578,6 +588,95 @@ int import_command(LevelFile& lf, const ExchangeArgs& a) {
     return 0;
 }
 
+// ---- scripts ----
+
+struct RunArgs {
+    std::string script;
+    std::string file;
+    std::vector<std::string> args;
+    uint64_t instructions = SCRIPT_INSTRUCTION_BUDGET;
+    uint64_t memory = SCRIPT_MEMORY_BUDGET;
+};
+
+// A whole decimal number of 1..max, nothing else.
+bool parse_budget(const char* text, uint64_t max, uint64_t* value) {
+    if (!*text || std::strlen(text) > 19) return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + uint64_t(*p - '0');
+    }
+    if (v < 1 || v > max) return false;
+    *value = v;
+    return true;
+}
+
+// The options come before the script, so that every word after FILE is the script's.
+bool parse_run(int argc, char** argv, RunArgs* a) {
+    int i = 2;
+    for (; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--instructions") {
+            if (!parse_budget(argv[i + 1], UINT64_MAX / 2, &a->instructions)) return false;
+        } else if (option == "--memory") {
+            uint64_t mb = 0;
+            if (!parse_budget(argv[i + 1], 1u << 20, &mb)) return false;
+            a->memory = mb << 20;
+        } else {
+            break;
+        }
+    }
+    if (argc - i < 2 || argv[i][0] == '\0' || argv[i + 1][0] == '\0') return false;
+    if (std::string(argv[i]).rfind("--", 0) == 0) return false;
+    a->script = argv[i];
+    a->file = argv[i + 1];
+    for (int k = i + 2; k < argc; ++k) a->args.push_back(argv[k]);
+    return true;
+}
+
+// A script's text for the terminal: control characters other than a tab shown as '?'.
+std::string terminal_safe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+    return out;
+}
+
+int run_command(LevelFile& lf, const RunArgs& a) {
+    Failure why;
+    if (!read_definition_files()) return 1;
+    ScriptRun run;
+    const std::size_t slash = a.script.rfind('/');
+    run.name = slash == std::string::npos ? a.script : a.script.substr(slash + 1);
+    run.file = &lf;
+    run.file_name = a.file;
+    run.args = a.args;
+    run.instruction_budget = a.instructions;
+    run.memory_budget = a.memory;
+    run.output = [](const std::string& line) { std::printf("%s\n", terminal_safe(line).c_str()); };
+    run.report = [&](int level, int x, int y, const std::string& text) {
+        std::printf("level %3d (%s): cell %d,%d: %s\n", level, printable(lf.directory[level].name).c_str(), x,
+                    y, terminal_safe(text).c_str());
+    };
+    ScriptOutcome outcome;
+    run_script_file(a.script, run, outcome);
+    std::fflush(stdout);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "plandex-levels: %s\nplandex-levels: %s: not changed\n",
+                     terminal_safe(outcome.error).c_str(), a.file.c_str());
+        return 1;
+    }
+    int saved = 0;
+    if (!save_script_changes(lf, outcome.levels, a.file, &why, &saved)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    if (saved)
+        std::fprintf(stderr, "plandex-levels: %s saved, %d level%s changed\n", a.file.c_str(), saved,
+                     saved == 1 ? "" : "s");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -589,6 +688,7 @@ int main(int argc, char** argv) {
     }
     RenderArgs render_args;
     ExchangeArgs exchange_args;
+    RunArgs run_args;
     std::string file;
     if (command == "list" || command == "check") {
         if (argc != 3) return usage();
@@ -599,6 +699,9 @@ int main(int argc, char** argv) {
     } else if (exchange_command(command, &exchange_args)) {
         if (!parse_exchange_args(argc, argv, &exchange_args)) return usage();
         file = exchange_args.file;
+    } else if (command == "run") {
+        if (!parse_run(argc, argv, &run_args)) return usage();
+        file = run_args.file;
     } else {
         return usage();
     }
@@ -606,9 +709,26 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
+    // A command that writes the level file takes its lock first, as the editor does, and
+    // holds it to the end: nothing is written to a file a running editor has open (by
+    // this name or another), whose next save would otherwise undo or damage it.
+    const bool writes_level_file = (exchange_args.format && !exchange_args.exporting) || command == "run";
+    FileLock lock;
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
+        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+        if (taken == 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                         HELD_BY_ANOTHER_EDITOR);
+            return 1;
+        }
+        // On a file system without locks the command goes on, as the editor's open does.
+        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    }
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
-    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);
+    // A script runs only on a file the editor would open, as its changes are saved over it.
+    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, command == "run" ? 1 : 0);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
@@ -616,6 +736,7 @@ int main(int argc, char** argv) {
     }
     if (command == "list") return list(*lf);
     if (command == "check") return check(*lf);
+    if (command == "run") return run_command(*lf, run_args);
     if (exchange_args.format)
         return exchange_args.exporting ? export_command(*lf, exchange_args)
                                        : import_command(*lf, exchange_args);

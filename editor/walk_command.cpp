@@ -414,7 +414,6 @@ int run_walk_view(InputState& in, int x, int y) {
     draw(s);
 
     ViewMouse mouse;
-    bool edited = false;
     const unsigned draws = map_view.draw_count;
     run_modal(in, [&](InputState& in) {
         if (in.close_requested()) return ModalStep::Done;
@@ -427,10 +426,10 @@ int run_walk_view(InputState& in, int x, int y) {
         }
         return ModalStep::Continue;
     });
-    edited = map_view.draw_count != draws;
     shown = before;
     set_shown_walker(shown ? &shown->w : nullptr);
-    restore_screen(saved, edited);
+    // A click wrote into the level: the map is drawn again rather than copied back.
+    restore_screen(saved, map_view.draw_count != draws);
     // The key that closed the view is the view's: nothing after this pass may take it.
     in.event.flags = 0;
     return 1;

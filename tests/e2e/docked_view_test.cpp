@@ -163,7 +163,9 @@ TEST_F(DockedView, AStrokeOnTheMapShowsInTheViewInTheSameFrame) {
     const std::string script = e2e::start_keys(m.key) + "key 101\nmove " + pointer_at(m, corridor_.start) +
                                "\nkey " + std::to_string(SHIFT_F8) + "\n" + idle_shot("docked.pgm") +
                                "move " + at + "\npress left " + at + "\nshot stroke.pgm\nrelease left " + at +
-                               "\n" + "key 26\nshot undone.pgm\nkey 19\n" + quit;
+                               "\n" + "key 26\nshot undone.pgm\nkey 19\nidle 2\n" +
+                               // PgUp: the next level, in the view too.
+                               "key 0x249\nshot next.pgm\n" + quit;
     const e2e::Run r = ws_.run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     const Image docked = ws_.shot("docked.pgm"), stroke = ws_.shot("stroke.pgm"),
@@ -172,6 +174,7 @@ TEST_F(DockedView, AStrokeOnTheMapShowsInTheViewInTheSameFrame) {
     const long changed = differing(docked, stroke, v);
     EXPECT_GT(changed, long(v.x2 - v.x1) * 20) << "the nearer wall, in the shot right after the press";
     EXPECT_EQ(differing(docked, undone, v), 0) << "Ctrl+Z takes it back, in the view too";
+    EXPECT_GT(differing(undone, ws_.shot("next.pgm"), v), 0) << "a level switch shows in the same frame";
 }
 
 TEST_F(DockedView, TheCameraIsAnArrowOnTheMapThatADragMoves) {
@@ -274,6 +277,29 @@ protected:
         return e2e::read_file(ws_.path("played.txt"));
     }
 };
+
+TEST_F(DockedView, AClickInTheWholeAreaViewWritesTooAndTheMapShowsItOnClosing) {
+    const e2e::ScreenMode& m = e2e::screen_modes[0];
+    const ScreenRect a = area(m);
+    const std::string centre = std::to_string((a.x1 + a.x2) / 2) + " " + std::to_string((a.y1 + a.y2) / 2);
+    const std::string script = e2e::start_keys(m.key) + "move " + pointer_at(m, corridor_.start) + "\n" +
+                               idle_shot("before.pgm") + "key " + std::to_string(F8) +
+                               "\nidle 2\nclick left " + centre + "\nidle 2\nkey 27\n" +
+                               idle_shot("closed.pgm") + "key 19\nidle 2\n" + quit;
+    const e2e::Run r = ws_.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(saved_name(r).empty()) << r.err;
+    const std::vector<uint16_t> after = e2e::level_planes(ws_, saved_name(r))[0];
+    const size_t wall = size_t(corridor_.wall.row) * MAP_SIDE + corridor_.wall.column;
+    EXPECT_NE(after[wall], walls_[wall]) << "the wall looked at";
+    std::vector<uint16_t> others = after;
+    others[wall] = walls_[wall];
+    EXPECT_EQ(others, walls_) << "and no other cell";
+    const ScreenRect cell{a.x1 + corridor_.wall.column * SIZE + 1, a.y1 + corridor_.wall.row * SIZE + 1,
+                          a.x1 + corridor_.wall.column * SIZE + SIZE - 1,
+                          a.y1 + corridor_.wall.row * SIZE + SIZE - 1};
+    EXPECT_GT(differing(ws_.shot("before.pgm"), ws_.shot("closed.pgm"), cell), 0) << "the map shows it";
+}
 
 TEST_F(DockedPlay, F9StartsFromTheCameraWhileAViewIsOpenElseFromThePointer) {
     const e2e::ScreenMode& m = e2e::screen_modes[0];

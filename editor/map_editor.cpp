@@ -14,6 +14,7 @@
 #include "level/open_file.h"
 #include "editor/display_options.h"
 #include "editor/level_commands.h"
+#include "editor/level_sheet_window.h"
 #include "editor/map_find.h"
 #include "editor/selection.h"
 #include "mapview/map_view.h"
@@ -345,6 +346,7 @@ int command_key(int key, KeyPlace place) {
     {COMMAND_DISPLAY_LINKS, [](InputState&, int) { toggle_display('K'); }},
     {COMMAND_EDIT_UNUSED, [](InputState&, int) { toggle_edit_unused(); }},
     {COMMAND_GRID, [](InputState&, int) { toggle_grid(); }},
+    {COMMAND_LEVEL_SHEET, [](InputState& in, int) { run_level_sheet(in); }},
 });
 
 }  // namespace

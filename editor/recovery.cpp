@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "gfx/system.h"
@@ -79,8 +80,9 @@ void release_slot() {
 // files. Returns 0 when it could not be written.
 int update_journal(const LevelFile& lf, bool current_kept, Failure* why = nullptr) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
-    if (!journal.levels.empty() && !claim_slot()) return 0;
-    if (journal.levels.empty()) {
+    const bool nothing = journal.levels.empty() && journal.emptied.empty();
+    if (!nothing && !claim_slot()) return 0;
+    if (nothing) {
         if (journal_ours) remove_journal();
         journal_ours = false;
         journal_written.clear();
@@ -199,10 +201,7 @@ int recovery_before_keep() {
     const LevelFile* lf = open_file();
     if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return 1;
     if (!lf->level_state[lf->current_level].modified) return 1;
-    if (claim_slot()) return 1;
-    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
-                 RECOVERY_SLOTS);
-    return 0;
+    return recovery_before_slot_change();
 }
 
 void offer_recovery() {
@@ -231,7 +230,9 @@ void offer_recovery() {
     Failure why;
     if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
     start_keeping(*lf);
-    for (int n : report.recovered) {
+    std::vector<int> changed = report.recovered;
+    changed.insert(changed.end(), report.emptied.begin(), report.emptied.end());
+    for (int n : changed) {
         if (uint32_t(n) != lf->current_level) continue;
         if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, level_name(*lf, n));
         redraw_map_current();
@@ -258,6 +259,13 @@ void recovery_pass(const InputState& in) {
     Failure journal_why;
     if (!update_journal(*lf, kept, &journal_why)) report_write_failure(JOURNAL_NAME, journal_why);
     else if (kept) write_reported = false;
+}
+
+int recovery_before_slot_change() {
+    if (claim_slot()) return 1;
+    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
+                 RECOVERY_SLOTS);
+    return 0;
 }
 
 void recovery_level_switched() {

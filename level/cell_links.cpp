@@ -12,13 +12,21 @@ uint16_t at(const LevelFile& lf, int plane, int column, int row) {
 
 bool on_map(int column, int row) { return column >= 0 && row >= 0 && column < MAP_SIDE && row < MAP_SIDE; }
 
-bool names_a_cell(const LevelFile& lf, int column, int row) {
-    const DefinitionEntry* wall = find_definition(DEF_PLANE_MAP, at(lf, 0, column, row));
-    const DefinitionEntry* object = find_definition(DEF_PLANE_OBJECT, at(lf, 1, column, row));
-    return (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
+}  // namespace
+
+bool names_a_cell(uint16_t wall, uint16_t object) {
+    const DefinitionEntry* w = find_definition(DEF_PLANE_MAP, wall);
+    const DefinitionEntry* o = find_definition(DEF_PLANE_OBJECT, object);
+    return (w && w->modifier == MOD_POINTER) || (o && o->modifier == MOD_POINTER);
 }
 
-}  // namespace
+int exit_level(uint16_t value, int* level, bool* secret) {
+    const int high = value >> 8;
+    if (value == 0xE2FF || (high != 0xE2 && high != 0xE4)) return 0;
+    *level = value & 0xff;
+    *secret = high == 0xE4;
+    return 1;
+}
 
 int cell_link(const LevelFile& lf, int column, int row, CellLink* link) {
     if (!on_map(column, row)) return 0;
@@ -28,7 +36,9 @@ int cell_link(const LevelFile& lf, int column, int row, CellLink* link) {
     l.column = column;
     l.row = row;
     const int high = value >> 8, low = value & 0xff;
-    if (names_a_cell(lf, column, row)) {
+    int level = 0;
+    bool secret = false;
+    if (names_a_cell(at(lf, 0, column, row), at(lf, 1, column, row))) {
         l.kind = LinkKind::Pointer;
         l.target_column = high;
         l.target_row = low;
@@ -36,10 +46,10 @@ int cell_link(const LevelFile& lf, int column, int row, CellLink* link) {
                      (at(lf, 0, high, low) == 0 && at(lf, 1, high, low) == 0 && at(lf, 2, high, low) == 0);
     } else if (value == 0xE2FF) {
         l.kind = LinkKind::EpisodeEnd;
-    } else if (high == 0xE2 || high == 0xE4) {
+    } else if (exit_level(value, &level, &secret)) {
         l.kind = LinkKind::Exit;
-        l.level = low;
-        l.dangling = low >= LEVEL_COUNT || !lf.directory[low].used;
+        l.level = level;
+        l.dangling = level >= LEVEL_COUNT || !lf.directory[level].used;
     } else {
         return 0;
     }

@@ -19,6 +19,13 @@ struct CellLink {
     bool dangling = false;
 };
 
+// The level an exit value leads to: 1 with *level (0..255) and *secret (a secret exit,
+// 0xE4nn) for 0xE2nn and 0xE4nn, 0xE2FF (the end of the episode) aside; 0 for any other value.
+int exit_level(uint16_t value, int* level, bool* secret);
+// Whether the codes of a cell make its info value a cell's position (a switch or lever:
+// a wall or object whose definition has MOD_POINTER) rather than what the value says.
+bool names_a_cell(uint16_t wall, uint16_t object);
+
 // 1 and *link when the value of (column, row) of lf's planes leads somewhere (a pointer of
 // 0 is a switch not yet set and leads nowhere); 0 otherwise or off the map.
 int cell_link(const LevelFile& lf, int column, int row, CellLink* link);

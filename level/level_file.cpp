@@ -442,6 +442,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);
     for (int n : saved) lf.level_state[n].modified = 0;
+    for (LevelState& st : lf.level_state) st.emptied = 0;
     if (merged) merged->clear();
     for (const std::string& swap : merged_swaps) {
         if (same_file(swap, target)) continue;

@@ -28,6 +28,9 @@ struct LevelState {
     uint32_t modified = 0;  // data not only in the level file: in planes when current,
                             // else in the swap file
     std::string swap_name;  // "level%03d.sav" once written
+    // The slot was emptied since the last open or save (level/level_slots.h): an unsaved
+    // change, though the level file may still hold a level there.
+    uint32_t emptied = 0;
 };
 
 struct LevelFile {

@@ -51,6 +51,10 @@ int ask_yes_no_cancel(const char* text, const char* detail) {
     return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL, detail);
 }
 
+int ask_exchange_replace_cancel(const char* text) {
+    return run_box("*** Question ***", text, DIALOG_EXCHANGE_REPLACE_CANCEL);
+}
+
 int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title,
                      const FileChoices* choices) {
     if (!input || !screen_context || !text) return 0;

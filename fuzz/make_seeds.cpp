@@ -27,6 +27,7 @@
 #include "level/paths.h"
 #include "level/recovery_journal.h"
 #include "pick/pick_file.h"
+#include "check/problem_ignores.h"
 #include "pick/pick_lists.h"
 #include "resources/title_bitmap.h"
 #include "resources/wad.h"
@@ -426,6 +427,11 @@ int main(int argc, char** argv) {
     seed_text("pick_file", "picked.pic", format_pick_file(*lists));
     build_menu_items();
     set_default_preferences();
+    seed_text(
+        "ignores", "two.ignore",
+        format_ignores(
+            {{0, 40, 38, "door 0x0040 has walls neither left and right nor above and below", true},
+             {3, -1, -1, "no player start: the level has none of the start codes the rules name", true}}));
     seed_text("preferences", "default.ini", preference_text());
     seed_text("preferences", "set.ini",
               "; settings\r\nshow_objects=true\r\nshow_floor=false\r\ngrid=true\r\ngame_path=game\\\r\n"

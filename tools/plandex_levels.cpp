@@ -1,8 +1,10 @@
 // plandex-levels: look inside a level file without the editor.
 //   plandex-levels list FILE    used slots with their names and compressed plane sizes
-//   plandex-levels check FILE   expands every used level and checks its codes against the
-//                               definition files of the current directory; exit status 1
-//                               if any level cannot be read or any finding is reported
+//   plandex-levels check FILE [--json] [--ignored]
+//                               every used level through the level checker (check/): the
+//                               definitions' checks and, with rules.lua, the game's rules;
+//                               exit status 1 if any level cannot be read or any finding
+//                               that is not ignored is reported
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
@@ -46,6 +48,11 @@
 #include "mapview/map_view.h"
 #include "resources/palette.h"
 #include "script/script_engine.h"
+#include "check/check_rules.h"
+#include "check/level_check.h"
+#include "check/problem_ignores.h"
+
+#include <nlohmann/json.hpp>
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -58,7 +65,7 @@ namespace {
 std::string usage_text() {
     std::string text =
         "usage: plandex-levels list FILE\n"
-        "       plandex-levels check FILE\n"
+        "       plandex-levels check FILE [--json] [--ignored]\n"
         "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
         "       plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]\n"
         "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n";
@@ -84,6 +91,9 @@ std::string usage_text() {
     for (const LevelFormat* f : level_formats())
         if (f->tool.word) text += f->tool.help;
     text +=
+        "  check: the findings of every level, FILE.ignore's ignored ones only with\n"
+        "  --ignored; --json as one JSON object; rules.lua beside the definitions adds the\n"
+        "  game's rules.\n"
         "  run: the script's print and plandex.report lines on standard output; FILE saved\n"
         "  with its .bak only when the script ends without an error and changed a level.\n"
         "  Budgets: --instructions (1000000000 without it), --memory in MB (256).\n";
@@ -171,86 +181,49 @@ bool read_definition_files() {
 
 // ---- check ----
 
-// What is wrong with one level's content by the definitions, one line a finding.
-class LevelChecker {
-public:
-    LevelChecker(const LevelFile& lf, int level, const MapPlane* planes)
-        : lf_(lf), level_(level), name_(printable(lf.directory[level].name)), planes_(planes) {}
+// A script's text for the terminal: control characters other than a tab shown as '?'.
+std::string terminal_safe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+    return out;
+}
 
-    int run() {
-        for (int r = 0; r < MAP_SIDE; ++r)
-            for (int c = 0; c < MAP_SIDE; ++c) check_cell(c, r);
-        return findings_;
-    }
 
-private:
-    uint16_t at(int plane, int c, int r) const { return planes_[plane].cells[r * MAP_SIDE + c]; }
-
-    const DefinitionEntry* wall_entry(int c, int r) const {
-        if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return nullptr;
-        return find_definition(DEF_PLANE_MAP, at(0, c, r));
-    }
-    bool is_wall(int c, int r) const {
-        const DefinitionEntry* e = wall_entry(c, r);
-        return e && e->kind == MAPWALL;
-    }
-
-    void report(int c, int r, const char* format, ...) __attribute__((format(printf, 4, 5))) {
-        char text[160];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        std::printf("level %3d (%s): cell %d,%d: %s\n", level_, name_.c_str(), c, r, text);
-        ++findings_;
-    }
-
-    // A wall or object code must have a definition that is in use.
-    void check_code(int c, int r, int plane, const char* what, uint16_t unused_kind) {
-        const uint16_t code = at(plane, c, r);
-        if (code == 0) return;
-        const DefinitionEntry* e = find_definition(plane, code);
-        if (!e)
-            report(c, r, "%s code 0x%04x lies past the %s definitions (0x0000-0x%04x)", what, code, what,
-                   definition_count(plane) - 1);
-        else if (e->kind == unused_kind) report(c, r, "%s code 0x%04x has an unused definition", what, code);
-    }
-
-    void check_cell(int c, int r) {
-        check_code(c, r, 0, "wall", MAPUNUSED);
-        check_code(c, r, 1, "object", OBJUNUSED);
-
-        const DefinitionEntry* wall = wall_entry(c, r);
-        if (wall && wall->kind == MAPDOOR && !(is_wall(c - 1, r) && is_wall(c + 1, r)) &&
-            !(is_wall(c, r - 1) && is_wall(c, r + 1)))
-            report(c, r, "door 0x%04x has walls neither left and right nor above and below", at(0, c, r));
-
-        const uint16_t info = at(2, c, r);
-        const int high = info >> 8, low = info & 0xff;
-        // 0xE2FF is the exit to the end of the episode, not to a level.
-        if ((high == 0xE2 || high == 0xE4) && info != 0xE2FF) {
-            if (low >= LEVEL_COUNT) report(c, r, "exit 0x%04x leads to level %d, above 99", info, low);
-            else if (!lf_.directory[low].used)
-                report(c, r, "exit 0x%04x leads to level %d, which the file does not use", info, low);
-        }
-
-        const DefinitionEntry* object = find_definition(DEF_PLANE_OBJECT, at(1, c, r));
-        const bool pointer =
-            (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
-        if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
-            report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
-    }
-
-    const LevelFile& lf_;
-    int level_;
-    std::string name_;
-    const MapPlane* planes_;
-    int findings_ = 0;
+struct CheckArgs {
+    bool json = false;
+    bool ignored = false;  // list the ignored findings too
 };
 
-int check(LevelFile& lf) {
+// A finding in the JSON form (docs/batch-tool.md): the same fields in the same order for
+// every finding, so that two runs on the same file write the same text.
+nlohmann::ordered_json json_finding(const LevelFile& lf, const Finding& f) {
+    nlohmann::ordered_json j;
+    j["level"] = f.level;
+    j["name"] = printable(lf.directory[f.level].name);
+    j["x"] = f.x;
+    j["y"] = f.y;
+    j["text"] = f.text;
+    j["ignored"] = f.ignored;
+    return j;
+}
+
+int check(LevelFile& lf, const std::string& file, const CheckArgs& a) {
     if (!read_definition_files()) return 1;
-    int used = 0, bad = 0, findings = 0;
+    Failure why;
+    std::vector<Finding> ignores;
+    int skipped = 0;
+    if (!read_ignores(ignores_path(file), ignores, &why, &skipped)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    if (skipped)
+        std::fprintf(stderr, "plandex-levels: %s: %d line%s that name%s no finding left out\n",
+                     ignores_path(file).c_str(), skipped, skipped == 1 ? "" : "s", skipped == 1 ? "s" : "");
+    // Without it the rule checks are left out, as the JSON form's "rules" says.
+    const bool with_rules = rules_script_exists(data_dir);
+    int used = 0, bad = 0, findings = 0, ignored = 0;
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelHeader& h = lf.directory[n];
@@ -260,18 +233,60 @@ int check(LevelFile& lf) {
         std::string name = printable(h.name);
         if (!load_level_planes(lf, n, planes.get(), &report)) {
             ++bad;
-            std::printf("level %3d (%s): cannot be read: %s\n", n, name.c_str(), report.error.c_str());
+            if (a.json) {
+                nlohmann::ordered_json j =
+                    json_finding(lf, Finding{n, -1, -1, "cannot be read: " + report.error});
+                listed.push_back(j);
+            } else {
+                std::printf("level %3d (%s): cannot be read: %s\n", n, name.c_str(), report.error.c_str());
+            }
             continue;
         }
         // Readable, but the editor drops or zero-fills cells to make a whole plane.
-        for (int p = 0; p < PLANE_COUNT; ++p)
+        for (int p = 0; p < PLANE_COUNT && !a.json; ++p)
             if (report.cells[p] != PLANE_CELLS)
                 std::printf("level %3d (%s): note: plane %d describes %zu cells, not %zu\n", n, name.c_str(),
                             p, report.cells[p], PLANE_CELLS);
-        findings += LevelChecker(lf, n, planes.get()).run();
+        CheckRules rules;
+        std::string failed;
+        const bool ruled = with_rules && run_rules_script(rules_path(data_dir), lf, file, n, rules, &failed);
+        if (with_rules && !ruled) {
+            ++bad;
+            std::fprintf(stderr, "plandex-levels: level %d: %s\n", n, terminal_safe(failed).c_str());
+        }
+        std::vector<Finding> found;
+        check_level(lf, n, planes.get(), ruled ? &rules : nullptr, found);
+        apply_ignores(found, ignores);
+        for (const Finding& f : found) {
+            if (f.ignored) ++ignored;
+            else ++findings;
+            if (f.ignored && !a.ignored) continue;
+            if (a.json) listed.push_back(json_finding(lf, f));
+            else if (f.x < 0)
+                std::printf("level %3d (%s): %s%s\n", n, name.c_str(), f.ignored ? "ignored: " : "",
+                            terminal_safe(f.text).c_str());
+            else
+                std::printf("level %3d (%s): cell %d,%d: %s%s\n", n, name.c_str(), f.x, f.y,
+                            f.ignored ? "ignored: " : "", terminal_safe(f.text).c_str());
+        }
     }
-    std::printf("%d used level%s, %d cannot be read, %d finding%s\n", used, used == 1 ? "" : "s", bad,
-                findings, findings == 1 ? "" : "s");
+    if (a.json) {
+        nlohmann::ordered_json out;
+        out["file"] = file;
+        out["rules"] = with_rules;
+        out["levels"] = used;
+        out["unreadable"] = bad;
+        out["findings"] = findings;
+        out["ignored"] = ignored;
+        out["list"] = listed;
+        std::printf("%s\n",
+                    out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    } else {
+        std::printf("%d used level%s, %d cannot be read, %d finding%s", used, used == 1 ? "" : "s", bad,
+                    findings, findings == 1 ? "" : "s");
+        if (ignored) std::printf(", %d ignored", ignored);
+        std::printf("\n");
+    }
     return bad || findings ? 1 : 0;
 }
 
@@ -728,14 +743,6 @@ bool parse_run(int argc, char** argv, RunArgs* a) {
     return true;
 }
 
-// A script's text for the terminal: control characters other than a tab shown as '?'.
-std::string terminal_safe(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
-    return out;
-}
-
 int run_command(LevelFile& lf, const RunArgs& a) {
     Failure why;
     if (!read_definition_files()) return 1;
@@ -784,9 +791,19 @@ int main(int argc, char** argv) {
     ExchangeArgs exchange_args;
     RunArgs run_args;
     std::string file;
-    if (command == "list" || command == "check") {
+    CheckArgs check_args;
+    if (command == "list") {
         if (argc != 3) return usage();
         file = argv[2];
+    } else if (command == "check") {
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--json") check_args.json = true;
+            else if (arg == "--ignored") check_args.ignored = true;
+            else if (arg.rfind("--", 0) == 0 || !file.empty()) return usage();
+            else file = arg;
+        }
+        if (file.empty()) return usage();
     } else if (command == "render") {
         if (!parse_render(argc, argv, &render_args)) return usage();
         file = render_args.file;
@@ -829,7 +846,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (command == "list") return list(*lf);
-    if (command == "check") return check(*lf);
+    if (command == "check") return check(*lf, file, check_args);
     if (command == "run") return run_command(*lf, run_args);
     if (exchange_args.format)
         return exchange_args.exporting ? export_command(*lf, exchange_args)

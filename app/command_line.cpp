@@ -54,7 +54,7 @@ CommandLine parse_command_line(int argc, char** argv) {
 
 std::string help_text() {
     return "Usage: plandex [--mode N] [LEVEL_FILE]\n"
-           "       plandex --help | --version\n"
+           "       plandex --help | -h | --version\n"
            "\n"
            "A level editor for the levels of a 3-D action game: 100 level slots of three\n"
            "128 x 128 planes each, painted with the mouse and the keyboard.\n"

@@ -1,5 +1,7 @@
 #include "editor/level_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,6 +77,13 @@ int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* 
     return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
+// The box that ends a successful export or import: "Level 6 exported to level006.lvl".
+void show_level_moved(const char* how, int level, const std::string& file) {
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "Level %d %s %s", level, how, shown_name(file).c_str());
+    message_box(text);
+}
+
 void show_level_fields(const char* name, const char* number) {
     if (!level_panel) return;
     level_panel->set_text(LEVEL_NAME_ROW, name);
@@ -86,14 +95,27 @@ void take_no_file_states() {
     set_file_name_entry(nullptr);
 }
 
+// What the open prompt starts with: the file saved or opened last, which holds the latest
+// work (its bare name when it lies in the game directory), else the game's own file.
+std::string open_prompt_start() {
+    for (const std::string& recent : user_settings.recent_files) {
+        struct stat st;
+        if (stat(recent.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string base = recent.substr(recent.rfind('/') + 1);
+        return same_file(level_path(base), recent) ? base : recent;
+    }
+    return "velkrin.rtl";
+}
+
 }  // namespace
 
 int open_command(const char* name) {
     if (open_file()) return 0;
-    std::string asked = "velkrin.rtl";
+    std::string asked;
     if (!name) {
         // The level files of the game directory, those opened last first.
         refresh_user_settings();
+        asked = open_prompt_start();
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
@@ -203,6 +225,9 @@ int save_command(int ask_name) {
     }
     // The undo steps stay after a save.
     set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
+    // The file just written holds the work: the recent list and the open prompt lead there
+    // (velkrin1.rtl after the first save of velkrin.rtl), not to the file it came from.
+    remember_opened_file(level_path(target));
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);
@@ -230,8 +255,14 @@ void export_command() {
     FormatOptions options;
     options.floors = display_options().floors;
     Failure why;
-    if (!format.write(*lf, name, 1, options, &why))
+    // The editor's Tiled map is for working on in Tiled: every kind can be placed.
+    options.all_codes = true;
+    if (!format.write(*lf, name, 1, options, &why)) {
         report_error(format.export_failure, name.c_str(), why.what.c_str());
+        return;
+    }
+    // Said as a save is: which level went into which file.
+    show_level_moved("exported to", int(lf->current_level), name);
 }
 
 void import_command() {
@@ -250,6 +281,7 @@ void import_command() {
     lf->directory[lf->current_level].used = 1;
     set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     redraw_map_current();
+    show_level_moved("imported from", int(lf->current_level), name);
 }
 
 void name_command() {

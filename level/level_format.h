@@ -15,6 +15,7 @@ struct FormatOptions {
     int cell_size = 0;       // pixels a cell for a format that draws; 0 its default
     bool floors = false;     // floors drawn with their symbols
     bool take_name = false;  // reading: the file's level name (when it has one) becomes the level's
+    bool all_codes = false;  // writing a format of tiles: a tile for every defined code, used or not
 };
 
 // How plandex-levels offers a format: the commands "export-WORD FILE LEVEL OUT<ext>
@@ -26,7 +27,8 @@ struct FormatTool {
     int min_cell = 0, max_cell = 0;  // --cell N within these (max_cell 0: no --cell)
     int default_cell = 0;            // the cell size without --cell
     bool floor_option = false;       // --floor
-    bool draws = false;  // writing draws: the definitions, palette and drawing font are read first
+    bool draws = false;             // writing draws: the definitions, palette and drawing font are read first
+    bool all_codes_option = false;  // --all-codes
 };
 
 struct LevelFormat {

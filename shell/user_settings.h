@@ -48,6 +48,7 @@ int write_user_settings(const UserSettings& settings, Failure* why = nullptr);
 
 // Puts `path` at the front of the recent files (once, at most MAX_RECENT_FILES kept).
 void note_recent_file(UserSettings& settings, const std::string& path);
-// After a file was opened: user_settings refreshed from the file, note_recent_file of its
-// absolute path, and the settings written (a failure is one line on standard error).
+// After a file was opened or saved: user_settings refreshed from the file,
+// note_recent_file of its absolute path, and the settings written (a failure is one line
+// on standard error).
 void remember_opened_file(const std::string& path);

@@ -21,6 +21,11 @@
 #define TEXT_EXPORT_NAME "Export File Name"
 #define TEXT_IMPORT_NAME "Import File Name"
 
+// The boxes that end an export or import that worked: "Level 6" TEXT_EXPORTED_TO
+// "level006.lvl".
+#define TEXT_EXPORTED_TO " exported to "
+#define TEXT_IMPORTED_FROM " imported from "
+
 // The error messages, up to the name they report on.
 #define TEXT_ERROR_OPENING "Error Opening"
 #define TEXT_ERROR_SAVING "ERROR Saving File"

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "defs/definitions.h"
 #include "gfx/colour.h"
 #include "gfx/tile.h"
 #include "io/file_io.h"
@@ -56,6 +57,34 @@ bool record_cell(const LevelFile& lf, const MapDrawOptions& shown, int c, int r,
             return true;
     }
     return false;
+}
+
+// A look for each defined code of plane p that the level does not use (of_value empty),
+// in code order: as it looks in the top-left cell, so a door has no floor above it.
+bool add_unused_codes(LevelFile* lf, const MapDrawOptions& shown, int p, int size,
+                      const std::vector<std::vector<uint32_t>>& of_value, std::vector<Look>& looks,
+                      std::string* reason) {
+    constexpr uint16_t unused_kind[PLANE_COUNT] = {MAPUNUSED, OBJUNUSED, LHVUNUSED};
+    const uint16_t kept = lf ? lf->planes[p].cells[0] : 0;
+    for (int code = 1; code < definition_count(p); ++code) {
+        const DefinitionEntry* d = find_definition(p, code);
+        if (!d || d->kind == unused_kind[p] || !of_value[std::size_t(code)].empty()) continue;
+        Look look;
+        look.plane = p;
+        look.code = uint16_t(code);
+        if (lf) {
+            lf->planes[p].cells[0] = uint16_t(code);
+            const bool drawn = record_cell(*lf, shown, 0, 0, size, &look.tile);
+            lf->planes[p].cells[0] = kept;
+            if (!drawn) {
+                *reason = "the drawing of " + std::string(LAYER_NAMES[p]) + " value " + std::to_string(code) +
+                          " has no bounds";
+                return false;
+            }
+        }
+        looks.push_back(std::move(look));
+    }
+    return true;
 }
 
 // Every look of every value the planes use, in plane order, then by first cell; `cells`
@@ -118,6 +147,8 @@ bool collect_looks(const TmxExportLevel& level, const TmxExportOptions& o, std::
             cells[p * PLANE_CELLS + i] = index;
             seen.emplace(key, index);
         }
+        if (o.all_codes && !add_unused_codes(lf.get(), shown, p, o.cell_size, of_value, looks, reason))
+            return false;
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // A level as a map of the Tiled editor (TMX): 128 x 128 orthogonal tiles in the CSV
 // layers "walls", "objects" and "info", and one tileset (a .tsx file and its PNG picture)
-// with a tile for each look of each value the level uses in each plane, drawn by the map
-// view's own drawing. Each tile has the integer properties "code" (the cell value) and
-// "plane" (0 walls, 1 objects, 2 info); an empty cell (value 0) is an empty tile.
+// with a tile for each look of each value the level uses in each plane (and with
+// all_codes one for each other defined code), drawn by the map view's own drawing. Each
+// tile has the integer properties "code" (the cell value) and "plane" (0 walls, 1
+// objects, 2 info); an empty cell (value 0) is an empty tile.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ struct TmxExportLevel {
 struct TmxExportOptions {
     int cell_size = TMX_DEFAULT_CELL;  // TMX_MIN_CELL..TMX_MAX_CELL pixels
     bool floors = false;               // floors with their symbols, as " display Floor " on
+    // A tile for every defined code of each plane (the definitions' kind not the unused
+    // one), not only for those the level uses, so that a Tiled user can place any kind.
+    bool all_codes = false;
     // false: the tiles are not drawn, one blank tile for each value of each plane (no
     // definitions needed), and no picture is made: the texts alone, for tests.
     bool draw = true;

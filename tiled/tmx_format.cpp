@@ -9,6 +9,7 @@ int write_tmx(LevelFile& lf, std::string_view name, int to_export_dir, const For
     TmxExportOptions t;
     if (o.cell_size) t.cell_size = o.cell_size;
     t.floors = o.floors;
+    t.all_codes = o.all_codes;
     return write_level_tmx(lf, name, to_export_dir, t, why);
 }
 
@@ -31,10 +32,11 @@ const LevelFormat tmx_format = {
     tmx_files,
     "Error Exporting %s",
     "Error Importing %s",
-    {"tmx", " [--cell N] [--floor]",
+    {"tmx", " [--cell N] [--floor] [--all-codes]",
      "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
-     "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+     "  pixels (16 without --cell), floors with their symbols with --floor, a tile for\n"
+     "  every defined code of each plane in the tileset with --all-codes.\n"
      "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
      "  FILE saved with its old content as its .bak.\n",
-     TMX_MIN_CELL, TMX_MAX_CELL, TMX_DEFAULT_CELL, true, true},
+     TMX_MIN_CELL, TMX_MAX_CELL, TMX_DEFAULT_CELL, true, true, true},
 };

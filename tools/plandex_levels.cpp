@@ -98,7 +98,7 @@ std::string usage_text() {
         "       plandex-levels diff A B [--picture OUT.png]\n"
         "       plandex-levels merge BASE OURS THEIRS -o OUT\n"
         "       plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"
-        "       plandex-levels --help\n"
+        "       plandex-levels --help | -h\n"
         "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
         "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
         "  --all writes every used level as DIR/level%03d.png. --sheet draws the sheet of\n"
@@ -672,6 +672,8 @@ bool parse_exchange_args(int argc, char** argv, ExchangeArgs* a) {
                 return false;
         } else if (a->exporting && tool.floor_option && arg == "--floor") {
             a->options.floors = true;
+        } else if (a->exporting && tool.all_codes_option && arg == "--all-codes") {
+            a->options.all_codes = true;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {

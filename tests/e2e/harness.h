@@ -108,14 +108,18 @@ struct LevelCommandScript {
         text += "type " + typed + "\n";
         key(13);
     }
+    // Each ends with a box, closed with Enter: the error box or the one that says what
+    // was written or read.
     void export_as(const std::string& name) {
         key(5);  // Ctrl+E
         answer(name);
+        key(13);
     }
     void import(const std::string& name) {
         key(289);  // Alt+F, then " Import level "
         text += "type i\nidle 2\n";
         answer(name);
+        key(13);
     }
 };
 

@@ -75,6 +75,18 @@ TEST_F(Installed, PutsTheProgramsDataSetDesktopEntryAndIconInTheirPlaces) {
     EXPECT_EQ(icon.height, 64u);
     png_image_free(&icon);
 
+    // The manual pages as man keeps them, the completion where bash-completion looks, the
+    // package's documents.
+    for (const char* file :
+         {"share/man/man1/plandex.1.gz", "share/man/man1/plandex-levels.1.gz",
+          "share/bash-completion/completions/plandex", "share/bash-completion/completions/plandex-levels",
+          "share/doc/plandex/copyright", "share/doc/plandex/changelog.gz"})
+        EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
+    EXPECT_EQ(read_file(prefix_ / "share/man/man1/plandex.1.gz").substr(0, 2), "\x1f\x8b") << "gzip";
+    EXPECT_NE(read_file(prefix_ / "share/bash-completion/completions/plandex-levels")
+                  .find("complete -F _plandex_levels plandex-levels"),
+              std::string::npos);
+
     const e2e::Run version = run(root_ / "anywhere", "", {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Plandex Version 1.0a\n");

@@ -319,7 +319,6 @@ TEST(LevelsText, TheEditorExportsAndImportsALevelsText) {
     script.key('g');
     script.answer("1");
     script.import("bad.txt");
-    script.key(13);  // the error box
     script.export_as("refused.lvl");
     script.import("level000.txt");
     script.export_as("after.lvl");
@@ -331,6 +330,10 @@ TEST(LevelsText, TheEditorExportsAndImportsALevelsText) {
                    "\"plane object\" was expected of level 2\n"),
         std::string::npos)
         << r.err;
+    for (const char* said : {"Level 0 exported to level000.txt", "Level 1 imported from level000.txt"})
+        EXPECT_NE(r.err.find(std::string("dialog **** Message **** | ") + said + "\n"), std::string::npos)
+            << said << "\n"
+            << r.err;
 
     // The editor's text is the tool's.
     const e2e::Run tool = run_tool(ws, {"export-text", "velkrin.rtl", "--level", "0"});

@@ -321,16 +321,17 @@ TEST(LevelsTool, HelpNamesTheExchangeFormatsCommandsBeforeItsOwnHelpLine) {
     const std::string out = run_tool(ws, {"--help"}).out;
     const std::size_t own = out.find(
         "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
-        "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+        "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor] [--all-codes]\n"
         "       plandex-levels import-tmx FILE LEVEL IN.tmx\n");
-    const std::size_t help = out.find("       plandex-levels --help\n");
+    const std::size_t help = out.find("       plandex-levels --help | -h\n");
     ASSERT_NE(own, std::string::npos) << out;
     ASSERT_NE(help, std::string::npos) << out;
     EXPECT_LT(own, help);
     const std::size_t general = out.find("  else from the installed data set.\n");
     const std::size_t tmx = out.find(
         "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
-        "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+        "  pixels (16 without --cell), floors with their symbols with --floor, a tile for\n"
+        "  every defined code of each plane in the tileset with --all-codes.\n"
         "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
         "  FILE saved with its old content as its .bak.\n");
     ASSERT_NE(general, std::string::npos) << out;

@@ -133,6 +133,11 @@ protected:
         dialog(TITLE_TEXT_INPUT, TEXT_EXPORT_NAME);
         answer(name);
     }
+    // The box that ends an export or import that worked, closed with Enter.
+    void moved(const std::string& text) {
+        dialog(TITLE_MESSAGE, text);
+        keys({ENTER});
+    }
     // The centre of map cell (column, row) at the start's cell size of 3, 640 x 480.
     static std::string cell_xy(int column, int row) {
         const MainScreenLayout l = main_screen_layout(640, 480, 6, 8);
@@ -186,10 +191,12 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     keys({CTRL_E});
     dialog(TITLE_TEXT_INPUT, TEXT_EXPORT_NAME);
     keys({ENTER});
+    moved("Level 3" TEXT_EXPORTED_TO "level003.lvl");
     go_to(5);
     menu(ALT_F, 'i');
     dialog(TITLE_TEXT_INPUT, TEXT_IMPORT_NAME);
     answer("level003.lvl");
+    moved("Level 5" TEXT_IMPORTED_FROM "level003.lvl");
     // Level 10 renamed (Ctrl+K).
     go_to(10);
     keys({CTRL_K});
@@ -218,6 +225,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
         char name[16];
         std::snprintf(name, sizeof name, "seen%03d.lvl", n);
         export_as(name);
+        moved("Level " + std::to_string(n) + TEXT_EXPORTED_TO + name);
     }
     menu(ALT_F, 'x');
     dialog(TITLE_QUESTION, TEXT_REALLY_QUIT);
@@ -425,8 +433,10 @@ TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     script_ += "click left " + cell_xy(5, 5) + "\nmove 600 20\n";
     keys({CTRL_E});
     with_controls("ex", ".lvl");
-    keys({9});  // Tab: import
+    keys({ENTER});  // "Level 0 exported to ex.lvl"
+    keys({9});      // Tab: import
     with_controls("ex", ".lvl");
+    keys({ENTER});  // "Level 0 imported from ex.lvl"
     menu(ALT_F, 'a');
     with_controls("sa", ".rtl");
     keys({ENTER});
@@ -450,6 +460,8 @@ TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     EXPECT_TRUE(ws_.exists("sa.rtl")) << r.err;
     EXPECT_TRUE(ws_.exists("pk.pic")) << r.err;
     EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File sa.rtl Saved"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | Level 0" TEXT_IMPORTED_FROM "ex.lvl"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -411,6 +414,98 @@ TEST_F(TiledMap, AMapWrittenByTiledGoesIntoAnotherSlot) {
 #endif
 }
 
+// With --all-codes the tileset holds a tile for every defined code of each plane, not only
+// those level 0 uses: Tiled reads it, an object the level does not use is placed in the
+// map through Tiled's own JSON and TMX, and import-tmx brings it into the level.
+TEST_F(TiledMap, EveryDefinedCodeHasATileAndOneTheLevelDoesNotUseComesBack) {
+    NEED_TILED();
+#if HAVE_JSON
+    const auto defined = [&](int plane) {
+        const char* const files[PLANE_COUNT] = {"mapdata.kvr", "objdata.kvr", "infodata.kvr"};
+        const int counts[PLANE_COUNT] = {512, 512, 50};
+        const char* const unused[PLANE_COUNT] = {"MAPUNUSED", "OBJUNUSED", "LHVUNUSED"};
+        std::set<int> codes;
+        std::istringstream in(read_file(ws_.path(files[plane])));
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == ';' || std::isspace(static_cast<unsigned char>(line[0]))) continue;
+            std::istringstream words(line);
+            std::string code, word, kind;
+            words >> code;
+            for (int k = 0; k < 8; ++k) words >> word;
+            words >> kind;
+            const int n = int(std::stoul(code, nullptr, 16) & 0xffff);
+            if (n > 0 && n < counts[plane]) {
+                if (kind == unused[plane]) codes.erase(n);
+                else codes.insert(n);
+            }
+        }
+        return codes;
+    };
+    const auto tiles_of = [](const TileCodes& t, int plane) {
+        std::set<int> codes;
+        for (const auto& [gid, cp] : t.of_gid)
+            if (cp.second == plane) codes.insert(cp.first);
+        return codes;
+    };
+    export_level0();
+    ASSERT_EQ(
+        run_qt(ws_, tiled, {"--export-map", "json", "--embed-tilesets", "level000.tmx", "used.json"}).status,
+        0);
+    const TileCodes used = tile_codes(read_json(ws_.path("used.json")));
+    export_level0({"--all-codes"});
+    ASSERT_EQ(
+        run_qt(ws_, tiled, {"--export-map", "json", "--embed-tilesets", "level000.tmx", "all.json"}).status,
+        0);
+    json map = read_json(ws_.path("all.json"));
+    ASSERT_FALSE(map.is_discarded());
+    const TileCodes all = tile_codes(map);
+    int unused_object = -1;
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        SCOPED_TRACE(layer_names[p]);
+        const std::set<int> want = defined(p),
+                            in_level(before_[0].cells[p].begin(), before_[0].cells[p].end());
+        ASSERT_FALSE(want.empty());
+        std::set<int> expected = want;
+        for (int code : tiles_of(used, p)) expected.insert(code);  // the level's own, defined or not
+        EXPECT_EQ(tiles_of(all, p), expected);
+        EXPECT_LT(tiles_of(used, p).size(), expected.size()) << "level 0 uses every defined code";
+        if (p == 1)
+            for (int code : want)
+                if (!in_level.count(code)) {
+                    unused_object = code;
+                    break;
+                }
+    }
+    ASSERT_GT(unused_object, 0) << "level 0 uses every object";
+    uint32_t gid = 0;
+    for (const auto& [g, cp] : all.of_gid)
+        if (cp == std::pair<int, int>(unused_object, 1)) gid = g;
+    ASSERT_NE(gid, 0u);
+
+    // The object placed in an empty cell of level 0, the map written back by Tiled.
+    json& objects = *std::find_if(map["layers"].begin(), map["layers"].end(),
+                                  [](const json& j) { return j.at("name") == "objects"; });
+    std::vector<uint32_t> gids = objects.at("data").get<std::vector<uint32_t>>();
+    std::size_t cell = 0;
+    while (cell < PLANE_CELLS && before_[0].cells[1][cell] != 0) ++cell;
+    ASSERT_LT(cell, PLANE_CELLS);
+    gids[cell] = gid;
+    objects["data"] = gids;
+    ws_.write("placed.json", map.dump());
+    const e2e::Run t = run_qt(ws_, tiled, {"--export-map", "tmx", "placed.json", "placed.tmx"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    const e2e::Run r = run_tool(ws_, {"import-tmx", "velkrin.rtl", "7", "placed.tmx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Level> after = read_levels(ws_, "velkrin.rtl");
+    ASSERT_EQ(after.size(), std::size_t(LEVEL_COUNT));
+    std::vector<uint16_t> expected = before_[0].cells[1];
+    expected[cell] = uint16_t(unused_object);
+    EXPECT_EQ(after[7].cells[1], expected);
+    EXPECT_EQ(after[7].cells[0], before_[0].cells[0]);
+    EXPECT_EQ(after[7].cells[2], before_[0].cells[2]);
+#endif
+}
+
 // Each refused map names the file and the reason, and leaves the level file as it was.
 TEST_F(TiledMap, RefusedMapsLeaveTheLevelFileAsItWas) {
     NEED_TILED();
@@ -526,7 +621,6 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     script.key('g');
     script.answer("1");
     script.import("bad.tmx");
-    script.key(ENTER);  // the error box
     script.export_as("refused.lvl");
     script.import("level000.tmx");
     script.export_as("after.lvl");
@@ -545,12 +639,18 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
+    for (const char* said :
+         {"Level 0" TEXT_EXPORTED_TO "level000.tmx", "Level 1" TEXT_EXPORTED_TO "refused.lvl",
+          "Level 1" TEXT_IMPORTED_FROM "level000.tmx", "Level 1" TEXT_EXPORTED_TO "undone.lvl"})
+        EXPECT_NE(r.err.find(std::string("dialog " TITLE_MESSAGE " | ") + said + "\n"), std::string::npos)
+            << said << "\n"
+            << r.err;
 
-    // The editor's map is the tool's, and Tiled reads it.
+    // The editor's map is the tool's with a tile for every defined code, and Tiled reads it.
     const std::string editors = read_file(ws_.path("level000.tmx"));
     const std::string editors_tileset = read_file(ws_.path("level000.tsx"));
     ASSERT_FALSE(editors.empty());
-    export_level0();
+    export_level0({"--all-codes"});
     EXPECT_EQ(editors, read_file(ws_.path("level000.tmx")));
     EXPECT_EQ(editors_tileset, read_file(ws_.path("level000.tsx")));
     EXPECT_EQ(run_qt(ws_, tiled, {"--export-map", "json", "level000.tmx", "level000.json"}).status, 0);

@@ -21,6 +21,7 @@
 
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
+#include "shell/user_settings.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
@@ -440,14 +441,18 @@ TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
     ASSERT_EQ(open_command("test.rtl"), 1);
     ASSERT_EQ(goto_level(3), 1);
     enter();  // the default name
-    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
+    enter();  // the box that says what was written
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT
+              " | " TEXT_EXPORT_NAME "\n" TITLE_MESSAGE " | Level 3" TEXT_EXPORTED_TO "level003.lvl\n");
     ASSERT_TRUE(std::filesystem::exists(path("out/level003.lvl")));
     map_view.edit_unused = 2;
     ASSERT_EQ(goto_level(8), 1);
     EXPECT_EQ(map_view.level_number, 8);
     EXPECT_EQ(level_file->directory[8].used, 0u);
     answer("level003.lvl");
-    EXPECT_EQ(dialogs([] { import_command(); }), TITLE_TEXT_INPUT " | " TEXT_IMPORT_NAME "\n");
+    enter();
+    EXPECT_EQ(dialogs([] { import_command(); }), TITLE_TEXT_INPUT
+              " | " TEXT_IMPORT_NAME "\n" TITLE_MESSAGE " | Level 8" TEXT_IMPORTED_FROM "level003.lvl\n");
     EXPECT_EQ(level_file->planes[1].cells[2 * MAP_SIDE + 7], GUARD);
     EXPECT_EQ(level_file->directory[8].used, 1u);
     EXPECT_EQ(level_file->level_state[8].modified, 1u);
@@ -463,6 +468,7 @@ TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
         EXPECT_EQ(std::memcmp(planes[p].cells, from[p].cells, sizeof planes[p].cells), 0) << p;
     // Undo after an import puts the empty slot's planes back.
     answer("level003.lvl");
+    enter();
     ASSERT_EQ(goto_level(0), 1);
     import_command();
     EXPECT_EQ(restore_undo(*level_file), 1);
@@ -474,6 +480,7 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
     ASSERT_EQ(goto_level(3), 1);
+    enter();
     enter();
     export_command();
     const Bytes whole = file_bytes(path("level003.lvl"));
@@ -738,7 +745,9 @@ TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
     }
     std::ofstream(path("other.lvl"), std::ios::binary) << "old";
     answer("other.lvl");
-    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
+    enter();
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT
+              " | " TEXT_EXPORT_NAME "\n" TITLE_MESSAGE " | Level 0" TEXT_EXPORTED_TO "other.lvl\n");
     EXPECT_GT(file_bytes(path("other.lvl")).size(), 100u) << "any other file is replaced";
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File test.rtl Saved\n");
@@ -784,7 +793,9 @@ TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
     for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')})
         key(k);
     enter();
-    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
+    enter();
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n" TITLE_MESSAGE
+                                                                  " | Level 0" TEXT_EXPORTED_TO "a.lvl\n");
     EXPECT_TRUE(std::filesystem::exists(path("a.lvl")));
     for (int k : {int('b'), 9, 1, int('.'), int('r'), int('t'), int('l')}) key(k);
     enter();
@@ -905,6 +916,58 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
         std::string::npos)
         << last_err();
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
+}
+
+// A save leads back to the work: the file just written heads the recent files (and
+// plandex.conf), and the open prompt starts with it; a file elsewhere is offered by its
+// whole path, and one that is gone no more.
+TEST_F(Commands, TheRecentFilesAndTheOpenPromptLeadToTheFileLastSaved) {
+    const std::string config = path("config");
+    const char* old_config = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept_config = old_config ? old_config : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    user_settings = UserSettings{};
+    make_file("velkrin.rtl");
+    ASSERT_EQ(open_command("velkrin.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File velkrin1.rtl Saved\n");
+    const std::vector<std::string> after_save{path("velkrin1.rtl"), path("velkrin.rtl")};
+    EXPECT_EQ(user_settings.recent_files, after_save);
+    UserSettings stored;
+    ASSERT_EQ(read_user_settings(&stored), 1);
+    EXPECT_EQ(stored.recent_files, after_save) << "plandex.conf holds the saved file first";
+
+    close_command();
+    enter();  // the name the prompt starts with
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }),
+              TITLE_TEXT_INPUT " | " TEXT_OPEN_NAME "\n");
+    EXPECT_EQ(level_file->given_name, "velkrin1.rtl");
+    EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR) << "the work is there";
+    EXPECT_EQ(user_settings.recent_files, after_save) << "opened again, it stays first, once";
+
+    // Saved under a name in another folder: offered by its whole path.
+    std::filesystem::create_directory(path("elsewhere"));
+    const std::string elsewhere = path("elsewhere/mine.rtl");
+    answer(elsewhere);
+    enter();
+    ASSERT_EQ(save_command(1), 1);
+    EXPECT_EQ(user_settings.recent_files.front(), elsewhere);
+    close_command();
+    enter();
+    ASSERT_EQ(open_command(nullptr), 1);
+    EXPECT_EQ(level_file->given_name, elsewhere);
+    close_command();
+
+    // A recent file that is gone is passed over.
+    std::filesystem::remove(elsewhere);
+    enter();
+    ASSERT_EQ(open_command(nullptr), 1);
+    EXPECT_EQ(level_file->given_name, "velkrin1.rtl");
+    close_command();
+    user_settings = UserSettings{};
+    if (old_config) setenv("XDG_CONFIG_HOME", kept_config.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }
 
 // Every entry of the file-open and no-file columns: after an open, after a failed open

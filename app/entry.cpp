@@ -34,6 +34,7 @@
 #include "editor/script_command.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "editor/walk_command.h"
 #include "pick/pick_window.h"
 #include "resources/wad_viewer.h"
 #include "ui/dialog_boxes.h"
@@ -135,6 +136,8 @@ void main_loop_pass() {
     std::string dropped;
     if (gfx::take_dropped_file(&dropped)) open_dropped_file(dropped);
     play_command_pass();
+    // Last, so that whatever this pass did to the level shows in the view in this frame.
+    docked_view_pass();
 
     recovery_pass(*input);
     // Last, so that the list and the count follow every change of this pass.
@@ -215,6 +218,7 @@ int plandex_main(int argc, char** argv) {
     } else {
         quit = 0;
         while (!quit) main_loop_pass();
+        close_docked_view();
         // A quit the user chose: nothing is left to recover.
         recovery_close();
     }

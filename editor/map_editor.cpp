@@ -378,6 +378,7 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
 int wants_event(InputState& in) {
     selection_pass(in);
     find_follows_file();
+    if (docked_view_event(in)) return 0;
     if (!open_file()) return pending_command(in, CommandStage::NoFile) != nullptr;
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "editor/level_commands.h"
+#include "editor/walk_camera.h"
+#include "mapview/map_view.h"
+#include "shell/input_state.h"
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "level/paths.h"
@@ -36,18 +39,29 @@ void report(const char* text, const std::string& reason) { report_error("%s", te
 
 }  // namespace
 
-std::vector<std::string> play_arguments(const std::string& command, const std::string& file, int level) {
+std::vector<std::string> play_arguments(const std::string& command, const std::string& file, int level,
+                                        const PlayPlace& place) {
     std::vector<std::string> args;
     const std::string number = std::to_string(level);
+    const auto replacement = [&](char c, std::string* out) {
+        switch (c) {
+            case 'f': *out = file; return true;
+            case 'l': *out = number; return true;
+            case 'x': *out = std::to_string(place.column); return true;
+            case 'y': *out = std::to_string(place.row); return true;
+            case 'a': *out = place.facing ? place.facing : "N"; return true;
+            default: return false;
+        }
+    };
     std::size_t i = 0;
     while (i < command.size()) {
         while (i < command.size() && (command[i] == ' ' || command[i] == '\t')) ++i;
         if (i >= command.size()) break;
         std::string word;
         while (i < command.size() && command[i] != ' ' && command[i] != '\t') {
-            if (command[i] == '%' && i + 1 < command.size() &&
-                (command[i + 1] == 'f' || command[i + 1] == 'l')) {
-                word += command[i + 1] == 'f' ? file : number;
+            std::string with;
+            if (command[i] == '%' && i + 1 < command.size() && replacement(command[i + 1], &with)) {
+                word += with;
                 i += 2;
             } else {
                 word += command[i++];
@@ -56,6 +70,17 @@ std::vector<std::string> play_arguments(const std::string& command, const std::s
         args.push_back(word);
     }
     return args;
+}
+
+PlayPlace play_place(int x, int y) {
+    PlayPlace p;
+    if (walk_camera(&p.column, &p.row, &p.facing)) return p;
+    p.facing = "N";
+    if (!cell_at(x, y, &p.column, &p.row) || p.column >= MAP_SIDE || p.row >= MAP_SIDE) {
+        p.column = map_view.first_column;
+        p.row = map_view.first_row;
+    }
+    return p;
 }
 
 int play_command() {
@@ -68,12 +93,14 @@ int play_command() {
         report("No Play Command Set", "put play_command=... in " + user_settings_path());
         return 0;
     }
+    // Taken before the save question, whose box may stand where the pointer was.
+    const PlayPlace place = input ? play_place(input->event.x, input->event.y) : PlayPlace{};
     // The game reads the file from disk: what is only in memory would not be played.
     if (save_changes_question() == 3) return 0;
     lf = open_file();
     if (!lf) return 0;
     const std::vector<std::string> args = play_arguments(
-        user_settings.play_command, absolute(level_path(lf->file_name)), int(lf->current_level));
+        user_settings.play_command, absolute(level_path(lf->file_name)), int(lf->current_level), place);
     if (args.empty()) return 0;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -161,6 +161,45 @@ void show_find_status(const char* text) {
     put_location_row();
 }
 
+namespace {
+
+void show_codes(const CellStatus& s) {
+    if (code_panel) {
+        code_panel->set_value(0, s.wall);
+        code_panel->set_value(1, s.object);
+        code_panel->set_value(2, s.info);
+    }
+    if (description_panel) {
+        description_panel->set_text(0, s.wall_text.c_str());
+        description_panel->set_text(1, s.object_text.c_str());
+        description_panel->set_text(2, s.info_text.c_str());
+    }
+}
+
+// Whether the location row now wears the walker's label over a selection's.
+bool walker_labelled = false;
+
+}  // namespace
+
+void show_walker_status(int column, int row, const char* text) {
+    if (level_panel) {
+        if (!selection_text.empty() && !walker_labelled)
+            level_panel->set_row_label(LOCATION_ROW, " Map Location : ");
+        walker_labelled = !selection_text.empty();
+        level_panel->set_text(LOCATION_ROW, text);
+    }
+    CellStatus s;
+    if (cell_status_at(column, row, &s)) show_codes(s);
+}
+
+void give_back_location_row() {
+    if (!level_panel || !walker_labelled) return;
+    walker_labelled = false;
+    level_panel->set_row_label(LOCATION_ROW,
+                               selection_text.empty() ? " Map Location : " : " Selection    : ");
+    if (!selection_text.empty()) level_panel->set_text(LOCATION_ROW, selection_text.c_str());
+}
+
 void show_cell_status(int x, int y) {
     CellStatus s;
     if (!cell_status(x, y, &s)) return;

@@ -39,6 +39,13 @@ void show_cell_status(int x, int y);
 // or "" gives the row back to the location.
 void show_selection_status(const char* text);
 
+// The first-person view's walker in (column, row): the location row, labelled
+// " Map Location : " whatever is selected, shows `text`; the code and description panels
+// show that cell's codes.
+void show_walker_status(int column, int row, const char* text);
+// Gives the location row back to the map: the selection's label and text while one exists,
+// else the location's label (its text comes with the next cell shown).
+void give_back_location_row();
 // While a find is on (and no selection) the row is labelled " Find         : " and shows
 // `text` (the counts of the find); null or "" gives the row back.
 void show_find_status(const char* text);

@@ -66,6 +66,28 @@ void event_uninit() {
 
 void push_event(const Event& ev) { kit().queue.push_back(ev); }
 
+void key_went_down(int code) {
+    KitState& k = kit();
+    if (key_held(code) || k.held_count >= KitState::HELD_KEYS) return;
+    k.held[k.held_count++] = code;
+}
+
+void key_went_up(int code) {
+    KitState& k = kit();
+    for (int i = 0; i < k.held_count; ++i)
+        if (k.held[i] == code) {
+            k.held[i] = k.held[--k.held_count];
+            return;
+        }
+}
+
+bool key_held(int code) {
+    const KitState& k = kit();
+    for (int i = 0; i < k.held_count; ++i)
+        if (k.held[i] == code) return true;
+    return false;
+}
+
 void wheel_turned(int steps) {
     const KitState& k = kit();
     if (k.text_mode || !k.mouse_on || steps == 0) return;

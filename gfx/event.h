@@ -28,6 +28,11 @@ void push_event(const Event& ev);
 // mode with the mouse on, each notch is a press of the one-step key Up (584) or Down (592)
 // with its `wheel` set, at most 10 a turn; nothing otherwise. The displays call it.
 void wheel_turned(int steps);
+// Whether the key of PC code `code` is held down now: pressed (its press is in the queue
+// or was taken) and not yet let go. The window display knows it from the key releases;
+// the headless one from the event script's "hold" and "let" (a "key" is let go at once).
+// A key held when a modifier changed keeps the code it was pressed with.
+bool key_held(int code);
 // A file dropped on the window: the displays raise it with its path, the editor takes it
 // (once); a second drop before the first is taken replaces it.
 void file_dropped(const std::string& path);

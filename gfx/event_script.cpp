@@ -79,11 +79,13 @@ bool parse_event_script(const std::string& text, std::vector<ScriptCommand>* out
         if (w.empty()) continue;
         const std::string& op = w[0];
         auto args = [&](size_t n) { return w.size() == n + 1; };
-        if (op == "key" || op == "shift" || op == "idle" || op == "wheel") {
+        if (op == "key" || op == "shift" || op == "idle" || op == "wheel" || op == "hold" || op == "let") {
             if (!args(1) || !parse_number(w[1], &cmd.value)) return fail(op + " needs one number");
             cmd.op = op == "key"     ? ScriptOp::Key
                      : op == "shift" ? ScriptOp::Shift
                      : op == "wheel" ? ScriptOp::Wheel
+                     : op == "hold"  ? ScriptOp::Hold
+                     : op == "let"   ? ScriptOp::Let
                                      : ScriptOp::Idle;
             if (cmd.op == ScriptOp::Idle && cmd.value < 0) return fail("idle needs a count of 0 or more");
         } else if (op == "move") {

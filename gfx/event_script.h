@@ -2,7 +2,9 @@
 //
 // One command a line; a line starting with '#' and a '#' that starts a word are comments.
 // Numbers are decimal or 0x hexadecimal, positions screen pixels.
-//   key N            a key press with PC key code N
+//   key N            a key press with PC key code N (let go at once)
+//   hold N           a key press with PC key code N, the key held down until "let N"
+//   let N            no event: the key of code N held by "hold" is let go
 //   type TEXT        a key press for each character of the rest of the line ('#' too)
 //   shift MASK       the shift state of the events that follow
 //   move X Y         pointer motion
@@ -43,7 +45,9 @@ enum class ScriptOp {
     Wheel,
     Drop,
     Clipboard,
-    ClipboardSave
+    ClipboardSave,
+    Hold,
+    Let
 };
 
 struct ScriptCommand {

@@ -72,6 +72,14 @@ bool feed() {
                 push_event(ev);
                 return true;
             }
+            case ScriptOp::Hold: {
+                Event ev = make_event(EV_KEY);
+                ev.key = c.value;
+                push_event(ev);
+                key_went_down(c.value);
+                return true;
+            }
+            case ScriptOp::Let: key_went_up(c.value); break;
             case ScriptOp::Type:
                 for (unsigned char ch : c.text) {
                     Event ev = make_event(EV_KEY);

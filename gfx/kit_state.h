@@ -50,8 +50,17 @@ struct KitState {
     // Main-loop passes the last poll stands for (see last_poll_passes in gfx/event.h).
     int poll_passes = 1;
 
+    // The PC key codes held down now (see key_held in gfx/event.h), at most HELD_KEYS.
+    static constexpr int HELD_KEYS = 8;
+    int held[HELD_KEYS] = {};
+    int held_count = 0;
+
     KitState();
 };
+
+// The displays tell the kit that the key of PC code `code` went down or was let go.
+void key_went_down(int code);
+void key_went_up(int code);
 
 // Inline, so that the primitives reach the state without a call each.
 inline KitState& kit() {

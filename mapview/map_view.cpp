@@ -60,6 +60,17 @@ int init_map_view(int x1, int x2, int y1, int y2) {
     return 1;
 }
 
+int set_map_view_right(int view_right) {
+    MapView& v = map_view;
+    gfx::Context* c = gfx::create_subcontext(v.view_left, v.view_top, view_right, v.view_bottom, nullptr);
+    if (!c) return 0;
+    gfx::destroy_context(v.context);
+    v.context = c;
+    v.view_right = view_right;
+    redraw_map_current();
+    return 1;
+}
+
 void redraw_map(int cell_size, int first_column, int first_row) {
     LevelFile* open = open_file();
     if (!open) return;
@@ -149,6 +160,20 @@ void write_cell(int column, int row, int code, int plane) {
         draw_find_mark(vc, vr, size);
 }
 
+void draw_map_cell(int column, int row) {
+    const LevelFile* lf = open_file();
+    if (!lf || column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return;
+    const int size = std::max(map_view.drawn_cell_size, 1);
+    const int vc = column - map_view.first_column, vr = row - map_view.first_row;
+    gfx::set_context(map_view.context);
+    gfx::hide_cursor();
+    draw_symbol(1, vc, vr, 0, 0, size);
+    if (map_tiles_enabled) draw_cell_from_tiles(*lf, map_view.options, column, row, vc, vr, size);
+    else draw_cell_direct(*lf, map_view.options, column, row, vc, vr, size);
+    gfx::show_cursor();
+    gfx::set_context(nullptr);
+}
+
 int cell_at(int x, int y, int* column, int* row) {
     *column = 0;
     *row = 0;
@@ -162,10 +187,14 @@ int cell_at(int x, int y, int* column, int* row) {
 }
 
 int cell_status(int x, int y, CellStatus* status) {
-    const LevelFile* open = open_file();
-    if (!open) return 0;
     int column = 0, row = 0;
-    if (!cell_at(x, y, &column, &row) || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
+    if (!cell_at(x, y, &column, &row)) return 0;
+    return cell_status_at(column, row, status);
+}
+
+int cell_status_at(int column, int row, CellStatus* status) {
+    const LevelFile* open = open_file();
+    if (!open || column < 0 || row < 0 || column >= MAP_SIDE || row >= MAP_SIDE) return 0;
     const CellCodes codes = get_cell(*open, column, row);
     status->column = column;
     status->row = row;

@@ -41,6 +41,11 @@ constexpr int GRID_COLOUR = 12;
 // context (the view stays unusable).
 int init_map_view(int x1, int x2, int y1, int y2);
 
+// Moves the drawing area's right edge to `view_right` (screen x), keeping its origin and
+// cell size, and draws the view again; the caller redraws what the area gave up. Returns 0,
+// the area as it was, when the kit gives no context for it.
+int set_map_view_right(int view_right);
+
 // Stores the zoom and origin and draws the whole view; nothing while no file is open.
 void redraw_map(int cell_size, int first_column, int first_row);
 void redraw_map_current();
@@ -54,6 +59,11 @@ void show_single_code(int plane, int code);
 // view's). Nothing happens outside the map, with no file open, or while the planes hold no
 // level.
 void write_cell(int column, int row, int code, int plane);
+
+// Draws the cell (column, row) again from the level into the view's context, as a write
+// draws it (whatever was drawn over it goes); not counted in draw_count, since the level's
+// pixels did not change. Nothing off the map or with no file open.
+void draw_map_cell(int column, int row);
 
 // The map position under screen (x, y): 1 inside the drawing area (edges included), else 0
 // with 0, 0. The position may lie past the map's end.
@@ -69,6 +79,8 @@ struct CellStatus {
 // Fills status for (x, y); 0 when no file is open or the position is outside the view or
 // the map.
 int cell_status(int x, int y, CellStatus* status);
+// The same for the cell (column, row); 0 when no file is open or it is off the map.
+int cell_status_at(int column, int row, CellStatus* status);
 
 // Fills the current context with ColourTable[colour_index].
 void clear_view(int colour_index);

@@ -60,6 +60,7 @@ constexpr CommandRow designed_rows[] = {
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
     {COMMAND_PROBLEMS,         M::Window," Problems ",              'P', 0, 0, 0, R::FileOpen,     {gfx::KEY_F4},          ANY, S::MapEditor,   nullptr},
     {COMMAND_LEVEL_SHEET,      M::Window," Levels ",                'L', 0, 0, 0, R::FileOpen,     {gfx::KEY_F11},         ANY, S::MapEditor,   nullptr},
+    {COMMAND_DOCKED_VIEW,      M::Window," 3-D view ",              'D', 1, 0, 0, R::FileOpen,     {gfx::KEY_SHIFT_F8},    ANY, S::MapEditor,   nullptr},
 };
 // clang-format on
 

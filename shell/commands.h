@@ -27,5 +27,7 @@ constexpr int COMMAND_CLIPBOARD = 129, COMMAND_FILE_NAME = 130, COMMAND_ABOUT = 
 // " Levels ": the sheet of all levels (editor/level_sheet_window.h); 129..160 is the
 // Window menu's range.
 constexpr int COMMAND_LEVEL_SHEET = 136;
+// The first-person view docked beside the map (Shift+F8).
+constexpr int COMMAND_DOCKED_VIEW = 135;
 // Help menu: one command per help item, from this number on.
 constexpr int COMMAND_HELP_FIRST = 161;

@@ -158,3 +158,30 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
 
     for (int y = 0; y < height; ++y) gfx::put_row(0, y, frame.data() + size_t(y) * width, width);
 }
+
+int walk_view_cell(const WalkWorld& world, const Walker& w, int width, int height, int px, int py, bool wall,
+                   int* column, int* row) {
+    if (px < 0 || py < 0 || px >= width || py >= height) return 0;
+    const Camera cam = camera_of(w);
+    const double camera_x = 2.0 * (px + 0.5) / width - 1;
+    const double dx = cam.dir_x + cam.plane_x * camera_x, dy = cam.dir_y + cam.plane_y * camera_x;
+    const RayHit h = cast_ray(world, cam.x, cam.y, dx, dy);
+    if (wall) {
+        if (!h.hit) return 0;
+        *column = h.column;
+        *row = h.row;
+        return 1;
+    }
+    // A wall d away reaches focal / (2 d) rows below the horizon: the floor row py is
+    // the floor d away, and the ceiling mirrors it.
+    const double below = std::abs(py + 0.5 - height / 2.0);
+    double d = focal_length(width) / (2 * std::max(below, 0.5));
+    // Never past what the ray meets: a click on a wall is the floor in front of it.
+    if (h.hit && !h.door) d = std::min(d, h.distance - 1e-6);
+    else if (h.hit) d = std::min(d, h.distance);
+    const int c = int(std::floor(cam.x + dx * d)), r = int(std::floor(cam.y + dy * d));
+    if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return 0;
+    *column = c;
+    *row = r;
+    return 1;
+}

@@ -27,3 +27,10 @@ void cast_walk_columns(const WalkWorld& world, const Walker& w, int width, int h
 // Draws the view into (0, 0)-(width - 1, height - 1) of the current context, every pixel
 // of it, through ColourTable.
 void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int height);
+
+// What a click at view pixel (px, py) of a width x height view points at: with `wall`, the
+// wall or door cell its column's ray meets; else the floor cell drawn under it (the ceiling
+// above a floor cell stands for that cell; a click on a wall for the floor cell before it).
+// Returns 0, leaving the cell alone, when the ray meets nothing or the pixel is outside.
+int walk_view_cell(const WalkWorld& world, const Walker& w, int width, int height, int px, int py, bool wall,
+                   int* column, int* row);

@@ -1,5 +1,6 @@
 #include "walkview/walk_world.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -20,8 +21,8 @@ constexpr int NO_DEFINITION_COLOUR = 87;
 struct Builder {
     WalkWorld* world;
     const PictureLoader& load;
-    std::map<std::string, int> picture_of;  // name -> index, -1 for none
-    std::map<int, int> surface_of;          // plane * 65536 + code -> surface
+    std::map<std::string, int>& picture_of;  // name -> index, -1 for none
+    std::map<int, int>& surface_of;          // plane * 65536 + code -> surface
 
     int picture(const char* name) {
         const auto found = picture_of.find(name);
@@ -77,30 +78,33 @@ WalkCell walk_cell(const WalkWorld& world, int column, int row) {
     return world.cells[size_t(row) * MAP_SIDE + column];
 }
 
-void build_walk_world(const MapPlane& walls, const MapPlane& objects, const PictureLoader& load,
-                      WalkWorld* world) {
-    *world = WalkWorld{};
-    Builder b{world, load, {}, {}};
-    for (int row = 0; row < MAP_SIDE; ++row)
-        for (int column = 0; column < MAP_SIDE; ++column) {
-            const size_t at = size_t(row) * MAP_SIDE + column;
-            const int code = walls.cells[at];
-            if (code == 0) continue;  // nothing there: open space
-            WalkCell cell = WalkCell::Open;
-            switch (kind_of(code)) {
-                case MAPWALL:
-                case MAPUNKNOWN: cell = WalkCell::Wall; break;
-                case MAPDOOR: {
-                    // As the map turns the door's bar: across when the cell above is a floor.
-                    const bool floor_above = row > 0 && kind_of(walls.cells[at - MAP_SIDE]) == MAPFLOOR;
-                    cell = floor_above ? WalkCell::DoorAcross : WalkCell::DoorAlong;
-                    break;
-                }
-                default: break;
+namespace {
+
+void set_cell(Builder& b, const MapPlane& walls, int column, int row) {
+    WalkWorld* world = b.world;
+    const size_t at = size_t(row) * MAP_SIDE + column;
+    const int code = walls.cells[at];
+    WalkCell cell = WalkCell::Open;
+    if (code != 0) {  // 0 is nothing there: open space
+        switch (kind_of(code)) {
+            case MAPWALL:
+            case MAPUNKNOWN: cell = WalkCell::Wall; break;
+            case MAPDOOR: {
+                // As the map turns the door's bar: across when the cell above is a floor.
+                const bool floor_above = row > 0 && kind_of(walls.cells[at - MAP_SIDE]) == MAPFLOOR;
+                cell = floor_above ? WalkCell::DoorAcross : WalkCell::DoorAlong;
+                break;
             }
-            world->cells[at] = cell;
-            if (cell != WalkCell::Open) world->surface[at] = uint16_t(b.surface(DEF_PLANE_MAP, code));
+            default: break;
         }
+    }
+    world->cells[at] = cell;
+    world->surface[at] = cell != WalkCell::Open ? uint16_t(b.surface(DEF_PLANE_MAP, code)) : 0;
+}
+
+void set_sprites(Builder& b, const MapPlane& objects) {
+    WalkWorld* world = b.world;
+    world->sprites.clear();
     for (int row = 0; row < MAP_SIDE; ++row)
         for (int column = 0; column < MAP_SIDE; ++column) {
             const int code = objects.cells[size_t(row) * MAP_SIDE + column];
@@ -111,4 +115,42 @@ void build_walk_world(const MapPlane& walls, const MapPlane& objects, const Pict
             if (!name.empty() && name.back() == '?') continue;  // a marker with no picture meant
             world->sprites.push_back(WalkSprite{column + 0.5, row + 0.5, b.surface(DEF_PLANE_OBJECT, code)});
         }
+}
+
+}  // namespace
+
+void build_walk_world(const MapPlane& walls, const MapPlane& objects, const PictureLoader& load,
+                      WalkWorld* world) {
+    *world = WalkWorld{};
+    Builder b{world, load, world->picture_of, world->surface_of};
+    for (int row = 0; row < MAP_SIDE; ++row)
+        for (int column = 0; column < MAP_SIDE; ++column) set_cell(b, walls, column, row);
+    set_sprites(b, objects);
+    world->walls_seen = walls;
+    world->objects_seen = objects;
+}
+
+int update_walk_world(const MapPlane& walls, const MapPlane& objects, const PictureLoader& load,
+                      WalkWorld* world) {
+    Builder b{world, load, world->picture_of, world->surface_of};
+    int changed = 0;
+    for (int row = 0; row < MAP_SIDE; ++row) {
+        const size_t first = size_t(row) * MAP_SIDE;
+        if (std::memcmp(&walls.cells[first], &world->walls_seen.cells[first],
+                        MAP_SIDE * sizeof walls.cells[0]) == 0)
+            continue;
+        for (int column = 0; column < MAP_SIDE; ++column) {
+            if (walls.cells[first + column] == world->walls_seen.cells[first + column]) continue;
+            ++changed;
+            set_cell(b, walls, column, row);
+            if (row + 1 < MAP_SIDE) set_cell(b, walls, column, row + 1);
+        }
+    }
+    world->walls_seen = walls;
+    if (std::memcmp(objects.cells, world->objects_seen.cells, sizeof objects.cells) != 0) {
+        for (size_t i = 0; i < PLANE_CELLS; ++i) changed += objects.cells[i] != world->objects_seen.cells[i];
+        set_sprites(b, objects);
+        world->objects_seen = objects;
+    }
+    return changed;
 }

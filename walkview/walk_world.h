@@ -2,6 +2,8 @@
 // objects standing in the level. Made from the three planes and the definition tables.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "level/map_plane.h"
@@ -37,6 +39,12 @@ struct WalkWorld {
     // built (it does not change while the editor runs): one lookup a pixel less.
     std::vector<std::vector<uint8_t>> shown;
     std::vector<WalkSprite> sprites;
+    // What the world was last made from, and the surfaces and pictures already looked up
+    // (by plane * 65536 + code, and by name; -1 for no picture), so that an update reads
+    // only the cells that changed and loads no picture twice.
+    MapPlane walls_seen{}, objects_seen{};
+    std::map<int, int> surface_of;
+    std::map<std::string, int> picture_of;
 };
 
 // The two flat colours (palette indexes) above and below the walls.
@@ -50,6 +58,12 @@ constexpr int WALK_FLOOR_COLOUR = 24;
 // (not OBJUNUSED or OBJINFODAT, whose codes mark places rather than things) and a name
 // not of kind '?' stands as a sprite. Each name is loaded once through `load`.
 void build_walk_world(const MapPlane& walls, const MapPlane& objects, const PictureLoader& load,
+                      WalkWorld* world);
+
+// Brings *world, made by build_walk_world, in step with the planes as they are now: the
+// cells that changed (and the cells below them, whose doors turn by the cell above) and,
+// when an object changed, the sprites. Returns the number of cells that changed.
+int update_walk_world(const MapPlane& walls, const MapPlane& objects, const PictureLoader& load,
                       WalkWorld* world);
 
 // The palette index a definition's symbols show on the map: the first symbol's colour,

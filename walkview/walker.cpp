@@ -74,3 +74,8 @@ const char* walker_direction(const Walker& w) {
     const int octant = int(std::lround(w.angle / (std::numbers::pi / 4))) & 7;
     return names[octant];
 }
+
+const char* walker_facing(const Walker& w) {
+    static const char* const names[] = {"N", "E", "S", "W"};
+    return names[int(std::lround(w.angle / (std::numbers::pi / 2))) & 3];
+}

@@ -27,3 +27,5 @@ int walker_column(const Walker& w);
 int walker_row(const Walker& w);
 // "N", "NE", "E", "SE", "S", "SW", "W" or "NW": the nearest of the eight directions.
 const char* walker_direction(const Walker& w);
+// "N", "E", "S" or "W": the nearest of the four.
+const char* walker_facing(const Walker& w);

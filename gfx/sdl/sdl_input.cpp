@@ -136,13 +136,35 @@ void on_key_down(const SDL_KeyboardEvent& e) {
     s.drop_text = true;
     s.drop_key = key;
     const int code = translate_key(key, k.shift_state);
-    if (code) push_key(code, e.timestamp);
+    if (!code) return;
+    push_key(code, e.timestamp);
+    if (e.repeat) return;
+    key_went_down(code);
+    if (s.held_count < Sdl::HELD_KEYS) {
+        s.held_sym[s.held_count] = key;
+        s.held_code[s.held_count++] = code;
+    }
+}
+
+// Every key held is let go (the keyboard went to another window, whose releases we miss).
+void let_all_keys_go() {
+    Sdl& s = sdl();
+    for (int i = 0; i < s.held_count; ++i) key_went_up(s.held_code[i]);
+    s.held_count = 0;
 }
 
 void on_key_up(const SDL_KeyboardEvent& e) {
     Sdl& s = sdl();
     kit().shift_state = translate_modifiers(e.keysym.mod);
     if (s.drop_text && e.keysym.sym == s.drop_key) s.drop_text = false;
+    for (int i = 0; i < s.held_count; ++i)
+        if (s.held_sym[i] == e.keysym.sym) {
+            key_went_up(s.held_code[i]);
+            --s.held_count;
+            s.held_sym[i] = s.held_sym[s.held_count];
+            s.held_code[i] = s.held_code[s.held_count];
+            break;
+        }
 }
 
 void on_text(const SDL_TextInputEvent& t) {
@@ -171,6 +193,7 @@ void on_window(const SDL_WindowEvent& w) {
             // The lock keys may have changed while another window had the keyboard.
             kit().shift_state = translate_modifiers(SDL_GetModState());
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: let_all_keys_go(); break;
         default: break;
     }
 }

@@ -91,6 +91,11 @@ struct Sdl {
     // A key press that gave its code by itself: the text SDL may send for it is dropped.
     bool drop_text = false;
     SDL_Keycode drop_key = SDLK_UNKNOWN;
+    // The keys held down and the PC codes they were pressed with, for their releases.
+    static constexpr int HELD_KEYS = 8;
+    SDL_Keycode held_sym[HELD_KEYS] = {};
+    int held_code[HELD_KEYS] = {};
+    int held_count = 0;
 
     int x_fd = -1;          // the X connection, -1 elsewhere (then SDL does the waiting)
     bool quiet = false;     // the last nap found nothing pending

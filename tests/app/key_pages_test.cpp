@@ -39,6 +39,7 @@ std::string key_name(ListedKey k) {
         {gfx::KEY_F1, "F1"}, {gfx::KEY_F2, "F2"}, {gfx::KEY_F3, "F3"}, {gfx::KEY_F4, "F4"}, {gfx::KEY_F5, "F5"},
         {gfx::KEY_F6, "F6"}, {gfx::KEY_F7, "F7"}, {gfx::KEY_F8, "F8"}, {gfx::KEY_F9, "F9"},
         {gfx::KEY_F10, "F10"}, {gfx::KEY_F11, "F11"},
+        {gfx::KEY_SHIFT_F8, "Shift+F8"},
         {gfx::KEY_ALT_Q, "Alt+Q"}, {gfx::KEY_ALT_W, "Alt+W"}, {gfx::KEY_ALT_E, "Alt+E"}, {gfx::KEY_ALT_T, "Alt+T"},
         {gfx::KEY_ALT_Y, "Alt+Y"}, {gfx::KEY_ALT_O, "Alt+O"}, {gfx::KEY_ALT_P, "Alt+P"}, {gfx::KEY_ALT_S, "Alt+S"},
         {gfx::KEY_ALT_F, "Alt+F"}, {gfx::KEY_ALT_G, "Alt+G"}, {gfx::KEY_ALT_H, "Alt+H"}, {gfx::KEY_ALT_C, "Alt+C"},

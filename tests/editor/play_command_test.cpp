@@ -22,13 +22,27 @@ TEST(PlayCommand, WordsAreSplitOnBlanksAndTheFileAndLevelPutIn) {
     } cases[] = {
         {"game %f", {"game", "/l/my file.rtl"}},
         {"  game\t-warp=%l   --file %f ", {"game", "-warp=7", "--file", "/l/my file.rtl"}},
-        {"run %l%l %x 100%", {"run", "77", "%x", "100%"}},
+        {"run %l%l %z 100%", {"run", "77", "%z", "100%"}},
         {"'quoted words' stay", {"'quoted", "words'", "stay"}},  // no shell: quotes are plain
         {"", {}},
         {"   ", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(play_arguments(c.command, "/l/my file.rtl", 7), c.args) << c.command;
+}
+
+TEST(PlayCommand, ThePlaceGoesInAsColumnRowAndFacing) {
+    using V = std::vector<std::string>;
+    const struct {
+        PlayPlace place;
+        V args;
+    } cases[] = {
+        {{12, 40, "E"}, {"game", "-x", "12", "-y", "40", "-a=E"}},
+        {{0, 127, "W"}, {"game", "-x", "0", "-y", "127", "-a=W"}},
+        {{}, {"game", "-x", "0", "-y", "0", "-a=N"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(play_arguments("game -x %x -y %y -a=%a", "/l.rtl", 3, c.place), c.args) << c.place.facing;
 }
 
 // Waits, as the main loop's passes would, until the command started last has ended.

@@ -71,16 +71,14 @@ TEST_F(WalkCommand, F8WalksAndTurnsThenLeavesTheMapAndTheLevelAsTheyWere) {
     std::vector<uint16_t> walls(lf->planes[0].cells, lf->planes[0].cells + PLANE_CELLS);
     const int x = cx(15), y = cy(25);
     event(gfx::EV_KEY, x, y, 0, WALK_VIEW_KEY);
-    // Inside the view: walking, turning by key and by mouse, a step aside, a click that
-    // would edit on the map; then F8 again.
+    // Inside the view: walking, turning by key and by mouse (a right drag, which writes
+    // nothing), a step aside; then F8 again. (A click writes: WalkCommand.AClick...)
     event(gfx::EV_KEY, x, y, 0, gfx::KEY_UP + gfx::CURSOR_BLOCK);
     event(gfx::EV_KEY, x, y, 0, gfx::KEY_RIGHT + gfx::CURSOR_BLOCK);
     event(gfx::EV_KEY, x, y, 0, gfx::KEY_LEFT + gfx::CURSOR_BLOCK, gfx::SHIFT_ALT);
     event(gfx::EV_RIGHT_DOWN, x, y, gfx::BUTTON_RIGHT);
     event(gfx::EV_MOTION, x + 40, y, gfx::BUTTON_RIGHT);
     event(gfx::EV_RIGHT_UP, x + 40, y, 0);
-    event(gfx::EV_LEFT_DOWN, x, y, gfx::BUTTON_LEFT);
-    event(gfx::EV_LEFT_UP, x, y, 0);
     event(gfx::EV_KEY, x, y, 0, WALK_VIEW_KEY);
     EXPECT_EQ(beeps([&] { EXPECT_EQ(pass(), 1); }), 0);
     EXPECT_EQ(state_->kind(), 0) << "the closing key is not left for the rest of the pass";

@@ -175,6 +175,31 @@ TEST(EventScript, ReadsEveryCommand) {
     EXPECT_EQ(cmds[0].y, -16);
 }
 
+TEST(EventScript, HoldPressesAKeyThatStaysDownUntilLet) {
+    std::vector<ScriptCommand> cmds;
+    int line = 0;
+    std::string why;
+    ASSERT_TRUE(parse_event_script("hold 584\nidle 2\nlet 0x248\n", &cmds, &line, &why)) << why;
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].op, ScriptOp::Hold);
+    EXPECT_EQ(cmds[0].value, 584);
+    EXPECT_EQ(cmds[2].op, ScriptOp::Let);
+    EXPECT_EQ(cmds[2].value, 0x248);
+    for (const char* bad : {"hold\n", "let 1 2\n", "hold x\n"}) {
+        cmds.clear();
+        EXPECT_FALSE(parse_event_script(bad, &cmds, &line, &why)) << bad;
+    }
+    // The kit's held keys: a key let go that was never held changes nothing.
+    gfx::key_went_down(584);
+    gfx::key_went_down(584);
+    EXPECT_TRUE(gfx::key_held(584));
+    EXPECT_FALSE(gfx::key_held(328)) << "the keypad's code is another key";
+    gfx::key_went_up(592);
+    EXPECT_TRUE(gfx::key_held(584));
+    gfx::key_went_up(584);
+    EXPECT_FALSE(gfx::key_held(584)) << "held once however often it went down";
+}
+
 TEST(EventScript, BadLinesNameTheirNumber) {
     const struct {
         const char* text;

@@ -91,7 +91,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
                   {" file name??? ", 130, 0, 0, 2, 3},
                   {" About Plandex ", 131, 'A', 1, 0, 0},
                   {" Problems ", 132, 'P', 0, 0, 0},
-                  {" Levels ", 136, 'L', 0, 0, 0}},
+                  {" Levels ", 136, 'L', 0, 0, 0},
+                  {" 3-D view ", 135, 'D', 1, 0, 0}},
                  "Window");
     std::vector<Row> help;
     for (int i = 0; i < HELP_ITEM_COUNT; ++i) {

@@ -306,6 +306,84 @@ TEST_F(WalkView, TheMapEdgeStopsRaysAndTheWalker) {
     EXPECT_EQ(view[size_t(10) * 100 + 50], WALK_CEILING_COLOUR) << "nothing met: the flat colours";
 }
 
+TEST_F(WalkView, AnUpdateFollowsTheChangedCellsAndLoadsNoPictureTwice) {
+    corridor(10, 20, 40);
+    put(10, 25, BARREL);
+    int loads = 0;
+    const PictureLoader counting = [&](const char* name, WalkPicture* out) {
+        ++loads;
+        return test_pictures(name, out);
+    };
+    build_walk_world(*walls, *objects, counting, world.get());
+    const int first_loads = loads;
+    EXPECT_EQ(update_walk_world(*walls, *objects, counting, world.get()), 0) << "nothing changed";
+    // A wall put in the corridor, a door below a floor, an object taken away: each as a
+    // world built afresh has it.
+    set(10, 30, STONE);
+    set(10, 35, DOOR);
+    put(10, 25, 0);
+    put(10, 22, GHOST);
+    EXPECT_EQ(update_walk_world(*walls, *objects, counting, world.get()), 4);
+    WalkWorld fresh;
+    build_walk_world(*walls, *objects, test_pictures, &fresh);
+    EXPECT_EQ(std::memcmp(world->cells, fresh.cells, sizeof fresh.cells), 0);
+    EXPECT_EQ(walk_cell(*world, 10, 35), WalkCell::DoorAcross);
+    ASSERT_EQ(world->sprites.size(), 1u);
+    EXPECT_DOUBLE_EQ(world->sprites[0].y, 22.5);
+    // The same pictures (loaded in another order, so at other indexes) and colours.
+    for (size_t i = 0; i < PLANE_CELLS; ++i) {
+        if (world->cells[i] == WalkCell::Open) continue;
+        const WalkSurface &a = world->surfaces[world->surface[i]], &b = fresh.surfaces[fresh.surface[i]];
+        ASSERT_EQ(a.colour, b.colour) << i;
+        ASSERT_EQ(a.picture < 0, b.picture < 0) << i;
+        if (a.picture >= 0)
+            ASSERT_EQ(world->pictures[a.picture].texels, fresh.pictures[b.picture].texels) << i;
+    }
+    EXPECT_EQ(loads, first_loads + 2) << "only the door's and the ghost's names were new";
+    // The cell above a door changed: the door turns.
+    set(10, 34, STONE);
+    EXPECT_EQ(update_walk_world(*walls, *objects, counting, world.get()), 1);
+    EXPECT_EQ(walk_cell(*world, 10, 35), WalkCell::DoorAlong);
+}
+
+TEST_F(WalkView, AClickPointsAtTheWallLookedAtOrTheFloorCellUnderIt) {
+    corridor(10, 20, 40);  // the wall ahead is row 19
+    build();
+    const Walker w{10.5, 30.5, 0};
+    constexpr int width = 200, height = 300;
+    int column = -1, row = -1;
+    ASSERT_EQ(walk_view_cell(*world, w, width, height, 100, 150, true, &column, &row), 1);
+    EXPECT_EQ(column, 10);
+    EXPECT_EQ(row, 19) << "the wall at the corridor's end";
+    // Floor rows: the bottom row is the nearest floor, nearer the horizon is further. The
+    // row r rows below the horizon's middle shows the floor focal / (2 r) ahead.
+    const double focal = (width / 2.0) / WALK_VIEW_PLANE;
+    const auto row_ahead = [&](double rows) { return int(std::floor(30.5 - focal / (2 * rows))); };
+    ASSERT_EQ(walk_view_cell(*world, w, width, height, 100, height - 1, false, &column, &row), 1);
+    EXPECT_EQ(row, row_ahead(height / 2.0 - 0.5)) << "half a cell ahead";
+    ASSERT_EQ(walk_view_cell(*world, w, width, height, 100, height / 2 + 8, false, &column, &row), 1);
+    EXPECT_EQ(row, row_ahead(8.5));
+    EXPECT_LT(row, 29);
+    EXPECT_EQ(column, 10);
+    // The ceiling mirrors the floor.
+    int c2 = -1, r2 = -1;
+    ASSERT_EQ(walk_view_cell(*world, w, width, height, 100, 0, false, &c2, &r2), 1);
+    EXPECT_EQ(r2, row_ahead(height / 2.0 - 0.5));
+    // On the wall itself: the floor cell in front of it.
+    ASSERT_EQ(walk_view_cell(*world, w, width, height, 100, height / 2, false, &column, &row), 1);
+    EXPECT_EQ(row, 20);
+    EXPECT_EQ(walk_view_cell(*world, w, width, height, width, 0, true, &column, &row), 0) << "outside";
+}
+
+TEST(Walker, TheFacingIsTheNearestOfTheFour) {
+    const struct {
+        double degrees;
+        const char* facing;
+    } cases[] = {{0, "N"}, {44, "N"}, {46, "E"}, {90, "E"}, {180, "S"}, {224, "S"}, {270, "W"}, {316, "N"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(walker_facing(Walker{0, 0, c.degrees * std::numbers::pi / 180}), c.facing) << c.degrees;
+}
+
 class WalkPictures : public TempDirTest {
 protected:
     void TearDown() override {
@@ -386,3 +464,27 @@ TEST_F(WalkPictures, PicturesComeFromTheResourceFileColumnAfterColumn) {
 }
 
 }  // namespace
+
+TEST_F(WalkView, StandingInADoorCellTheDoorFillsTheColumnsItIsNearIn) {
+    corridor(10, 20, 40);
+    set(10, 30, DOOR);
+    build();
+    constexpr int width = 400, height = 100;
+    int checked = 0;
+    for (double y = 30.05; y < 31.0; y += 0.1)
+        for (double x = 10.25; x <= 10.75; x += 0.125)
+            for (int a = 0; a < 24; ++a) {
+                const Walker w{x, y, a * std::numbers::pi / 12};
+                const std::vector<uint8_t> view = frame(w, width, height);
+                std::vector<WalkColumn> columns;
+                cast_walk_columns(*world, w, width, height, &columns);
+                for (int c = 0; c < width; ++c) {
+                    if (!columns[c].hit || columns[c].distance > 1.0) continue;
+                    ++checked;
+                    ASSERT_NE(view[c], WALK_CEILING_COLOUR) << x << "," << y << " a " << a << " col " << c;
+                    ASSERT_NE(view[size_t(height - 1) * width + c], WALK_FLOOR_COLOUR)
+                        << x << "," << y << " a " << a << " col " << c;
+                }
+            }
+    EXPECT_GT(checked, 0);
+}

@@ -267,6 +267,9 @@ for task in ("stroke", "zoom", "scroll", "walk"):
         n = min(len(e), len(r))
         figure(f"window.{task}.editor_per_{who}", [e[i][0] / r[i][0] for i in range(n) if r[i][0] > 0], "x")
         figure(f"window.{task}.x_editor_per_{who}", [e[i][1] / r[i][1] for i in range(n) if r[i][1] > 0], "x")
+    # How near Tiled the floor itself is: no program in this window can go below it.
+    f, t = runs.get(("floor", task), []), runs.get(("tiled", task), [])
+    figure(f"window.{task}.floor_per_tiled", [f[i][0] / t[i][0] for i in range(min(len(f), len(t))) if t[i][0] > 0], "x")
 figure("window.stroke.editor_step_us", [a * 1000 / cells for a, _ in runs.get(("editor", "stroke"), [])], "us")
 figure("window.walk.editor_frame_us", [a * 1000 / turns for a, _ in runs.get(("editor", "walk"), [])], "us")
 figure("window.walk.floor_frame_us", [a * 1000 / turns for a, _ in runs.get(("floor", "walk"), [])], "us")

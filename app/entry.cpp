@@ -9,9 +9,12 @@
 #include "app/command_line.h"
 #include "app/working_folder.h"
 
+#include "shell/command_table.h"
 #include "shell/cursors.h"
+#include "shell/key_binding.h"
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "app/preferences.h"
 #include "app/screen_setup.h"
 #include "gfx/event.h"
@@ -73,6 +76,19 @@ void run_dialog_test() {
     }
 }
 
+using LoopKey = void (*)();
+// The keys the main loop takes at the end of a pass, wherever the pointer is.
+const KeyBinding<LoopKey> main_loop_keys[] = {
+    {gfx::KEY_F9, [] { play_command(); }},
+};
+// The developer's tests.
+const KeyBinding<LoopKey> developer_keys[] = {
+    {'T', run_dialog_test},
+    {'t', run_dialog_test},
+    {gfx::KEY_F2, [] { select_cursor(11); }},
+    {gfx::KEY_F3, [] { select_cursor(10); }},
+};
+
 // One pass: one event, offered to every handler in their fixed order. Handlers of the
 // subsystems that are not built yet are absent here, not faked.
 void main_loop_pass() {
@@ -97,10 +113,7 @@ void main_loop_pass() {
 
     // A chosen item becomes the command of input, for the steps after this one.
     if (menu_bar_hit(*input)) handle_menu(*input);
-    if (input->command() == COMMAND_ABOUT) {
-        input->set_command(0);
-        show_about_box(*input);
-    }
+    run_pending_command(*input, CommandStage::About);
 
     handle_preference_command(*input);
 
@@ -110,14 +123,10 @@ void main_loop_pass() {
     const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->given_name, unsaved_changes() != 0) : "Plandex");
 
-    if (taken.flags == gfx::EV_KEY && developer_tests) {
-        const int key = taken.key;
-        if (key == 'T' || key == 't') run_dialog_test();
-        else if (key == gfx::KEY_F2) select_cursor(11);
-        else if (key == gfx::KEY_F3) select_cursor(10);
-    }
-
-    if (taken.flags == gfx::EV_KEY && taken.key == gfx::KEY_F9) play_command();
+    if (taken.flags == gfx::EV_KEY && developer_tests)
+        if (const auto* b = find_key(developer_keys, taken.key)) b->action();
+    if (taken.flags == gfx::EV_KEY)
+        if (const auto* b = find_key(main_loop_keys, taken.key)) b->action();
     std::string dropped;
     if (gfx::take_dropped_file(&dropped)) open_dropped_file(dropped);
     play_command_pass();
@@ -126,6 +135,8 @@ void main_loop_pass() {
 }
 
 }  // namespace
+
+std::vector<ListedKey> main_loop_key_codes() { return listed_keys(main_loop_keys); }
 
 std::string window_title_text(const std::string& file_name, bool unsaved) {
     if (file_name.empty()) return "Plandex";
@@ -162,8 +173,8 @@ int plandex_main(int argc, char** argv) {
 
     {
         Failure why;
-        if (!read_user_settings(&user_settings, &why))
-            std::fprintf(stderr, "plandex.conf is not used: %s\n", why.what.c_str());
+        // Said in a box once the screen is there.
+        read_user_settings(&user_settings, &why);
     }
     const int screen_ok = init_screen(cl.mode);
 
@@ -182,7 +193,10 @@ int plandex_main(int argc, char** argv) {
     select_cursor(6);
 
     // A file that cannot be opened is reported there; the editor runs on without one.
-    if (screen_ok) open_command(cl.level_file.c_str());
+    if (screen_ok) {
+        tell_unread_settings();
+        open_command(cl.level_file.c_str());
+    }
 
     if (!screen_ok) {
         gfx::text_print("**** Error initializing \n");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/display_options.h"
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/input_state.h"
 #include "io/file_io.h"
 #include "io/text_file.h"
@@ -197,22 +197,27 @@ int ask_temp_path() {
                          "%s   Not found.  Please try again!", "Temporary file path accepted");
 }
 
-void handle_preference_command(InputState& in) {
-    const int command = in.command();
-    if (command < COMMAND_GAME_PATH || command > COMMAND_READ_PREFERENCES) return;
-    in.set_command(0);
-    switch (command) {
-        case COMMAND_GAME_PATH:
-            // An open file is read from game_path: the directory may not move under it.
-            if (!open_file()) ask_game_path();
-            break;
-        case COMMAND_TEMP_PATH:
-            if (!open_file()) ask_temp_path();
-            break;
-        case COMMAND_SAVE_PREFERENCES: write_preferences(); break;
-        default:
-            if (read_preferences()) message_box("PLANDEX.INI read.");
-            redraw_map_current();
-            break;
-    }
-}
+namespace {
+
+// The Pref menu's path and file commands.
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    // An open file is read from game_path: the directory may not move under it.
+    {COMMAND_GAME_PATH,
+     [](InputState&, int) {
+         if (!open_file()) ask_game_path();
+     }},
+    {COMMAND_TEMP_PATH,
+     [](InputState&, int) {
+         if (!open_file()) ask_temp_path();
+     }},
+    {COMMAND_SAVE_PREFERENCES, [](InputState&, int) { write_preferences(); }},
+    {COMMAND_READ_PREFERENCES,
+     [](InputState&, int) {
+         if (read_preferences()) message_box("PLANDEX.INI read.");
+         redraw_map_current();
+     }},
+});
+
+}  // namespace
+
+void handle_preference_command(InputState& in) { run_pending_command(in, CommandStage::Preferences); }

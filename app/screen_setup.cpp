@@ -38,9 +38,10 @@ std::string joined(const char* message, const char* name) {
 // A mode chosen differs from the one kept: the next start offers it. A settings file
 // that cannot be written costs only that.
 void remember_mode(int mode) {
-    if (user_settings.mode == mode) return;
-    user_settings.mode = mode;
     Failure why;
+    // A change made by another program since the start is kept, not written over.
+    if (!refresh_user_settings(&why) || user_settings.mode == mode) return;
+    user_settings.mode = mode;
     if (!write_user_settings(user_settings, &why))
         std::fprintf(stderr, "The screen mode is not remembered: %s\n", why.what.c_str());
 }
@@ -143,6 +144,11 @@ int init_screen(int chosen) {
     draw_text_options.y_align = gfx::ALIGN_CENTER;
     draw_text_options.char_type = 0;
 
-    read_definitions("kvr");
+    read_start_definitions();
     return 1;
+}
+
+void read_start_definitions() {
+    const DefinitionsRead read = read_definitions("kvr");
+    if (!read.ok) fatal_error(FATAL_INTERNAL, read.line, read.unit, read.text);
 }

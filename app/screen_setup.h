@@ -21,6 +21,11 @@ const ScreenMode* screen_mode_for_key(int key);
 // remembered in plandex.conf.
 int init_screen(int mode = 0);
 
+// Reads the definition tables from the current directory ("mapdata.kvr", "objdata.kvr",
+// "infodata.kvr"), as init_screen does last. A file that cannot be read ends the program
+// with its fatal report (kind 0, unit "def_file", line 126, 197 or 268).
+void read_start_definitions();
+
 // The texts of the two text screens, as printed.
 const char* notice_screen_text();
 const char* mode_screen_text();

@@ -22,7 +22,6 @@ inline int load_demo_definitions(std::unique_ptr<gfx::Font>& font) {
     read_definition_file((demo_data_dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP);
     read_definition_file((demo_data_dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT);
     read_definition_file((demo_data_dir + "infodata.kvr").c_str(), DEF_PLANE_INFO);
-    install_definition_kinds();
     font.reset(gfx::load_font(demo_data_dir + "draw.fnt"));
     draw_text_options.font = font.get();
     draw_text_options.x_align = gfx::ALIGN_CENTER;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/fatal_error.h"
 #include "defs/definitions.h"
 #include "io/file_io.h"
 #include "io/text_file.h"
@@ -168,26 +167,18 @@ int read_definition_file(const char* path, int plane, Failure* why) {
     return 1;
 }
 
-namespace {
-
-// The three files in order; the rule of the first that cannot be read, or null.
-const FileRule* read_definition_files(const char* extension, Failure* why, const std::string& folder = "") {
+DefinitionsRead read_definitions(const char* extension, const std::string& folder) {
     reset_definitions();
+    DefinitionsRead result;
     for (const FileRule& rule : file_rules) {
         std::string name = folder + rule.pattern + (extension ? extension : "");
-        if (!read_definition_file(name.c_str(), rule.plane, why)) return &rule;
+        if (!read_definition_file(name.c_str(), rule.plane, &result.why)) {
+            result.ok = 0;
+            result.text = rule.message;
+            result.unit = "def_file";
+            result.line = rule.line;
+            break;
+        }
     }
-    install_definition_kinds();
-    return nullptr;
-}
-
-}  // namespace
-
-void read_definitions(const char* extension) {
-    if (const FileRule* rule = read_definition_files(extension, nullptr))
-        fatal_error(FATAL_INTERNAL, rule->line, "def_file", rule->message);
-}
-
-int read_definitions_checked(const char* extension, Failure* why, const std::string& folder) {
-    return read_definition_files(extension, why, folder) ? 0 : 1;
+    return result;
 }

@@ -9,6 +9,19 @@ DefinitionEntry info_definitions[INFO_DEFINITION_COUNT];
 
 namespace {
 
+// Until a file is read every code is of its plane's unused kind, so that a level is
+// counted (level/level_counts.h) the same where no definitions were read; the rest of an
+// entry stays zero.
+[[maybe_unused]] const bool kinds_start_unused = [] {
+    for (DefinitionEntry& e : object_definitions) e.kind = OBJUNUSED;
+    for (DefinitionEntry& e : info_definitions) e.kind = LHVUNUSED;
+    return true;
+}();
+
+}  // namespace
+
+namespace {
+
 const char* const map_keywords[] = {"MAPUNUSED", "MAPUNKNOWN", "MAPWALL", "MAPDOOR", "MAPFLOOR", "MAPTILE"};
 const char* const object_keywords[] = {"OBJUNUSED",   "OBJUNKNOWN", "OBJINFODAT", "OBJSTATIC", "OBJWEAPON",
                                        "OBJTRAPDOOR", "OBJGUARD1",  "OBJGUARDB",  "OBJGUARD4"};

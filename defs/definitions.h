@@ -40,6 +40,7 @@ struct DefinitionEntry {
 };
 
 // Indexed by code. Filled by read_definitions at start-up; nothing writes them afterwards.
+// Before that every entry is zero but for its kind, its plane's unused kind.
 extern DefinitionEntry map_definitions[MAP_DEFINITION_COUNT];
 extern DefinitionEntry object_definitions[OBJECT_DEFINITION_COUNT];
 extern DefinitionEntry info_definitions[INFO_DEFINITION_COUNT];

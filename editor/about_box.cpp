@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/command_table.h"
 #include "shell/input_state.h"
 #include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
@@ -18,6 +19,10 @@ namespace {
 std::unique_ptr<Window> about_window;
 gfx::TextOptions about_options;
 
+// " About Plandex ", from the main loop after the menus.
+[[maybe_unused]] const bool commands_registered =
+    register_command_handlers({{COMMAND_ABOUT, [](InputState& in, int) { show_about_box(in); }}});
+
 }  // namespace
 
 void create_about_box() {
@@ -29,8 +34,6 @@ void create_about_box() {
     about_options = main_font_options(0, 17, gfx::ALIGN_CENTER, gfx::ALIGN_TOP);
     gfx::set_context(nullptr);
 }
-
-void destroy_about_box() { about_window.reset(); }
 
 int about_lines(AboutLine* lines) {
     const int s = char_height + 3;

@@ -6,8 +6,6 @@ struct InputState;
 // Makes the box's window (not shown) centred on the screen; called once at start-up. A
 // second call replaces it. The window is owned here.
 void create_about_box();
-// Deletes the window (redraws nothing).
-void destroy_about_box();
 // Shows the box over what lies beneath, waits for a key (or a window close request, which
 // stays pending as " eXit ") and puts the screen back. Nothing before create_about_box.
 void show_about_box(InputState& in);

@@ -9,6 +9,7 @@
 
 #include "shell/input_state.h"
 #include "shell/user_settings.h"
+#include "ui/settings_notice.h"
 #include "shell/screen_globals.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -20,8 +21,9 @@
 #include "level/level_workspace.h"
 #include "level/open_file.h"
 #include "level/paths.h"
+#include "level/recovery_journal.h"
 #include "mapview/map_view.h"
-#include "tiled/tmx_level.h"
+#include "exchange/level_formats.h"
 #include "editor/display_options.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
@@ -54,13 +56,13 @@ void single_level_name(const LevelFile& lf, char (&name)[FILE_NAME_LENGTH + 1]) 
     std::snprintf(name, sizeof name, "level%03u.lvl", unsigned(lf.current_level % 1000));
 }
 
-// The export and import prompts: the current level's default name first, the
-// single-level files and Tiled maps of the export directory listed. 1 with *name set.
+// The export and import prompts: the current level's default name first, the files of
+// every exchange format in the export directory listed. 1 with *name set.
 int ask_single_level_name(const LevelFile& lf, const char* prompt, std::string* name) {
     char first[FILE_NAME_LENGTH + 1];
     single_level_name(lf, first);
     *name = first;
-    const FileChoices files{export_path, {".lvl", ".tmx"}, {}, false};
+    const FileChoices files{export_path, format_extensions(), {}, false};
     return input_file_name(*name, FILE_NAME_LENGTH, prompt, &files) && usable_file_name(*name);
 }
 
@@ -82,6 +84,7 @@ int open_command(const char* name) {
     std::string asked = "velkrin.rtl";
     if (!name) {
         // The level files of the game directory, those opened last first.
+        refresh_user_settings();
         const FileChoices files{game_path, {".rtl"}, user_settings.recent_files, true};
         if (!input_file_name(asked, FILE_NAME_LENGTH, "Open File Name", &files)) return 0;
         name = asked.c_str();
@@ -114,6 +117,7 @@ int open_command(const char* name) {
     show_cell_status(100, 100);
     set_file_name_entry(lf.given_name.c_str());
     remember_opened_file(open_file_path());
+    tell_unread_settings();
     offer_recovery();
     return 1;
 }
@@ -162,9 +166,20 @@ int save_command(int ask_name) {
     }
     // The journal before the swap files it names: a run cut off in between must never
     // find a journal whose swap files are gone.
-    recovery_forget();
-    for (const std::string& swap : merged) remove_file(swap);
-    set_menu_enabled(COMMAND_UNDO, 0);
+    Failure forgetting;
+    if (recovery_forget(&forgetting)) {
+        for (const std::string& swap : merged) {
+            Failure removing;
+            if (!remove_file(swap, &removing))
+                report_error("Error Removing %s", shown_name(swap).c_str(), removing.what.c_str());
+        }
+    } else {
+        // The swap files stay with it: the next open finds the journal matching the saved
+        // file and removes both.
+        report_error("Error Removing %s", journal_name(swap_slot).c_str(), forgetting.what.c_str());
+    }
+    // The undo steps stay after a save.
+    set_menu_enabled(COMMAND_UNDO, can_undo(lf->history));
     char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "File %s Saved", shown_name(target).c_str());
     message_box(text);
@@ -186,24 +201,27 @@ void export_command() {
     LevelFile* lf = open_file();
     std::string name;
     if (!lf || !ask_single_level_name(*lf, "Export File Name", &name)) return;
-    // A name ending in ".tmx" makes a Tiled map, with its tileset beside it.
+    // The name's extension chooses the format (a Tiled map has its tileset beside it);
+    // floors are drawn with their symbols while " display Floor " is on.
+    const LevelFormat& format = format_for_name(name);
+    FormatOptions options;
+    options.floors = display_options().floors;
     Failure why;
-    if (!(is_tmx_name(name) ? write_level_tmx(*lf, name, 1, display_options().floors, &why)
-                            : write_level_file(*lf, name, 1, &why)))
-        report_error("Error Exporting %s", name.c_str(), why.what.c_str());
+    if (!format.write(*lf, name, 1, options, &why))
+        report_error(format.export_failure, name.c_str(), why.what.c_str());
 }
 
 void import_command() {
     LevelFile* lf = open_file();
     std::string name;
     if (!lf || !ask_single_level_name(*lf, "Import File Name", &name)) return;
-    // read_level_file reads and checks the whole file before it replaces the planes, and
-    // makes the import one undo step; a failed import leaves the history as it was. So does
-    // read_level_tmx for a Tiled map, which brings the planes only, as a single-level file,
-    // and says why it refuses a map.
+    // Every format reads and checks the whole file before it replaces the planes, and
+    // makes the import one undo step; a failed import leaves the history as it was. The
+    // planes come alone: the level keeps its name.
+    const LevelFormat& format = format_for_name(name);
     Failure why;
-    if (!(is_tmx_name(name) ? read_level_tmx(*lf, name, 1, 0, &why) : read_level_file(*lf, name, 1, &why))) {
-        report_error("Error Importing %s", name.c_str(), why.what.c_str());
+    if (!format.read(*lf, name, 1, FormatOptions{}, &why)) {
+        report_error(format.import_failure, name.c_str(), why.what.c_str());
         return;
     }
     lf->directory[lf->current_level].used = 1;

@@ -1,7 +1,8 @@
 #include "editor/map_editor.h"
 #include "editor/map_mouse.h"
 
-#include "shell/commands.h"
+#include "shell/command_table.h"
+#include "shell/key_binding.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "defs/definitions.h"
@@ -31,18 +32,14 @@ constexpr int SHIFT = gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT;
 // Info codes up to this one are typed through their definition's prompt.
 constexpr int LAST_PROMPTED_INFO_CODE = 49;
 
-// The keys taken with the pointer outside the map, in their order.
-const int shortcut_keys[] = {'0', '*', '+', '=',   'a',  'A',  'F',  'f',  'o',  'O',  'l',
-                             'L', 'm', 'M', 9,     5,    0x13, 0x0E, 0x12, 0x0B, 3,    'c',
-                             'C', 'x', 'X', 0x122, 0x14, 'p',  'P',  '-',  0x1A, 0x19, 0xFFFF};
-
 // Flood fill work areas: a visited flag per position and a stack used from index 1.
 int visited[MAP_SIDE * MAP_SIDE];
 int stack_column[MAP_SIDE * MAP_SIDE + 1];
 int stack_row[MAP_SIDE * MAP_SIDE + 1];
 int stack_top = 0;
 
-// The pointer is kept inside the map from an edit press until it moves with no button.
+// The pointer is kept inside the map from an edit press until its button is let go (the
+// kit ends that at the release itself; a motion after it must go where it goes).
 bool confined = false;
 // A press (or a stroke) whose button had no code has beeped already.
 bool silent_until_release = false;
@@ -57,7 +54,8 @@ int cell_code(int column, int row, int plane) {
 }
 
 void confine_pointer() {
-    gfx::mouse_set_limits(map_view.view_left, map_view.view_top, map_view.view_right, map_view.view_bottom);
+    gfx::mouse_confine_while_held(map_view.view_left, map_view.view_top, map_view.view_right,
+                                  map_view.view_bottom);
     confined = true;
 }
 
@@ -253,45 +251,93 @@ void close_asking() {
     if (r == 1 || r == 2) close_command();
 }
 
-// The menu commands the editor carries out; 1 when `command` was one of them.
-int run_command(int command) {
-    switch (command) {
-        case COMMAND_FILE_CLOSE: close_asking(); return 1;
-        case COMMAND_FILE_SAVE: save_command(0); return 1;
-        case COMMAND_FILE_SAVE_AS: save_command(1); return 1;
-        case COMMAND_IMPORT: import_command(); return 1;
-        case COMMAND_EXPORT: export_command(); return 1;
-        case COMMAND_NAME_LEVEL: name_command(); return 1;
-        case COMMAND_UNDO: undo_command(); return 1;
-        case COMMAND_COPY: copy_selection(); return 1;
-        case COMMAND_PASTE: paste_region(); return 1;
-        case COMMAND_COPY_LEVEL: copy_command(); return 1;
-        case COMMAND_PASTE_LEVEL: paste_command(); return 1;
-        case COMMAND_EXCHANGE_LEVEL: exchange_command(); return 1;
-        case COMMAND_NEW_LEVEL: new_level_command(); return 1;
-        case COMMAND_DISPLAY_MAP: toggle_display('M'); return 1;
-        case COMMAND_DISPLAY_FLOOR: toggle_display('F'); return 1;
-        case COMMAND_DISPLAY_OBJECTS: toggle_display('O'); return 1;
-        case COMMAND_DISPLAY_INFO: toggle_display('L'); return 1;
-        case COMMAND_EDIT_UNUSED: toggle_edit_unused(); return 1;
-        case COMMAND_GRID: toggle_grid(); return 1;
-        default: return 0;
-    }
+void level_zero() {
+    // The view follows only a level actually entered.
+    if (select_level(0)) map_view.level_number = 0;
+    full_redraw();
 }
 
-bool editor_command(int c) {
-    return (c >= COMMAND_FILE_CLOSE && c <= COMMAND_EXPORT) ||
-           (c >= COMMAND_UNDO && c <= COMMAND_NEW_LEVEL) || (c >= COMMAND_DISPLAY_MAP && c <= COMMAND_GRID);
+void walk_view_here() {
+    if (input) run_walk_view(*input, input->event.x, input->event.y);
 }
+
+using KeyAction = void (*)();
+
+// The keys of the editor's commands are in the command table (shell/command_table.h);
+// these are the others. They act with the pointer over the map and outside it alike.
+// clang-format off
+const KeyBinding<KeyAction> anywhere_keys[] = {
+    {'0',                level_zero},
+    {'*',                fit_map},
+    {'+',                [] { zoom_step(1); }},
+    {'=',                [] { zoom_step(1); }},
+    {'-',                [] { zoom_step(-1); }},
+    {'A',                [] { toggle_display('A'); }},
+    {'a',                [] { toggle_display('A'); }},
+    {gfx::ctrl_key('R'), full_redraw},
+    {gfx::ctrl_key('Y'), redo_command},
+};
+
+// The keys that act only with the pointer over the map (the selection's and the paste's
+// are in editor/selection.cpp).
+const KeyBinding<KeyAction> over_map_keys[] = {
+    {gfx::KEY_CTRL_BACKSLASH, [] { zoom_scale(1); }},
+    {gfx::KEY_CTRL_PAD_PLUS,  [] { zoom_scale(1); }},
+    {gfx::KEY_CTRL_MINUS,     [] { zoom_scale(0); }},
+    {gfx::KEY_CTRL_PAD_MINUS, [] { zoom_scale(0); }},
+    {WALK_VIEW_KEY,           walk_view_here},
+    {gfx::KEY_UP,             [] { scroll(0, -1, 0); }, true},
+    {gfx::KEY_DOWN,           [] { scroll(0, 1, 0); },  true},
+    {gfx::KEY_LEFT,           [] { scroll(-1, 0, 0); }, true},
+    {gfx::KEY_RIGHT,          [] { scroll(1, 0, 0); },  true},
+    {gfx::KEY_CTRL_LEFT,      [] { scroll(-1, 0, 1); }, true},
+    {gfx::KEY_CTRL_RIGHT,     [] { scroll(1, 0, 1); },  true},
+    {gfx::KEY_CTRL_UP,        [] { scroll(0, -1, 1); }, true},
+    {gfx::KEY_CTRL_DOWN,      [] { scroll(0, 1, 1); },  true},
+    {gfx::KEY_PAGE_UP,        [] { next_level(); },     true},
+    {gfx::KEY_PAGE_DOWN,      [] { previous_level(); }, true},
+};
+// clang-format on
+
+// Runs the command whose hot key `key` is at `place`; 1 when there was one.
+int command_key(int key, KeyPlace place) {
+    const CommandRow* row = command_of_key(key, place);
+    if (!row || !row->handler || !input) return 0;
+    row->handler(*input, row->number);
+    return 1;
+}
+
+// The level commands this file carries out, chosen from the menus or by their keys.
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    {COMMAND_FILE_OPEN, [](InputState&, int) { open_command(nullptr); }},
+    {COMMAND_FILE_CLOSE, [](InputState&, int) { close_asking(); }},
+    {COMMAND_FILE_SAVE, [](InputState&, int) { save_command(0); }},
+    {COMMAND_FILE_SAVE_AS, [](InputState&, int) { save_command(1); }},
+    {COMMAND_IMPORT, [](InputState&, int) { import_command(); }},
+    {COMMAND_EXPORT, [](InputState&, int) { export_command(); }},
+    {COMMAND_NAME_LEVEL, [](InputState&, int) { name_command(); }},
+    {COMMAND_UNDO, [](InputState&, int) { undo_command(); }},
+    {COMMAND_COPY, [](InputState&, int) { copy_selection(); }},
+    {COMMAND_PASTE, [](InputState&, int) { paste_region(); }},
+    {COMMAND_COPY_LEVEL, [](InputState&, int) { copy_command(); }},
+    {COMMAND_PASTE_LEVEL, [](InputState&, int) { paste_command(); }},
+    {COMMAND_EXCHANGE_LEVEL, [](InputState&, int) { exchange_command(); }},
+    {COMMAND_NEW_LEVEL, [](InputState&, int) { new_level_command(); }},
+    {COMMAND_DISPLAY_MAP, [](InputState&, int) { toggle_display('M'); }},
+    {COMMAND_DISPLAY_FLOOR, [](InputState&, int) { toggle_display('F'); }},
+    {COMMAND_DISPLAY_OBJECTS, [](InputState&, int) { toggle_display('O'); }},
+    {COMMAND_DISPLAY_INFO, [](InputState&, int) { toggle_display('L'); }},
+    {COMMAND_EDIT_UNUSED, [](InputState&, int) { toggle_edit_unused(); }},
+    {COMMAND_GRID, [](InputState&, int) { toggle_grid(); }},
+});
 
 }  // namespace
 
 int is_shortcut_key(int key) {
-    for (int k : shortcut_keys) {
-        if (k == 0xFFFF) break;
-        if (k == key) return 1;
-    }
-    return 0;
+    // Outside the map the editor takes every key of its commands, Alt+G too, which acts
+    // only over the map.
+    return command_of_key(key, KeyPlace::Anywhere) || command_of_key(key, KeyPlace::OverMap) ||
+           find_key(anywhere_keys, key);
 }
 
 int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
@@ -313,7 +359,7 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
 
 int wants_event(InputState& in) {
     selection_pass(in);
-    if (!open_file()) return in.command() == COMMAND_FILE_OPEN;
+    if (!open_file()) return pending_command(in, CommandStage::NoFile) != nullptr;
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
     if (!cell_at(x, y, &column, &row)) {
@@ -322,7 +368,7 @@ int wants_event(InputState& in) {
             in.key(&key);
             if (is_shortcut_key(key)) return 1;
         }
-        return editor_command(in.command());
+        return pending_command(in, CommandStage::MapEditor) != nullptr;
     }
     const int cursor = map_cursor(current_tool, in.shift_state(), editor_mode & MODE_WAD, edit_plane());
     if (cursor) select_cursor(cursor);
@@ -331,10 +377,7 @@ int wants_event(InputState& in) {
 
 void handle_event(InputState& in) {
     if (!open_file()) {
-        if (in.command() == COMMAND_FILE_OPEN) {
-            in.set_command(0);
-            open_command(nullptr);
-        }
+        run_pending_command(in, CommandStage::NoFile);
         return;
     }
     hide_selection_frame();
@@ -349,7 +392,11 @@ void handle_event(InputState& in) {
         in.key(&key);
         handle_key(key);
     }
-    if (in.command() && run_command(in.command())) in.set_command(0);
+    // Cleared after the command, as it was chosen before this pass began.
+    if (const CommandRow* row = pending_command(in, CommandStage::MapEditor)) {
+        row->handler(in, row->number);
+        in.set_command(0);
+    }
 
     if (open_file() && over_map && map_mouse_event(in, x, y, column, row)) {
         update_scroll_step();
@@ -381,79 +428,17 @@ void handle_event(InputState& in) {
 
 void handle_key(int key) {
     if (!open_file()) return;
-    switch (key) {
-        // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so
-        // with unsaved changes it asks as " file Close " does.
-        case gfx::ctrl_key('C'):
-            if (unsaved_changes()) close_asking();
-            else close_command();
-            return;
-        case gfx::ctrl_key('E'): export_command(); return;
-        case gfx::KEY_TAB: import_command(); return;
-        case gfx::ctrl_key('K'): name_command(); return;
-        case gfx::ctrl_key('S'): save_command(0); return;
-        case gfx::ctrl_key('N'): new_level_command(); return;
-        case gfx::ctrl_key('R'): full_redraw(); return;
-        case gfx::ctrl_key('T'): toggle_edit_unused(); return;
-        case 28:
-        case gfx::KEY_CTRL_PAD_PLUS: zoom_scale(1); return;
-        case 31:
-        case gfx::KEY_CTRL_PAD_MINUS: zoom_scale(0); return;
-        case '*': fit_map(); return;
-        case '+':
-        case '=': zoom_step(1); return;
-        case '-': zoom_step(-1); return;
-        case '0':
-            // The view follows only a level actually entered.
-            if (select_level(0)) map_view.level_number = 0;
-            full_redraw();
-            return;
-        case 'A':
-        case 'a': toggle_display('A'); return;
-        case 'F':
-        case 'f': toggle_display('F'); return;
-        case 'L':
-        case 'l': toggle_display('L'); return;
-        case 'M':
-        case 'm': toggle_display('M'); return;
-        case 'O':
-        case 'o': toggle_display('O'); return;
-        case 'C':
-        case 'c': copy_command(); return;
-        case 'P':
-        case 'p': paste_command(); return;
-        case 'X':
-        case 'x': exchange_command(); return;
-        case gfx::ctrl_key('Z'): undo_command(); return;
-        case gfx::ctrl_key('Y'): redo_command(); return;
-        default: return;
-    }
+    if (command_key(key, KeyPlace::Anywhere)) return;
+    if (const auto* b = find_key(anywhere_keys, key)) b->action();
 }
+
+std::vector<ListedKey> anywhere_key_codes() { return listed_keys(anywhere_keys); }
+std::vector<ListedKey> over_map_key_codes() { return listed_keys(over_map_keys); }
 
 void handle_map_key(int key) {
     if (!open_file()) return;
-    if (key == gfx::KEY_ALT_G) {
-        toggle_grid();
-        return;
-    }
-    if (key == WALK_VIEW_KEY) {
-        if (input) run_walk_view(*input, input->event.x, input->event.y);
-        return;
-    }
-    struct Scroll {
-        int key, dx, dy, fast;
-    };
-    const Scroll scrolls[] = {{gfx::KEY_UP, 0, -1, 0},        {gfx::KEY_DOWN, 0, 1, 0},
-                              {gfx::KEY_LEFT, -1, 0, 0},      {gfx::KEY_RIGHT, 1, 0, 0},
-                              {gfx::KEY_CTRL_LEFT, -1, 0, 1}, {gfx::KEY_CTRL_RIGHT, 1, 0, 1},
-                              {gfx::KEY_CTRL_UP, 0, -1, 1},   {gfx::KEY_CTRL_DOWN, 0, 1, 1}};
-    for (const Scroll& s : scrolls)
-        if (gfx::is_cursor_key(key, s.key)) {
-            scroll(s.dx, s.dy, s.fast);
-            return;
-        }
-    if (gfx::is_cursor_key(key, gfx::KEY_PAGE_UP)) next_level();
-    else if (gfx::is_cursor_key(key, gfx::KEY_PAGE_DOWN)) previous_level();
+    if (command_key(key, KeyPlace::OverMap)) return;
+    if (const auto* b = find_key(over_map_keys, key)) b->action();
 }
 
 int button_code(int button, int* code) {

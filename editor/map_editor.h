@@ -1,6 +1,9 @@
 // The map editor: mouse and keys over the map turned into changes of the current level and
 // of the view, the level shortcuts, and the level and display menu commands.
 #pragma once
+#include <vector>
+
+#include "shell/key_binding.h"
 
 struct InputState;
 
@@ -16,6 +19,10 @@ void handle_key(int key);
 void handle_map_key(int key);
 // 1 when key is one of the shortcuts taken with the pointer outside the map.
 int is_shortcut_key(int key);
+// The keys of the editor's tables beside its commands' (shell/command_table.h): those
+// that act anywhere, and those that act with the pointer over the map only.
+std::vector<ListedKey> anywhere_key_codes();
+std::vector<ListedKey> over_map_key_codes();
 
 // The code the pick window holds for a mouse button (EV_RIGHT_DOWN right, anything else
 // left): 1 and *code, or 0 when the button has no code (or there is no pick window).

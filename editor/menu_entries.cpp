@@ -2,21 +2,25 @@
 
 #include <cstdio>
 
+#include "shell/command_table.h"
+
 #include "editor/status_panels.h"
 #include "editor/tool_buttons.h"
 
 void set_file_entries(int open) {
-    const int no = open ? 0 : 1;
-    set_menu_enabled(COMMAND_FILE_OPEN, no);
-    for (int c : {COMMAND_FILE_CLOSE, COMMAND_FILE_SAVE, COMMAND_FILE_SAVE_AS, COMMAND_IMPORT, COMMAND_EXPORT,
-                  COMMAND_NAME_LEVEL, COMMAND_COPY_LEVEL, COMMAND_NEW_LEVEL, COMMAND_TOOL_EDIT,
-                  COMMAND_TOOL_SELECT, COMMAND_TOOL_FILL, COMMAND_TOOL_ZOOM})
-        set_menu_enabled(c, open);
-    // Copy and Paste follow the selection and the region clipboard (editor/selection.h).
-    for (int c : {COMMAND_UNDO, COMMAND_COPY, COMMAND_PASTE, COMMAND_PASTE_LEVEL, COMMAND_EXCHANGE_LEVEL})
-        set_menu_enabled(c, 0);
-    set_menu_enabled(COMMAND_TEMP_PATH, no);
-    set_menu_enabled(COMMAND_GAME_PATH, no);
+    for (const CommandRow& r : command_rows()) {
+        switch (r.rule) {
+            case EnableRule::FileOpen: set_menu_enabled(r.number, open); break;
+            case EnableRule::NoFile: set_menu_enabled(r.number, open ? 0 : 1); break;
+            // They follow the level's history, the selection, the region clipboard and
+            // the copied level (editor/selection.h) from here on.
+            case EnableRule::UndoSteps:
+            case EnableRule::Selection:
+            case EnableRule::RegionToPaste:
+            case EnableRule::CopiedLevel: set_menu_enabled(r.number, 0); break;
+            default: break;
+        }
+    }
     for (int b : {BAR_EDIT, BAR_SELECT, BAR_ZOOM, BAR_FILL, BAR_GOTO}) set_button_enabled(b, open);
     for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()})
         if (p) p->set_shown(open);

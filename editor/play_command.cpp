@@ -14,6 +14,7 @@
 #include "level/paths.h"
 #include "shell/user_settings.h"
 #include "ui/dialog_boxes.h"
+#include "ui/settings_notice.h"
 
 extern char** environ;
 
@@ -60,6 +61,9 @@ std::vector<std::string> play_arguments(const std::string& command, const std::s
 int play_command() {
     const LevelFile* lf = open_file();
     if (!lf) return 0;
+    // A play_command put in while the editor runs is the one used.
+    refresh_user_settings();
+    tell_unread_settings();
     if (user_settings.play_command.empty()) {
         report("No Play Command Set", "put play_command=... in " + user_settings_path());
         return 0;

@@ -1,8 +1,10 @@
 #include "editor/recovery.h"
 
-#include <string>
-
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "shell/input_state.h"
 #include "gfx/system.h"
@@ -117,13 +119,19 @@ int waiting_journal(const LevelFile& lf, RecoveryJournal& journal) {
     for (int slot : slots_in_use()) {
         if (!journal_exists(slot)) continue;
         RecoveryJournal got;
-        const int found = read_journal(got, nullptr, slot);
+        Failure why;
+        const int found = read_journal(got, &why, slot);
         if (found < 0) {
-            report_error("Error Reading %s", journal_name(slot).c_str());
+            report_error("Error Reading %s", journal_name(slot).c_str(), why.what.c_str());
             continue;
         }
         if (found == 0 || take_file_lock(slot_journal(slot), slot_lock) != 1) continue;
-        if (journal_is_saved(got, lf, slot)) {
+        if (journal_is_spent(got, slot)) {
+            // Its swap files are gone: a save whose removal of the journal failed.
+            Failure removing;
+            if (!remove_journal(slot, &removing))
+                report_error("Error Removing %s", journal_name(slot).c_str(), removing.what.c_str());
+        } else if (journal_is_saved(got, lf, slot)) {
             // The journal first: swap files without one are never taken for work to recover.
             if (remove_journal(slot)) remove_swap_files(slot);
         } else if (journal_is_for(got, lf)) {
@@ -141,6 +149,9 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     // No file is open: nothing of an earlier one is held any longer.
     release_file_lock(file_lock);
     release_slot();
+    // A file that is not there gets no lock file beside it: the open reports it missing.
+    struct stat st;
+    if (::lstat(level_path(name).c_str(), &st) != 0 && errno == ENOENT) return 1;
     Failure reason;
     const int taken = take_file_lock(level_path(name), file_lock, &reason);
     if (taken == 0) return failed(why, name, "opening", "another editor has it open");
@@ -255,18 +266,33 @@ int recovery_keep_for_save() {
     return update_journal(*lf, true);
 }
 
-void recovery_forget() {
-    if (journal_ours) remove_journal();
+int recovery_forget(Failure* why) {
+    const bool removed = !journal_ours || remove_journal(swap_slot, why);
     journal_ours = false;
     journal_written.clear();
     if (const LevelFile* lf = open_file()) kept_changes = lf->change_count;
+    return removed ? 1 : 0;
 }
 
 void recovery_close() {
-    recovery_forget();
+    Failure why;
+    const std::string journal = journal_name(swap_slot);
+    const bool forgotten = recovery_forget(&why);
+    if (!forgotten) report_error("Error Removing %s", journal.c_str(), why.what.c_str());
     // The journal went first: swap files without one are never offered, so a run cut off
-    // in between leaves nothing that looks like work to recover.
-    if (slot_held) remove_swap_files(swap_slot);
-    release_slot();
-    release_file_lock(file_lock);
+    // in between leaves nothing that looks like work to recover. With the journal still
+    // there they stay, so that it is not taken for work whose swap files are lost.
+    Failure swap_why;
+    if (slot_held && forgotten) {
+        remove_swap_files(swap_slot, &swap_why);
+        if (!swap_why.what.empty()) report_error("Error Removing %s", "a swap file", swap_why.what.c_str());
+    }
+    Failure slot_why;
+    if (!release_file_lock(slot_lock, &slot_why))
+        report_error("Error Removing %s", "a lock file", slot_why.what.c_str());
+    slot_held = false;
+    swap_slot = 0;
+    Failure lock_why;
+    if (!release_file_lock(file_lock, &lock_why))
+        report_error("Error Removing %s", "a lock file", lock_why.what.c_str());
 }

@@ -51,9 +51,10 @@ void recovery_level_switched();
 int recovery_keep_for_save();
 
 // After a save: the journal goes (the swap files stay; the save's caller removes those it
-// merged, after the journal).
-void recovery_forget();
+// merged, after the journal). Returns 0 with the reason when it could not be removed.
+int recovery_forget(Failure* why = nullptr);
 
 // At a close or a quit the user chose: the journal goes, then this run's swap files, then
-// its slot and the file's lock.
+// its slot and the file's lock. Each removal that fails is reported in a box with its
+// reason; with the journal left, the swap files stay too.
 void recovery_close();

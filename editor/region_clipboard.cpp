@@ -22,11 +22,10 @@ int keep_region(const Region& r) {
     return 0;
 }
 
-void forget_region() { held = Region{}; }
-
 int region_to_paste(Region* out) {
     std::string text;
-    if (gfx::clipboard_text(&text)) {
+    bool too_large = false;
+    if (gfx::clipboard_text(&text, &too_large)) {
         Region r;
         std::string why;
         switch (parse_region_text(text, &r, &why)) {
@@ -46,6 +45,13 @@ int region_to_paste(Region* out) {
                 break;
         }
     }
+    if (too_large && region_empty(held)) {
+        const std::string reason = "it holds more than " + std::to_string(gfx::CLIPBOARD_TEXT_LIMIT) +
+                                   " bytes of text, more than any region";
+        report_error("The Text on the %s Is Too Large to Paste", "Clipboard", reason.c_str());
+        return 0;
+    }
+    if (too_large) message_box("Clipboard Text Too Large: Pasting the Last Region Copied");
     if (region_empty(held)) {
         message_box("Nothing to Paste: Select and Copy a Region First");
         return 0;
@@ -57,5 +63,7 @@ int region_to_paste(Region* out) {
 int paste_possible() {
     if (!region_empty(held)) return 1;
     std::string text;
-    return gfx::clipboard_text(&text) ? 1 : 0;
+    bool too_large = false;
+    // Too large still enables Paste, which then says so.
+    return gfx::clipboard_text(&text, &too_large) || too_large ? 1 : 0;
 }

@@ -8,8 +8,6 @@ const Region& region_clipboard();
 // Keeps `r` and puts its text form on the desktop clipboard. Returns 0 when the desktop
 // refused the text (the region is kept all the same).
 int keep_region(const Region& r);
-// Forgets the region (tests).
-void forget_region();
 
 // The region a paste writes, in *out: the desktop clipboard's when it holds the region
 // text (it is then kept, too), else the one held. With text of another kind on the desktop

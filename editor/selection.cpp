@@ -18,7 +18,8 @@
 #include "mapview/map_view.h"
 #include "mapview/region_drawing.h"
 #include "pick/pick_window.h"
-#include "shell/commands.h"
+#include "shell/command_table.h"
+#include "shell/key_binding.h"
 #include "shell/input_state.h"
 #include "shell/modal_loop.h"
 #include "ui/beep.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-// Keys no other part of the editor uses.
-constexpr int KEY_CTRL_INSERT = 0x192;  // keypad code; the cursor block's is 0x292
 constexpr int SHIFT = gfx::SHIFT_LEFT | gfx::SHIFT_RIGHT;
 // ColourTable indexes of the frames: the selection yellow, a paste's preview red, each with
 // a black line inside it from cell size 8 on.
@@ -220,6 +219,10 @@ void show_preview(Preview& p, const Region& r, int column, int row) {
     gfx::set_context(nullptr);
 }
 
+// " Clipboard " of the Window menu, before the map editor's commands.
+[[maybe_unused]] const bool commands_registered =
+    register_command_handlers({{COMMAND_CLIPBOARD, [](InputState& in, int) { show_clipboard_window(in); }}});
+
 }  // namespace
 
 int selection(CellRect* rect) {
@@ -257,10 +260,7 @@ void selection_pass(InputState& in) {
         status_text();
     }
     if (open) show_selection_frame();
-    if (in.command() == COMMAND_CLIPBOARD) {
-        in.set_command(0);
-        show_clipboard_window(in);
-    }
+    run_pending_command(in, CommandStage::Selection);
     set_menu_enabled(COMMAND_CLIPBOARD, 1);
     set_menu_enabled(COMMAND_COPY, open && selected);
     // Asking the desktop for its clipboard is left to presses: a pointer move asks nothing.
@@ -271,6 +271,34 @@ void selection_pass(InputState& in) {
     if (!open) can_paste = 0;
     set_menu_enabled(COMMAND_PASTE, can_paste);
 }
+
+namespace {
+
+// The keys over the map with a file open, a region selected or not; each action returns 1
+// when it took the key. Ctrl+Insert and Shift+Insert are " Copy " and " Paste ".
+using SelectionKey = int (*)();
+// clang-format off
+const KeyBinding<SelectionKey> selection_keys[] = {
+    {gfx::KEY_ESCAPE,      [] { return selected ? (clear_selection(), 1) : 0; }},
+    {gfx::KEY_CTRL_INSERT, [] { return copy_selection(), 1; }, true},
+    {gfx::KEY_INSERT,      [] { return paste_region(), 1; }, true, true},
+    {gfx::ctrl_key('F'),   [] { return fill_selection(false), 1; }},
+    {gfx::ctrl_key('O'),   [] { return fill_selection(true), 1; }},
+    {gfx::ctrl_key('D'),   [] { return clear_selected(), 1; }},
+    {gfx::ctrl_key('L'),   [] { return flip_selection(true), 1; }},
+    {gfx::ctrl_key('U'),   [] { return flip_selection(false), 1; }},
+    {gfx::ctrl_key('Q'),   [] { return turn_selection(), 1; }},
+    {gfx::ctrl_key('G'),   [] { return replace_codes(), 1; }},
+};
+// clang-format on
+
+// The keys while a selection is dragged out, and while a region to paste follows the
+// pointer: each ends its loop as Cancel.
+enum class LoopKey { Cancel };
+const KeyBinding<LoopKey> dragging_keys[] = {{gfx::KEY_ESCAPE, LoopKey::Cancel}};
+const KeyBinding<LoopKey> paste_keys[] = {{gfx::KEY_ESCAPE, LoopKey::Cancel}};
+
+}  // namespace
 
 void select_press(InputState& in, int column, int row) {
     if (!open_file() || !on_map(column, row)) return;
@@ -284,7 +312,7 @@ void select_press(InputState& in, int column, int row) {
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (key == gfx::KEY_ESCAPE) {
+            if (find_key(dragging_keys, key)) {  // its one key, Cancel
                 cancelled = true;
                 return ModalStep::Done;
             }
@@ -307,29 +335,13 @@ void select_press(InputState& in, int column, int row) {
 
 int selection_key(int key, int shift_state) {
     if (!open_file()) return 0;
-    if (key == gfx::KEY_ESCAPE && selected) {
-        clear_selection();
-        return 1;
-    }
-    if (gfx::is_cursor_key(key, KEY_CTRL_INSERT)) {
-        copy_selection();
-        return 1;
-    }
-    if (gfx::is_cursor_key(key, gfx::KEY_INSERT) && (shift_state & SHIFT)) {
-        paste_region();
-        return 1;
-    }
-    switch (key) {
-        case gfx::ctrl_key('F'): fill_selection(false); return 1;
-        case gfx::ctrl_key('O'): fill_selection(true); return 1;
-        case gfx::ctrl_key('D'): clear_selected(); return 1;
-        case gfx::ctrl_key('L'): flip_selection(true); return 1;
-        case gfx::ctrl_key('U'): flip_selection(false); return 1;
-        case gfx::ctrl_key('Q'): turn_selection(); return 1;
-        case gfx::ctrl_key('G'): replace_codes(); return 1;
-        default: return 0;
-    }
+    const auto* b = find_key(selection_keys, key, shift_state);
+    return b ? b->action() : 0;
 }
+
+std::vector<ListedKey> selection_key_codes() { return listed_keys(selection_keys); }
+std::vector<ListedKey> dragging_key_codes() { return listed_keys(dragging_keys); }
+std::vector<ListedKey> paste_key_codes() { return listed_keys(paste_keys); }
 
 void copy_selection() {
     LevelFile* lf = level_or_beep(true);
@@ -380,7 +392,7 @@ void paste_region() {
         } else if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (key == gfx::KEY_ESCAPE) return ModalStep::Done;
+            if (find_key(paste_keys, key)) return ModalStep::Done;  // its one key, Cancel
         }
         return ModalStep::Continue;
     });

@@ -2,6 +2,10 @@
 // of regions, and fill, outline, clear, flip, turn and replace within the selection. Each
 // change of the level is one undo step.
 #pragma once
+#include <vector>
+
+#include "shell/key_binding.h"
+
 #include "level/region.h"
 
 struct InputState;
@@ -23,6 +27,11 @@ void select_press(InputState& in, int column, int row);
 
 // A key pressed with the pointer over the map; 1 when it was one of the selection's keys.
 int selection_key(int key, int shift_state);
+// The keys of the selection's tables: over the map, while a selection is dragged out and
+// while a region to paste follows the pointer.
+std::vector<ListedKey> selection_key_codes();
+std::vector<ListedKey> dragging_key_codes();
+std::vector<ListedKey> paste_key_codes();
 
 // " Copy ": the selection's three planes into the region clipboard and, as text, onto the
 // desktop clipboard. Nothing (a beep) without a selection.

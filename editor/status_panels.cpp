@@ -30,7 +30,6 @@ constexpr WindowStyle panel_style(int frame_width) {
 }
 
 constexpr int STATUS_ROWS = 3;
-constexpr int KEY_H = 'h', KEY_SHIFT_H = 'H';
 
 int pass_counter = 0;
 
@@ -60,7 +59,12 @@ void set_labels(ValueFieldPanel& p, const char* a, const char* b, const char* c)
     p.set_row_label(2, c);
 }
 
+// The keys that switch the code and description panels between hexadecimal and decimal.
+constexpr int BASE_KEY = 'h', SHIFT_BASE_KEY = 'H';
+
 }  // namespace
+
+std::vector<ListedKey> status_panel_key_codes() { return {{BASE_KEY, false}, {SHIFT_BASE_KEY, false}}; }
 
 void create_status_panels(gfx::Context* parent, int px) {
     for (auto* p : {&level_panel, &code_panel, &description_panel}) p->reset();
@@ -68,8 +72,8 @@ void create_status_panels(gfx::Context* parent, int px) {
     level_panel = status_value_panel(parent, {5, 5, 35 * cw + 15, 4 * ch + 12}, 3, VALUE_TEXT);
     code_panel = status_value_panel(parent, {35 * cw + 16, 5, 48 * cw + 16, 4 * ch + 12}, 1, VALUE_NUMBER);
     description_panel = status_value_panel(parent, {48 * cw + 17, 5, px - 6, 4 * ch + 12}, 3, VALUE_TEXT);
-    code_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
-    description_panel->set_toggle_keys(KEY_H, KEY_SHIFT_H, gfx::EV_LEFT_DOWN);
+    code_panel->set_toggle_keys(BASE_KEY, SHIFT_BASE_KEY, gfx::EV_LEFT_DOWN);
+    description_panel->set_toggle_keys(BASE_KEY, SHIFT_BASE_KEY, gfx::EV_LEFT_DOWN);
     for (ValueFieldPanel* p : {level_panel.get(), code_panel.get(), description_panel.get()}) p->show_panel();
     set_labels(*level_panel, " Level Name   : ", " Level Number : ", " Map Location : ");
     set_labels(*code_panel, "Map: ", "Obj: ", "LHV: ");

@@ -2,8 +2,10 @@
 // panel in the picture box.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "gfx/context.h"
+#include "shell/key_binding.h"
 #include "ui/value_field_panel.h"
 
 struct InputState;
@@ -59,3 +61,6 @@ struct StatisticsRow {
     int pass;
 };
 const StatisticsRow* statistics_rows();  // STATISTICS_ROWS entries
+
+// The keys the code and description panels take (H: hexadecimal or decimal).
+std::vector<ListedKey> status_panel_key_codes();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int RAISED = 1, PRESSED = 2;
-// The bar claims the Tool menu's block of command numbers, from COMMAND_TOOL_EDIT to here.
-constexpr int LAST_TOOL_COMMAND = 62;
 
 // The four tools: each one's button and Tool menu entry.
 struct ToolControls {
@@ -33,6 +31,30 @@ constexpr ToolControls tool_controls[] = {{TOOL_EDIT, BAR_EDIT, COMMAND_TOOL_EDI
                                           {TOOL_SELECT, BAR_SELECT, COMMAND_TOOL_SELECT},
                                           {TOOL_FILL, BAR_FILL, COMMAND_TOOL_FILL},
                                           {TOOL_ZOOM, BAR_ZOOM, COMMAND_TOOL_ZOOM}};
+
+// The buttons in the order they are made. The key L has long been " display Lhv's " (the
+// map editor's), so the sL^ct button takes clicks only.
+struct ButtonRow {
+    int number;
+    const char* label;
+    int key_1, key_2;
+    int ToolBarLayout::*y;
+    int look;
+};
+// clang-format off
+constexpr ButtonRow button_rows[] = {
+    {BAR_EDIT,   "E^dit",  'E', 'e', &ToolBarLayout::edit_y,   RAISED},
+    {BAR_SELECT, "sL^ct",  0,   0,   &ToolBarLayout::select_y, RAISED},
+    {BAR_FILL,   "fI^ll",  'I', 'i', &ToolBarLayout::fill_y,   RAISED},
+    {BAR_ZOOM,   "Z^oom",  'Z', 'z', &ToolBarLayout::zoom_y,   PRESSED},
+    {BAR_GOTO,   "G^oto",  'G', 'g', &ToolBarLayout::goto_y,   RAISED},
+    {BAR_QUIT,   "Q^uit",  'Q', 'q', &ToolBarLayout::quit_y,   RAISED},
+    {BAR_WAD,    "W^AD",   'W', 'w', &ToolBarLayout::wad_y,    RAISED},
+    {BAR_STAT,   "S^tat",  'S', 's', &ToolBarLayout::stat_y,   PRESSED},
+};
+// clang-format on
+// The plane selector's key.
+constexpr int PLANE_KEY = gfx::KEY_SPACE;
 
 std::unique_ptr<Window> bar_window;
 std::unique_ptr<Button> plane_button;
@@ -89,6 +111,23 @@ void goto_question() {
         goto_level(n);
 }
 
+// A Tool menu command: its tool, when the tool's button is enabled.
+void choose_tool_command(InputState&, int command) {
+    for (const ToolControls& t : tool_controls) {
+        if (command != t.command || !button_enabled(t.button)) continue;
+        current_tool = t.tool;
+        show_tool(current_tool);
+    }
+}
+
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    {COMMAND_EXIT, [](InputState&, int) { quit_question(); }},
+    {COMMAND_TOOL_EDIT, choose_tool_command},
+    {COMMAND_TOOL_SELECT, choose_tool_command},
+    {COMMAND_TOOL_FILL, choose_tool_command},
+    {COMMAND_TOOL_ZOOM, choose_tool_command},
+});
+
 }  // namespace
 
 ToolBarLayout tool_bar_layout(int width, int y1, int y2, int ch) {
@@ -130,20 +169,8 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     gfx::Context* bar = bar_window->get_context();
 
     const ToolBarLayout l = tool_bar_layout(bar_window->width, y1, y2, char_height);
-    struct Row {
-        int number;
-        const char* label;
-        int key_1, key_2, y, look;
-    };
-    // In the order they are made. The key L has long been " display Lhv's " (the map
-    // editor's), so the sL^ct button takes clicks only.
-    const Row rows[] = {
-        {BAR_EDIT, "E^dit", 'E', 'e', l.edit_y, RAISED}, {BAR_SELECT, "sL^ct", 0, 0, l.select_y, RAISED},
-        {BAR_FILL, "fI^ll", 'I', 'i', l.fill_y, RAISED}, {BAR_ZOOM, "Z^oom", 'Z', 'z', l.zoom_y, PRESSED},
-        {BAR_GOTO, "G^oto", 'G', 'g', l.goto_y, RAISED}, {BAR_QUIT, "Q^uit", 'Q', 'q', l.quit_y, RAISED},
-        {BAR_WAD, "W^AD", 'W', 'w', l.wad_y, RAISED},    {BAR_STAT, "S^tat", 'S', 's', l.stat_y, PRESSED}};
-    for (const Row& r : rows) {
-        auto b = std::make_unique<PushButton>(l.centre_x, r.y, r.label, bar, r.key_1, r.key_2, 2);
+    for (const ButtonRow& r : button_rows) {
+        auto b = std::make_unique<PushButton>(l.centre_x, l.*r.y, r.label, bar, r.key_1, r.key_2, 2);
         b->draw(r.look);
         set_bar_button(r.number, std::move(b));
     }
@@ -157,7 +184,7 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     ButtonCaption caption;
     caption.label = "Map";
     caption.caption_style = BEVEL_SUNKEN;
-    caption.hot_key_1 = gfx::KEY_SPACE;
+    caption.hot_key_1 = PLANE_KEY;
     caption.button_mask = 2;
     plane_button = std::make_unique<Button>(
         plane_style, WindowRect{l.plane_x1, l.plane_y1, l.plane_x2, l.plane_y2}, bar, caption);
@@ -177,8 +204,7 @@ int bar_wants_event(InputState& in) {
     if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
     update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
-    const int c = in.command();
-    return c == COMMAND_EXIT || (c >= COMMAND_TOOL_EDIT && c <= LAST_TOOL_COMMAND);
+    return pending_command(in, CommandStage::Quit) || pending_command(in, CommandStage::ToolBar);
 }
 
 void handle_bar_event(InputState& in) {
@@ -207,11 +233,14 @@ void handle_bar_event(InputState& in) {
             show_statistics();
         }
     }
-    if (!acted && (p == BAR_QUIT || in.command() == COMMAND_EXIT)) {
+    // The Quit button and " eXit " take one path: a pending " eXit " is used up by either.
+    if (!acted && p == BAR_QUIT) {
         acted = true;
-        const bool go = p != BAR_QUIT || bar_button(BAR_QUIT)->click(in);
-        if (in.command() == COMMAND_EXIT) in.set_command(0);
+        const bool go = bar_button(BAR_QUIT)->click(in);
+        if (pending_command(in, CommandStage::Quit)) in.set_command(0);
         if (go) quit_question();
+    } else if (!acted && run_pending_command(in, CommandStage::Quit)) {
+        acted = true;
     }
     if (!acted && p == PLANE_PRESS) {
         acted = true;
@@ -225,15 +254,7 @@ void handle_bar_event(InputState& in) {
         }
         show_tool(current_tool);
     }
-    const int c = in.command();
-    for (const ToolControls& t : tool_controls) {
-        if (c != t.command) continue;
-        if (button_enabled(t.button)) {
-            current_tool = t.tool;
-            show_tool(current_tool);
-        }
-        in.set_command(0);
-    }
+    run_pending_command(in, CommandStage::ToolBar);
 }
 
 void show_tool(int tool) {
@@ -254,6 +275,15 @@ void cycle_plane(int plane) {
     set_plane_label(next);
     editor_mode = (editor_mode & ~MODE_PLANE_MASK) | next;
     gfx::set_context(nullptr);
+}
+
+std::vector<ListedKey> tool_bar_key_codes() {
+    std::vector<ListedKey> keys;
+    for (const ButtonRow& r : button_rows)
+        for (int k : {r.key_1, r.key_2})
+            if (k) keys.push_back({k, false});
+    keys.push_back({PLANE_KEY, false});
+    return keys;
 }
 
 const char* plane_label() { return plane_button ? plane_button->label : ""; }

@@ -1,6 +1,9 @@
 // The tool bar: the map editor's tool, the edit plane and what the picture box shows; its
 // buttons, the quit path, and walking from level to level.
 #pragma once
+#include <vector>
+
+#include "shell/key_binding.h"
 #include "gfx/context.h"
 #include "editor/tool_buttons.h"
 #include "mapview/edit_mode.h"
@@ -35,6 +38,8 @@ void handle_bar_event(InputState& in);
 void show_tool(int tool);
 // The next plane after `plane` (Map, Obj, LHV, Map): the selector's label and editor_mode.
 void cycle_plane(int plane);
+// The hot keys of the buttons and the plane selector.
+std::vector<ListedKey> tool_bar_key_codes();
 // The selector's label ("Map", "Obj", "LHV"; "" before the bar is built).
 const char* plane_label();
 

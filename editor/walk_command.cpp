@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/input_state.h"
+#include "shell/key_binding.h"
 #include "shell/modal_loop.h"
 #include "gfx/context.h"
 #include "gfx/draw.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr double STEP = 0.25;                          // cells a key press walks
 constexpr double TURN = std::numbers::pi / 12;         // a key press turns 15 degrees
 constexpr double MOUSE_TURN = std::numbers::pi / 360;  // half a degree a pixel
-// Alt with the cursor block's Left and Right (the keypad gives no Alt codes).
-constexpr int KEY_ALT_LEFT = 0x29B, KEY_ALT_RIGHT = 0x29D;
 
 // The pixels under the view, the location text and the mouse limits, put back on closing.
 struct SavedScreen {
@@ -76,25 +75,34 @@ void restore_screen(SavedScreen& s) {
     gfx::mouse_set_limits(s.limit_x1, s.limit_y1, s.limit_x2, s.limit_y2);
 }
 
-// What a key does to the walker; 0 when it is not one of the view's keys.
-int walk_key(const WalkWorld& world, Walker* w, int key, int shift) {
-    const bool alt = shift & gfx::SHIFT_ALT;
-    if (key == KEY_ALT_LEFT) return move_walker(world, w, 0, -STEP) + 1;
-    if (key == KEY_ALT_RIGHT) return move_walker(world, w, 0, STEP) + 1;
-    if (gfx::is_cursor_key(key, gfx::KEY_UP)) return move_walker(world, w, STEP, 0) + 1;
-    if (gfx::is_cursor_key(key, gfx::KEY_DOWN)) return move_walker(world, w, -STEP, 0) + 1;
-    if (gfx::is_cursor_key(key, gfx::KEY_LEFT)) {
-        if (alt) return move_walker(world, w, 0, -STEP) + 1;
-        turn_walker(w, -TURN);
-        return 2;
-    }
-    if (gfx::is_cursor_key(key, gfx::KEY_RIGHT)) {
-        if (alt) return move_walker(world, w, 0, STEP) + 1;
-        turn_walker(w, TURN);
-        return 2;
-    }
-    return 0;
+// What a key of the view does: 2 when the walker turned or moved, 1 when a wall stopped
+// it, CLOSE when the view closes.
+constexpr int CLOSE = -1;
+using WalkKey = int (*)(const WalkWorld& world, Walker* w, int shift);
+
+int side_step(const WalkWorld& world, Walker* w, double sideways) {
+    return move_walker(world, w, 0, sideways) + 1;
 }
+
+// Left and Right turn; with Alt they step sideways.
+int turn_or_step(const WalkWorld& world, Walker* w, int shift, double turn, double sideways) {
+    if (shift & gfx::SHIFT_ALT) return side_step(world, w, sideways);
+    turn_walker(w, turn);
+    return 2;
+}
+
+// clang-format off
+const KeyBinding<WalkKey> walk_keys[] = {
+    {WALK_VIEW_KEY,      [](const WalkWorld&, Walker*, int) { return CLOSE; }},
+    {gfx::KEY_ESCAPE,    [](const WalkWorld&, Walker*, int) { return CLOSE; }},
+    {gfx::KEY_ALT_LEFT,  [](const WalkWorld& world, Walker* w, int) { return side_step(world, w, -STEP); }},
+    {gfx::KEY_ALT_RIGHT, [](const WalkWorld& world, Walker* w, int) { return side_step(world, w, STEP); }},
+    {gfx::KEY_UP,        [](const WalkWorld& world, Walker* w, int) { return move_walker(world, w, STEP, 0) + 1; }, true},
+    {gfx::KEY_DOWN,      [](const WalkWorld& world, Walker* w, int) { return move_walker(world, w, -STEP, 0) + 1; }, true},
+    {gfx::KEY_LEFT,      [](const WalkWorld& world, Walker* w, int shift) { return turn_or_step(world, w, shift, -TURN, -STEP); }, true},
+    {gfx::KEY_RIGHT,     [](const WalkWorld& world, Walker* w, int shift) { return turn_or_step(world, w, shift, TURN, STEP); }, true},
+};
+// clang-format on
 
 }  // namespace
 
@@ -128,9 +136,10 @@ int run_walk_view(InputState& in, int x, int y) {
         if (kind == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (key == WALK_VIEW_KEY || key == gfx::KEY_ESCAPE) return ModalStep::Done;
-            // 2 when the walker turned or moved, 1 when a wall stopped it.
-            if (walk_key(*world, &w, key, in.shift_state()) == 2) draw(*world, w);
+            const auto* b = find_key(walk_keys, key);
+            const int done = b ? b->action(*world, &w, in.shift_state()) : 0;
+            if (done == CLOSE) return ModalStep::Done;
+            if (done == 2) draw(*world, w);
         } else if (kind == gfx::EV_RIGHT_DOWN) {
             turning = true;
             last_x = in.event.x;
@@ -151,3 +160,5 @@ int run_walk_view(InputState& in, int x, int y) {
     in.event.flags = 0;
     return 1;
 }
+
+std::vector<ListedKey> walk_view_key_codes() { return listed_keys(walk_keys); }

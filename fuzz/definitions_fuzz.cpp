@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_input("defs.kvr", data + 2, size - 2);
     reset_definitions();
     fuzz::check(read_definition_file("defs.kvr", plane) == 1, "a regular file was refused");
-    install_definition_kinds();
 
     static std::unique_ptr<LevelFile> lf;
     if (!lf) {

@@ -89,7 +89,6 @@ void read_demo_definitions() {
     for (int plane = 0; plane < 3; ++plane)
         check(read_definition_file((data_dir() + files[plane]).c_str(), plane) == 1,
               "reading the demo definitions (set PLANDEX_DATA_DIR)");
-    install_definition_kinds();
 }
 
 bool same_planes(const MapPlane* a, const MapPlane* b) {

@@ -1,8 +1,9 @@
 // The recovery journal with its swap files: the input is the journal's text, a zero byte,
 // then the bytes given to every swap file it names. The journal is read as a start reads
 // it, and its levels are brought back into the open file. Asserts: a journal
-// read names levels 0..99 in ascending order and its text, for a file name without
-// control characters, reads back the same; one that
+// read names levels 0..99 in ascending order and its text, for names without control
+// characters, reads back the same (the file's name, its absolute name and identity, the
+// levels); one that
 // cannot be read gives a reason; every level named is either brought back or reported
 // unreadable (its swap file's name), exactly when the swap file reader refuses it; a level
 // brought back is modified, used and names its swap file, and when it is current the planes
@@ -56,11 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A name with a control character in it is no name this editor gives a file (a
     // carriage return at its end would read back without it, as a DOS line end).
     bool plain_name = true;
-    for (unsigned char c : journal.level_file) plain_name = plain_name && c >= 32 && c != 127;
+    for (const std::string* name : {&journal.level_file, &journal.full_path})
+        for (unsigned char c : *name) plain_name = plain_name && c >= 32 && c != 127;
     RecoveryJournal again;
+    // The whole journal: a writer that left out the absolute name or the identity would
+    // give a journal offered for no file.
     if (plain_name)
         fuzz::check(parse_journal(journal_text(journal), again) == 1 &&
-                        again.level_file == journal.level_file && again.levels == journal.levels,
+                        again.level_file == journal.level_file && again.levels == journal.levels &&
+                        again.full_path == journal.full_path && again.identity == journal.identity,
                     "the journal's text reads back different");
 
     // Made above and never changed: its levels are not checked again at every open (the

@@ -1,5 +1,7 @@
 #include "gfx/clipboard.h"
 
+#include <utility>
+
 #include "gfx/display.h"
 
 namespace gfx {
@@ -9,9 +11,17 @@ bool put_clipboard_text(const std::string& text) {
     return d.put_clipboard && d.put_clipboard(text);
 }
 
-bool clipboard_text(std::string* text) {
+bool clipboard_text(std::string* text, bool* too_large) {
+    if (too_large) *too_large = false;
     const DisplayOps& d = display();
-    return d.get_clipboard && d.get_clipboard(text);
+    std::string got;
+    if (!d.get_clipboard || !d.get_clipboard(&got)) return false;
+    if (got.size() > CLIPBOARD_TEXT_LIMIT) {
+        if (too_large) *too_large = true;
+        return false;
+    }
+    *text = std::move(got);
+    return true;
 }
 
 }  // namespace gfx

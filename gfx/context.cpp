@@ -15,8 +15,6 @@ void set_context(Context* c) { kit().current = c ? c : &kit().screen_context; }
 
 int screen_width() { return kit().screen_frame.width; }
 int screen_height() { return kit().screen_frame.height; }
-int max_x() { return current_context()->width - 1; }
-int max_y() { return current_context()->height - 1; }
 
 Context* create_context(int w, int h) {
     if (w <= 0 || h <= 0 || w > MAX_CONTEXT_SIDE || h > MAX_CONTEXT_SIDE) return nullptr;

@@ -11,9 +11,6 @@ void set_context(Context* c);  // null selects the screen
 // Width and height of the screen of the current mode.
 int screen_width();
 int screen_height();
-// Largest x and y of the current context.
-int max_x();
-int max_y();
 
 // The widest and tallest off-screen context the kit makes.
 constexpr int MAX_CONTEXT_SIDE = 16384;

@@ -141,6 +141,7 @@ void next_event(Event* ev, int wanted) {
 void mouse_init() {
     KitState& k = kit();
     k.mouse_on = true;
+    k.held_limits = false;
     k.limit_x1 = 0;
     k.limit_y1 = 0;
     k.limit_x2 = k.screen_frame.width - 1;
@@ -164,6 +165,7 @@ void mouse_uninit() {
 
 void mouse_set_limits(int x1, int y1, int x2, int y2) {
     KitState& k = kit();
+    k.held_limits = false;
     k.limit_x1 = x1;
     k.limit_y1 = y1;
     k.limit_x2 = x2;
@@ -172,6 +174,31 @@ void mouse_set_limits(int x1, int y1, int x2, int y2) {
     clamp_to_limits(&x, &y);
     display().limits_changed();
     if (x != k.mouse_x || y != k.mouse_y) mouse_warp(x, y);
+}
+
+void mouse_confine_while_held(int x1, int y1, int x2, int y2) {
+    KitState& k = kit();
+    if (k.buttons == 0) return;
+    const bool held = k.held_limits;
+    const int fx1 = held ? k.free_x1 : k.limit_x1, fy1 = held ? k.free_y1 : k.limit_y1;
+    const int fx2 = held ? k.free_x2 : k.limit_x2, fy2 = held ? k.free_y2 : k.limit_y2;
+    mouse_set_limits(x1, y1, x2, y2);
+    k.held_limits = true;
+    k.free_x1 = fx1;
+    k.free_y1 = fy1;
+    k.free_x2 = fx2;
+    k.free_y2 = fy2;
+}
+
+void mouse_buttons_changed() {
+    KitState& k = kit();
+    if (k.buttons != 0 || !k.held_limits) return;
+    k.held_limits = false;
+    k.limit_x1 = k.free_x1;
+    k.limit_y1 = k.free_y1;
+    k.limit_x2 = k.free_x2;
+    k.limit_y2 = k.free_y2;
+    display().limits_changed();
 }
 
 void mouse_get_limits(int* x1, int* y1, int* x2, int* y2) {
@@ -188,11 +215,6 @@ void mouse_warp(int x, int y) {
     k.mouse_x = x;
     k.mouse_y = y;
     display().warp(x, y);
-}
-
-void mouse_position(int* x, int* y) {
-    *x = kit().mouse_x;
-    *y = kit().mouse_y;
 }
 
 Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
@@ -235,7 +257,6 @@ void set_cursor(const Cursor* c) {
     display().cursor_changed();
 }
 
-const Cursor* active_cursor() { return &kit().cursor; }
 
 void set_cursor_mode(int mode, int x, int y, int colour, int x2, int y2) {
     KitState& k = kit();
@@ -259,6 +280,5 @@ void show_cursor() {
     ++kit().cursor_serial;
 }
 
-bool cursor_visible() { return kit().mouse_on && kit().hide_count == 0; }
 
 }  // namespace gfx

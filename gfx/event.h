@@ -40,9 +40,15 @@ bool take_quit_request();
 void mouse_init();
 void mouse_uninit();
 void mouse_set_limits(int x1, int y1, int x2, int y2);
+// Keeps the pointer within the rectangle while a button is held: the display puts the
+// limits before back at the event that lets the last button go, so every motion after it
+// is seen where it goes. Nothing when no button is held any more (its release is in the
+// queue already). mouse_set_limits ends it.
+void mouse_confine_while_held(int x1, int y1, int x2, int y2);
+// The displays call it after each change of the held buttons (kit state `buttons`).
+void mouse_buttons_changed();
 void mouse_get_limits(int* x1, int* y1, int* x2, int* y2);
 void mouse_warp(int x, int y);
-void mouse_position(int* x, int* y);
 
 // A cursor of the shape (cursor_shape.h). Null when the size is out of range. Caller owns it.
 Cursor* build_cursor(const uint8_t* pixels, int pitch, int w, int h, int hot_x, int hot_y, const int* colours,
@@ -52,7 +58,6 @@ Cursor* default_cursor();
 void set_default_cursor_colours(int fg, int bg);
 // Makes c the mouse cursor (null: the default). The kit keeps a copy.
 void set_cursor(const Cursor* c);
-const Cursor* active_cursor();
 
 // The figure the cursor mode draws (cursor_shape.h), and its corners and colour.
 void set_cursor_mode(int mode, int x = 0, int y = 0, int colour = 0, int x2 = 0, int y2 = 0);
@@ -61,6 +66,5 @@ void set_cursor_mode(int mode, int x = 0, int y = 0, int colour = 0, int x2 = 0,
 // composes the cursor over the frame, so drawing never damages it either way.
 void hide_cursor();
 void show_cursor();
-bool cursor_visible();
 
 }  // namespace gfx

@@ -15,14 +15,14 @@ namespace gfx {
 namespace {
 
 // A clipboard text longer than this is not read from a script's file.
-constexpr uint64_t CLIPBOARD_FILE_LIMIT = 8u << 20;
+constexpr uint64_t CLIPBOARD_FILE_LIMIT = 64u << 20;
 
 struct Headless {
     std::vector<ScriptCommand> script;
     size_t next = 0;
     int idle_left = 0;
     int shift = 0;
-    int32_t clock = 0;  // virtual milliseconds: waits pass at once, deterministically
+    int32_t clock = 0;      // virtual milliseconds: waits pass at once, deterministically
     std::string clipboard;  // the desktop clipboard's text
 };
 
@@ -100,6 +100,7 @@ bool feed() {
                 if (c.op != ScriptOp::Press) {
                     k.buttons &= ~c.value;
                     push_event(make_event(down_bit(c.value) << 1));
+                    mouse_buttons_changed();
                 }
                 return true;
             }

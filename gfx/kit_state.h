@@ -31,6 +31,9 @@ struct KitState {
     int mouse_x = 0, mouse_y = 0, buttons = 0, shift_state = 0;
     bool mouse_on = false;
     int limit_x1 = 0, limit_y1 = 0, limit_x2 = 0, limit_y2 = 0;
+    // Limits of mouse_confine_while_held: the ones before, put back when no button is held.
+    bool held_limits = false;
+    int free_x1 = 0, free_y1 = 0, free_x2 = 0, free_y2 = 0;
     Cursor cursor;  // the active shape
     Cursor default_cursor;
     uint64_t cursor_serial = 0;  // bumped when the shape changes

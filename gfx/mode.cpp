@@ -85,7 +85,6 @@ int set_mode(int kind, int width, int height, int colours) {
     return 1;
 }
 
-bool in_text_mode() { return kit().text_mode; }
 
 void set_window_title(const std::string& text) {
     if (text == title) return;

@@ -19,7 +19,6 @@ void close_display();
 // Returns 1 when the mode is set, 0 for a mode the kit does not have. A graphics mode
 // gives a cleared screen and a fresh mouse; sub-contexts of the old screen must not be used.
 int set_mode(int kind, int width = 0, int height = 0, int colours = 256);
-bool in_text_mode();
 
 // Sets the window's title ("Plandex" until then); nothing without a window. Costs nothing
 // when the title is unchanged.

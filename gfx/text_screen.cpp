@@ -70,10 +70,4 @@ void wait_until_dismissed() {
     }
 }
 
-char text_char_at(int column, int row) {
-    if (column < 0 || column >= TEXT_COLUMNS || row < 0 || row >= TEXT_ROWS) return ' ';
-    const char ch = kit().text_cells[row][column];
-    return ch ? ch : ' ';
-}
-
 }  // namespace gfx

@@ -14,8 +14,6 @@ int text_read_key();
 // Keeps what the screen shows until a key press or a window close request, where a
 // person watches the display; returns at once on the headless display.
 void wait_until_dismissed();
-// Character at (column, row) of the text screen, for the displays and tests.
-char text_char_at(int column, int row);
 void text_clear();
 
 }  // namespace gfx

@@ -90,12 +90,17 @@ int take_file_lock(const std::string& path, FileLock& lock, Failure* why) {
     return no_lock(why, path, EAGAIN);
 }
 
-void release_file_lock(FileLock& lock) {
-    if (lock.fd < 0) return;
+int release_file_lock(FileLock& lock, Failure* why) {
+    if (lock.fd < 0) return 1;
     // Removed while still held, so nobody can take a lock on a name about to go.
-    if (!lock.lock_path.empty()) ::unlink(lock.lock_path.c_str());
+    Failure removing;
+    const bool removed = lock.lock_path.empty() || remove_file(lock.lock_path, &removing) ||
+                         ::access(lock.lock_path.c_str(), F_OK) != 0;
     ::close(lock.fd);
     lock.fd = -1;
     lock.lock_path.clear();
     lock.of.clear();
+    if (removed) return 1;
+    if (why) *why = removing;
+    return 0;
 }

@@ -25,5 +25,6 @@ std::string lock_file_name(const std::string& path);
 // nor opening the file), with the reason in *why.
 int take_file_lock(const std::string& path, FileLock& lock, Failure* why = nullptr);
 
-// Removes the lock file and drops the lock; nothing when none is held.
-void release_file_lock(FileLock& lock);
+// Removes the lock file and drops the lock; nothing when none is held. Returns 0, the
+// lock dropped all the same, with the reason when the lock file could not be removed.
+int release_file_lock(FileLock& lock, Failure* why = nullptr);

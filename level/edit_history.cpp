@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
+
+// Orders the steps of every history of the run, so that the oldest of several levels'
+// can be found.
+uint64_t next_serial = 0;
 
 std::size_t step_begin(const EditHistory& h, std::size_t step) {
     return step == 0 ? 0 : h.step_end[step - 1];
@@ -13,9 +18,21 @@ std::size_t step_begin(const EditHistory& h, std::size_t step) {
 void start_step(EditHistory& h) {
     h.changes.resize(step_begin(h, h.done));
     h.step_end.resize(h.done);
+    h.step_serial.resize(h.done);
     h.step_end.push_back(h.changes.size());
+    h.step_serial.push_back(next_serial++);
     ++h.done;
     h.open = true;
+}
+
+// Forgets the `drop` oldest steps, all of them done ones.
+void drop_steps(EditHistory& h, std::size_t drop) {
+    const std::size_t cut = h.step_end[drop - 1];
+    h.changes.erase(h.changes.begin(), h.changes.begin() + std::ptrdiff_t(cut));
+    h.step_end.erase(h.step_end.begin(), h.step_end.begin() + std::ptrdiff_t(drop));
+    h.step_serial.erase(h.step_serial.begin(), h.step_serial.begin() + std::ptrdiff_t(drop));
+    for (std::size_t& end : h.step_end) end -= cut;
+    h.done -= drop;
 }
 
 // Keeps the history within its limit by forgetting the oldest steps; the newest step
@@ -24,11 +41,7 @@ void trim(EditHistory& h) {
     if (h.changes.size() <= h.change_limit || h.done < 2) return;
     std::size_t drop = 1;
     while (drop + 1 < h.done && h.changes.size() - h.step_end[drop - 1] > h.change_limit) ++drop;
-    const std::size_t cut = h.step_end[drop - 1];
-    h.changes.erase(h.changes.begin(), h.changes.begin() + std::ptrdiff_t(cut));
-    h.step_end.erase(h.step_end.begin(), h.step_end.begin() + std::ptrdiff_t(drop));
-    for (std::size_t& end : h.step_end) end -= cut;
-    h.done -= drop;
+    drop_steps(h, drop);
 }
 
 }  // namespace
@@ -88,8 +101,6 @@ int redo_step(EditHistory& h, MapPlane* planes) {
 }
 
 int can_undo(const EditHistory& h) { return h.done > 0 ? 1 : 0; }
-int can_redo(const EditHistory& h) { return h.done < h.step_end.size() ? 1 : 0; }
-std::size_t step_count(const EditHistory& h) { return h.step_end.size(); }
 
 void clear_history(EditHistory& h) {
     const std::size_t limit = h.change_limit;
@@ -99,4 +110,37 @@ void clear_history(EditHistory& h) {
 
 std::size_t history_bytes(const EditHistory& h) {
     return h.changes.capacity() * sizeof(CellChange) + h.step_end.capacity() * sizeof(std::size_t);
+}
+
+void switch_history(EditHistory& current, EditHistory* kept, std::size_t count, std::size_t left,
+                    std::size_t entered, std::size_t limit) {
+    close_step(current);
+    if (left < count) {
+        kept[left] = std::move(current);
+        // A kept history grows no more: what it reserved for growth goes back.
+        kept[left].changes.shrink_to_fit();
+        kept[left].step_end.shrink_to_fit();
+        kept[left].step_serial.shrink_to_fit();
+    }
+    current = EditHistory{};
+    if (entered < count) current = std::exchange(kept[entered], EditHistory{});
+    std::size_t total = current.changes.size();
+    for (std::size_t i = 0; i < count; ++i) total += kept[i].changes.size();
+    while (total > limit) {
+        // The oldest first step, done, of a history that keeps another step besides.
+        EditHistory* oldest = nullptr;
+        const auto consider = [&](EditHistory& h) {
+            if (h.done >= 1 && h.step_end.size() >= 2 &&
+                (!oldest || h.step_serial[0] < oldest->step_serial[0]))
+                oldest = &h;
+        };
+        consider(current);
+        for (std::size_t i = 0; i < count; ++i) consider(kept[i]);
+        if (!oldest) break;
+        const std::size_t before = oldest->changes.size();
+        drop_steps(*oldest, 1);
+        total -= before - oldest->changes.size();
+    }
+    for (std::size_t i = 0; i < count; ++i) kept[i].change_limit = limit;
+    current.change_limit = limit;
 }

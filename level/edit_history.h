@@ -1,5 +1,5 @@
-// The undo history of the current level: steps that can be taken back and done again,
-// each keeping only the cells it changed.
+// The undo history of one level: steps that can be taken back and done again, each
+// keeping only the cells it changed; and the histories of every level of a file together.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +13,14 @@ struct CellChange {
     uint16_t after;   // the code the step wrote
 };
 
-// Changes beyond this many make the oldest steps go (about 32 MB of changes).
+// Changes beyond this many make the oldest steps go (about 32 MB of changes), in one
+// level's history and in all the levels' histories of a file together.
 constexpr std::size_t HISTORY_CHANGE_LIMIT = std::size_t(1) << 22;
 
 struct EditHistory {
     std::vector<CellChange> changes;    // every step's cells, step after step
     std::vector<std::size_t> step_end;  // step i is changes[step_end[i - 1] .. step_end[i])
+    std::vector<uint64_t> step_serial;  // when step i was begun, in the order of all histories
     std::size_t done = 0;               // steps 0 .. done - 1 are done; the rest can be redone
     bool open = false;                  // the last done step still takes the cells written
     bool lost = false;  // memory ran out in the step being written: the rest of it is not kept
@@ -43,11 +45,17 @@ int undo_step(EditHistory& h, MapPlane* planes);
 int redo_step(EditHistory& h, MapPlane* planes);
 
 int can_undo(const EditHistory& h);
-int can_redo(const EditHistory& h);
-std::size_t step_count(const EditHistory& h);  // done and undone
 
 // Forgets every step.
 void clear_history(EditHistory& h);
 
 // The bytes the history holds on the heap.
 std::size_t history_bytes(const EditHistory& h);
+
+// Puts `current`, the history of the level being left, into kept[left] and takes
+// kept[entered] out as the new `current` (kept holds `count` histories, one a level).
+// Then, while all of them together hold more than `limit` changes, the oldest done step
+// of any level goes (a level's newest step stays). Editing `current` may then grow it
+// to `limit` of its own, so all of them never hold more than twice `limit`.
+void switch_history(EditHistory& current, EditHistory* kept, std::size_t count, std::size_t left,
+                    std::size_t entered, std::size_t limit = HISTORY_CHANGE_LIMIT);

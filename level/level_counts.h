@@ -20,6 +20,7 @@ constexpr int FIRST_INFO_KIND = 200;
 // A kind that has no counter; count_code (level/level_file.h) then counts the code alone.
 constexpr int UNCOUNTED_KIND = -1;
 
-// The definition kind of `code` in plane (1 wall, 2 object, 3 info), as count_code takes
-// it; UNCOUNTED_KIND for a code the plane's table does not count.
+// The definition kind of `code` in plane (1 wall, 2 object, 3 info) by the definition
+// tables (defs/definitions.h), as count_code takes it; UNCOUNTED_KIND for a code the
+// plane's count table does not count.
 int counted_kind(int plane, uint16_t code);

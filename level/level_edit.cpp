@@ -5,7 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "level/code_kinds.h"
+#include "defs/definitions.h"
+
 
 namespace {
 
@@ -31,7 +32,8 @@ void level_replaced(LevelFile& lf, const ThreePlanes* before) {
 int step_back_or_forth(LevelFile& lf, bool back) {
     if (!lf.loaded) return 0;
     if (!(back ? undo_step(lf.history, lf.planes) : redo_step(lf.history, lf.planes))) return 0;
-    ++lf.change_count;
+    // A step taken back after a save, or on a level entered again, is a change to keep.
+    mark_modified(lf);
     recount(lf);
     return 1;
 }
@@ -68,8 +70,8 @@ void exchange_level(LevelFile& lf) {
 }
 
 int clear_level_wall_code() {
-    for (int code = 0; code < 512; ++code)
-        if (wall_code_kind(code) == 2) return code;
+    for (int code = 0; code < MAP_DEFINITION_COUNT; ++code)
+        if (find_definition(DEF_PLANE_MAP, code)->kind == MAPWALL) return code;
     // No wall defined: the empty code, rather than one outside the tables.
     return 0;
 }

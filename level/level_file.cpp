@@ -117,12 +117,28 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, 
             failed(why, path, "checking the levels", ENOMEM);
             return lf;
         }
+        uint64_t planes_end = DIRECTORY_END;
         for (int n = 0; n < LEVEL_COUNT; ++n) {
             std::string reason;
             if (!check_level_slot(*lf, in, n, scratch.get(), reason)) {
                 failed(why, path, "not a level file", reason);
                 return lf;
             }
+            if (!lf->directory[n].used) continue;
+            for (int p = 0; p < PLANE_COUNT; ++p)
+                planes_end = std::max<uint64_t>(planes_end, uint64_t(lf->directory[n].plane_offset[p]) +
+                                                                lf->directory[n].plane_length[p]);
+        }
+        // A level file ends soon after its last plane (a signature follows). Megabytes that
+        // no level holds are another file's: 2 GB of zero bytes would pass for a file
+        // without levels.
+        if (in.size - planes_end > LEVEL_FILE_TRAILER_LIMIT) {
+            failed(why, path, "not a level file",
+                   "it holds " + std::to_string(in.size - planes_end) + " bytes after " +
+                       (planes_end == DIRECTORY_END ? std::string("its directory, and no level is used")
+                                                    : std::string("the last level's planes")) +
+                       ", which no level holds");
+            return lf;
         }
     }
     lf->is_open = 1;
@@ -388,8 +404,7 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
     lf.names_changed = 0;
-    // Steps taken back after the save would change a level that counts as saved.
-    clear_history(lf.history);
+    // The steps stay: one taken back after the save marks its level changed again.
     return 1;
 }
 

@@ -20,6 +20,9 @@ constexpr int LEVEL_COUNT = 100;
 constexpr std::size_t FILE_HEADER_SIZE = 8;
 constexpr std::size_t DIRECTORY_END = FILE_HEADER_SIZE + LEVEL_COUNT * LEVEL_HEADER_SIZE;  // 6408
 constexpr uint32_t NEW_LEVEL_TAG = 0x4344;
+// The most bytes a level file may hold after the end of its last used plane (the
+// editor's signature is 104 of them); past it the file is refused as no level file.
+constexpr uint64_t LEVEL_FILE_TRAILER_LIMIT = 64u << 10;
 
 struct LevelState {
     uint32_t modified = 0;  // data not only in the level file: in planes when current,
@@ -38,7 +41,10 @@ struct LevelFile {
     LevelState level_state[LEVEL_COUNT];
     uint32_t current_level = 0;
     MapPlane planes[PLANE_COUNT] = {};
-    EditHistory history;  // of current_level; a level switch clears it
+    EditHistory history;  // of current_level
+    // The other levels' histories while the file is open, kept_history[n] level n's; a
+    // level switch puts the current one here and takes the entered one out.
+    EditHistory kept_history[LEVEL_COUNT];
     MapPlane clipboard[PLANE_COUNT] = {};
     // Statistics of the current level (level/level_counts.h).
     uint16_t map_counts[MAP_CODE_COUNTS] = {};
@@ -75,7 +81,9 @@ extern std::unique_ptr<LevelFile> level_file;
 // Reads header and directory of level_path(name). Always returns an image (null only
 // when memory is short); its is_open is 0 when the file is missing, no regular file or
 // short, with the reason in *why. With check_levels 1 a file that is no level file is
-// refused as well: a used slot that check_level_slot refuses. Caller owns.
+// refused as well: a used slot that check_level_slot refuses, or more than
+// LEVEL_FILE_TRAILER_LIMIT bytes after the last used plane (after the directory when no
+// slot is used). Caller owns.
 std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why = nullptr,
                                            int check_levels = 1);
 
@@ -120,10 +128,9 @@ int mark_modified(LevelFile& lf);
 
 // Writes the whole file as level_path(name), through a temporary file, so the name
 // holds either the complete new file or the untouched old one. When name is the open
-// file itself, the old file is kept as its ".bak" first; the undo history is then
-// cleared, as every level counts as saved. Returns 1, or 0 leaving the
-// image, the old file and the swap files as they were, with the file, the step and the
-// system's reason in *why. The swap files merged into the new file are removed, or,
+// file itself, the old file is kept as its ".bak" first; the undo steps stay. Returns 1,
+// or 0 leaving the image, the old file and the swap files as they were, with the file,
+// the step and the system's reason in *why. The swap files merged into the new file are removed, or,
 // when `merged` is given, left in place and listed there for a caller that must first
 // remove the journal that names them.
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,

@@ -155,10 +155,10 @@ int switch_level(LevelFile& lf, int n, int allow_unused, Failure* why, SwitchRef
         std::snprintf(entry.name, sizeof entry.name, "unused level %3d", n);
         for (MapPlane& p : lf.planes) std::memset(p.cells, 0, sizeof p.cells);
     }
+    // The steps of the level left wait for it; the entered one's are back.
+    switch_history(lf.history, lf.kept_history, LEVEL_COUNT, lf.current_level, std::size_t(n));
     lf.current_level = uint32_t(n);
     lf.loaded = 1;
-    // The steps of the level left cannot be taken back in another one.
-    clear_history(lf.history);
     recount(lf);
     return 1;
 }

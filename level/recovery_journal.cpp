@@ -170,10 +170,17 @@ int read_journal(RecoveryJournal& journal, Failure* why, int slot) {
     return 1;
 }
 
-int remove_journal(int slot) {
+int remove_journal(int slot, Failure* why) {
     const std::string path = journal_path(slot);
     if (access(path.c_str(), F_OK) != 0) return 1;
-    return remove_file(path);
+    return remove_file(path, why);
+}
+
+int journal_is_spent(const RecoveryJournal& journal, int slot) {
+    for (int n : journal.levels)
+        if (n >= 0 && n < LEVEL_COUNT && access((work_path + swap_file_name(n, slot)).c_str(), F_OK) == 0)
+            return 0;
+    return 1;
 }
 
 int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf) {
@@ -203,11 +210,19 @@ int journal_is_saved(const RecoveryJournal& journal, const LevelFile& lf, int sl
     return 1;
 }
 
-int remove_swap_files(int slot) {
+int remove_swap_files(int slot, Failure* why) {
     int removed = 0;
+    bool failed_once = false;
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const std::string path = work_path + swap_file_name(n, slot);
-        if (access(path.c_str(), F_OK) == 0 && remove_file(path)) ++removed;
+        if (access(path.c_str(), F_OK) != 0) continue;
+        Failure removing;
+        if (remove_file(path, &removing)) {
+            ++removed;
+        } else if (!failed_once) {
+            failed_once = true;
+            if (why) *why = removing;
+        }
     }
     return removed;
 }
@@ -245,6 +260,8 @@ RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
         LevelState& st = lf.level_state[n];
         st.modified = 1;
         st.swap_name = name;
+        // Steps made on what the level held before would take the recovered one apart.
+        clear_history(lf.kept_history[n]);
         if (uint32_t(n) == lf.current_level) {
             std::copy(got->planes, got->planes + PLANE_COUNT, lf.planes);
             lf.loaded = 1;

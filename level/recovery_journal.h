@@ -44,8 +44,12 @@ int write_journal(const RecoveryJournal& journal, Failure* why = nullptr);
 // The journal of `slot` (this run's when -1). Returns 1 with the journal read; 0 when
 // there is none; -1 when it cannot be read or is damaged (the reason in *why).
 int read_journal(RecoveryJournal& journal, Failure* why = nullptr, int slot = -1);
-// Removes the journal of `slot` (this run's when -1); 1 when none is left.
-int remove_journal(int slot = -1);
+// Removes the journal of `slot` (this run's when -1); 1 when none is left, else 0 with
+// the reason.
+int remove_journal(int slot = -1, Failure* why = nullptr);
+// 1 when none of the swap files the journal of `slot` names is there: nothing is left to
+// recover (a save put the work in its file and removed them, but not the journal).
+int journal_is_spent(const RecoveryJournal& journal, int slot);
 
 // 1 when the journal was written for the file lf has open: the same absolute name and
 // the same file on disk (a file of that name made since, or one of the same name in
@@ -56,8 +60,9 @@ int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf);
 // file in place, before it removed the journal. 0 otherwise.
 int journal_is_saved(const RecoveryJournal& journal, const LevelFile& lf, int slot);
 
-// Removes the swap files of `slot` (0..99) that lie in work_path; returns how many.
-int remove_swap_files(int slot);
+// Removes the swap files of `slot` (0..99) that lie in work_path; returns how many. One
+// that cannot be removed is passed over, the first such one's reason in *why.
+int remove_swap_files(int slot, Failure* why = nullptr);
 // The slots of the journals, swap files and slot locks in work_path, ascending.
 std::vector<int> slots_in_use();
 

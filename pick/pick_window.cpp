@@ -1,5 +1,7 @@
 #include "pick/pick_window.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/key_binding.h"
 #include "shell/screen_globals.h"
 #include "defs/definitions.h"
 #include "gfx/context.h"
@@ -387,12 +390,15 @@ void refresh_counts() {
     for (int p = v.top; p <= v.bottom && p < v.count; ++p) draw_line_text(p, p - v.top, 0, COUNT_CELLS);
 }
 
+// The File menu's pick file commands, cleared after they ran.
+[[maybe_unused]] const bool commands_registered = register_command_handlers({
+    {COMMAND_SAVE_PICK_FILE, [](InputState&, int) { save_pick_file(); }},
+    {COMMAND_READ_PICK_FILE, [](InputState&, int) { load_pick_file(); }},
+});
+
 void run_file_command(InputState& in) {
-    if (in.command() == COMMAND_SAVE_PICK_FILE) {
-        save_pick_file();
-        in.set_command(0);
-    } else if (in.command() == COMMAND_READ_PICK_FILE) {
-        load_pick_file();
+    if (const CommandRow* row = pending_command(in, CommandStage::PickWindow)) {
+        row->handler(in, row->number);
         in.set_command(0);
     }
 }
@@ -448,6 +454,37 @@ void build_pick_lists() {
     draw_selection_panel();
 }
 
+namespace {
+
+using PickKey = void (*)(InputState& in, int key);
+// clang-format off
+// The keys that act with the pointer anywhere...
+const KeyBinding<PickKey> anywhere_keys[] = {
+    {gfx::KEY_ALT_S, [](InputState&, int) { toggle_counts(); }},
+    {gfx::KEY_F5,    [](InputState&, int) { switch_lists(); }},
+};
+// ...and those that act over the list only.
+const KeyBinding<PickKey> list_keys[] = {
+    {gfx::KEY_F6,        [](InputState& in, int) { add_under_mouse(in); }},
+    {gfx::KEY_INSERT,    [](InputState& in, int) { add_under_mouse(in); }, true},
+    {gfx::KEY_F7,        [](InputState& in, int) { remove_under_mouse(in); }},
+    {gfx::KEY_DELETE,    [](InputState& in, int) { remove_under_mouse(in); }, true},
+    {gfx::KEY_LEFT,      [](InputState&, int) { scroll_left(); }, true},
+    {gfx::KEY_RIGHT,     [](InputState&, int) { scroll_right(); }, true},
+    {gfx::KEY_HOME,      [](InputState&, int key) { scroll_key(key); }, true},
+    {gfx::KEY_END,       [](InputState&, int key) { scroll_key(key); }, true},
+    {gfx::KEY_UP,        [](InputState&, int key) { scroll_key(key); }, true},
+    {gfx::KEY_DOWN,      [](InputState&, int key) { scroll_key(key); }, true},
+    {gfx::KEY_PAGE_UP,   [](InputState&, int key) { scroll_key(key); }, true},
+    {gfx::KEY_PAGE_DOWN, [](InputState&, int key) { scroll_key(key); }, true},
+};
+// clang-format on
+
+}  // namespace
+
+std::vector<ListedKey> pick_anywhere_key_codes() { return listed_keys(anywhere_keys); }
+std::vector<ListedKey> pick_list_key_codes() { return listed_keys(list_keys); }
+
 int pick_poll(InputState& in) {
     if (!w.list_panel) return 0;
     const bool over = w.list_panel->contains(in);
@@ -459,8 +496,7 @@ int pick_poll(InputState& in) {
     } else if (in.kind() & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
-        if (key == gfx::KEY_ALT_S) toggle_counts();
-        else if (key == gfx::KEY_F5) switch_lists();
+        if (const auto* b = find_key(anywhere_keys, key)) b->action(in, key);
     }
     // Over the list too: a command chosen from the keyboard while the pointer rests on it
     // would otherwise wait, unseen, until the pointer leaves it.
@@ -486,16 +522,8 @@ void pick_event(InputState& in) {
     if (flags & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
-        if (key == gfx::KEY_ALT_S) toggle_counts();
-        else if (key == gfx::KEY_F5) switch_lists();
-        else if (key == gfx::KEY_F6 || gfx::is_cursor_key(key, gfx::KEY_INSERT)) add_under_mouse(in);
-        else if (key == gfx::KEY_F7 || gfx::is_cursor_key(key, gfx::KEY_DELETE)) remove_under_mouse(in);
-        else if (gfx::is_cursor_key(key, gfx::KEY_LEFT)) scroll_left();
-        else if (gfx::is_cursor_key(key, gfx::KEY_RIGHT)) scroll_right();
-        else if (gfx::is_cursor_key(key, gfx::KEY_HOME) || gfx::is_cursor_key(key, gfx::KEY_END) ||
-                 gfx::is_cursor_key(key, gfx::KEY_UP) || gfx::is_cursor_key(key, gfx::KEY_DOWN) ||
-                 gfx::is_cursor_key(key, gfx::KEY_PAGE_UP) || gfx::is_cursor_key(key, gfx::KEY_PAGE_DOWN))
-            scroll_key(key);
+        if (const auto* b = find_key(anywhere_keys, key)) b->action(in, key);
+        else if (const auto* l = find_key(list_keys, key)) l->action(in, key);
         else check_plane();
         return;
     }
@@ -568,10 +596,26 @@ void report_pick_failure(const Failure& why) {
     titled_box("**** Message ****", "Error opening file!", why.what.c_str());
 }
 
+// 1 when `name` can be a pick file to write; else 0 with the reason, naming it, before
+// anything is written (a temporary file would otherwise be made and fail at the rename).
+int pick_file_name_usable(const std::string& name, Failure* why) {
+    if (name.empty()) return failed(why, "pick file", "saving", "no file name was given");
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return failed(why, name, "saving the pick file", "it is a folder");
+    if (name.back() == '/') return failed(why, name, "saving the pick file", "it names a folder");
+    return 1;
+}
+
 }  // namespace
 
 void save_pick_file() {
     if (!ask_pick_file_name()) return;
+    Failure refused;
+    if (!pick_file_name_usable(pick_window.pick_file_name, &refused)) {
+        report_pick_failure(refused);
+        return;
+    }
     const std::string text = format_pick_file(pick_window.lists);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     // The old file stays whole until the new one is complete on disk.

@@ -2,6 +2,9 @@
 // tool bar selects, drawn with their figures and descriptions, from which the two mouse
 // buttons take the codes they paint with, and below it the panel of both selections.
 #pragma once
+#include <vector>
+
+#include "shell/key_binding.h"
 #include <memory>
 
 #include "pick/pick_file.h"
@@ -45,6 +48,10 @@ void build_pick_lists();
 // pick_event then); otherwise handles the keys, pick file commands, count refresh and
 // plane change that do not need the mouse there, and returns 0.
 int pick_poll(InputState& in);
+// The keys of the window's tables: those that act with the pointer anywhere, and those
+// that act over the list only.
+std::vector<ListedKey> pick_anywhere_key_codes();
+std::vector<ListedKey> pick_list_key_codes();
 // Keys and button presses over the list.
 void pick_event(InputState& in);
 

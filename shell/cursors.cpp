@@ -86,10 +86,9 @@ struct Shape {
 
 // Index = cursor number; 0 is the kit's own arrow.
 const Shape shapes[CURSOR_COUNT] = {
-    {nullptr, 0, 0},     {arrow, 1, 1},       {thin_cross, 6, 7},      {pencil, 2, 14},
-    {arrow, 1, 1},       {paint_pot, 13, 13}, {magnifier, 5, 4},       {magnifier_plus, 5, 4},
-    {case_shape, 8, 11}, {disc, 7, 7},        {boxed_diagonals, 7, 7}, {cross_hairs, 7, 7},
-    {select_corner, 3, 3},
+    {nullptr, 0, 0},         {arrow, 1, 1},       {thin_cross, 6, 7},     {pencil, 2, 14},     {arrow, 1, 1},
+    {paint_pot, 13, 13},     {magnifier, 5, 4},   {magnifier_plus, 5, 4}, {case_shape, 8, 11}, {disc, 7, 7},
+    {boxed_diagonals, 7, 7}, {cross_hairs, 7, 7}, {select_corner, 3, 3},
 };
 
 std::unique_ptr<gfx::Cursor> built[CURSOR_COUNT];
@@ -117,11 +116,13 @@ void build_cursors(const int32_t* colour_table) {
     for (int i = 0; i < 12; ++i) colours[i] = colour_table[shape_colours[i]];
     built[0] = std::make_unique<gfx::Cursor>(*gfx::default_cursor());
     for (int n = 1; n < CURSOR_COUNT; ++n) {
+        const char* const* rows = cursor_pixels(n);
         uint8_t pixels[16 * 16];
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                pixels[y * 16 + x] = static_cast<uint8_t>(colour_number(shapes[n].pixels[y][x]));
-        built[n].reset(gfx::build_cursor(pixels, 16, 16, 16, shapes[n].hot_x, shapes[n].hot_y, colours, 12));
+            for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = static_cast<uint8_t>(colour_number(rows[y][x]));
+        int hot_x = 0, hot_y = 0;
+        cursor_hot_spot(n, &hot_x, &hot_y);
+        built[n].reset(gfx::build_cursor(pixels, 16, 16, 16, hot_x, hot_y, colours, 12));
     }
     current = 0;
 }

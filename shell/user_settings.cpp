@@ -49,6 +49,48 @@ void apply_line(UserSettings& s, std::string_view line) {
     }
 }
 
+// What the file was when it was last read or written, to see that it changed since.
+struct FileStamp {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return present == o.present &&
+               (!present || (device == o.device && inode == o.inode && size == o.size &&
+                             same(modified, o.modified) && same(changed, o.changed)));
+    }
+};
+
+// The state of the file at `path` as this process last saw it. A read that failed leaves
+// `unreadable` set: what the file holds is unknown, so writing it could lose it.
+struct SeenFile {
+    std::string path;
+    FileStamp stamp;
+    bool unreadable = false;
+    Failure failure;
+};
+SeenFile seen;
+
+// 0 with errno when the status cannot be had for a reason other than a missing file.
+int stamp_of(const std::string& path, FileStamp& out) {
+    out = FileStamp{};
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 1 : 0;
+    out.present = true;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = st.st_size;
+    out.modified = st.st_mtim;
+    out.changed = st.st_ctim;
+    return 1;
+}
+
 // Makes every missing folder of `dir`, which is absolute.
 int make_folders(const std::string& dir, Failure* why) {
     for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
@@ -72,19 +114,55 @@ std::string user_settings_path() {
 int read_user_settings(UserSettings* out, Failure* why) {
     *out = UserSettings{};
     const std::string path = user_settings_path();
+    seen = SeenFile{};
+    seen.path = path;
     if (path.empty()) return 1;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return 1;
-    std::string text;
-    if (!read_text_file(path, MAX_SETTINGS_SIZE, text, why)) return 0;
-    for (const std::string& line : text_lines(text)) apply_line(*out, line);
-    return 1;
+    // The stamp is taken before the read: a change made during it is seen next time.
+    if (!stamp_of(path, seen.stamp)) {
+        seen.unreadable = true;
+        failed(&seen.failure, path, "reading its status", errno);
+    } else if (!seen.stamp.present) {
+        return 1;
+    } else {
+        std::string text;
+        if (read_text_file(path, MAX_SETTINGS_SIZE, text, &seen.failure)) {
+            for (const std::string& line : text_lines(text)) apply_line(*out, line);
+            return 1;
+        }
+        seen.unreadable = true;
+    }
+    if (why) *why = seen.failure;
+    return 0;
+}
+
+int refresh_user_settings(Failure* why) {
+    const std::string path = user_settings_path();
+    FileStamp now;
+    if (path == seen.path && stamp_of(path, now) && now == seen.stamp && !seen.unreadable) return 1;
+    if (path == seen.path && seen.unreadable && stamp_of(path, now) && now == seen.stamp) {
+        if (why) *why = seen.failure;
+        return 0;
+    }
+    return read_user_settings(&user_settings, why);
+}
+
+int user_settings_readable(Failure* why) {
+    if (!seen.unreadable || seen.path != user_settings_path()) return 1;
+    if (why) *why = seen.failure;
+    return 0;
 }
 
 int write_user_settings(const UserSettings& s, Failure* why) {
     const std::string path = user_settings_path();
     if (path.empty())
         return failed(why, "plandex.conf", "finding its folder", "neither XDG_CONFIG_HOME nor HOME is set");
+    if (path == seen.path) {
+        if (seen.unreadable)
+            return failed(why, path, "writing it", "it could not be read, so it is left as it is");
+        FileStamp now;
+        if (stamp_of(path, now) && !(now == seen.stamp))
+            return failed(why, path, "writing it", "it was changed by another program since it was read");
+    }
     if (!make_folders(path.substr(0, path.rfind('/')), why)) return 0;
     std::string text = "# Plandex's own settings; plandex.ini keeps the preferences of the Pref menu.\n";
     // A value with a line break would become lines of its own, a file name a play command:
@@ -94,7 +172,12 @@ int write_user_settings(const UserSettings& s, Failure* why) {
     for (const std::string& f : s.recent_files)
         if (printable(f)) text += "recent_file=" + f + "\n";
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return replace_file(path, bytes, why);
+    if (!replace_file(path, bytes, why)) return 0;
+    // What is on disk now is what this run holds.
+    seen = SeenFile{};
+    seen.path = path;
+    if (!stamp_of(path, seen.stamp)) seen.stamp = FileStamp{};
+    return 1;
 }
 
 void note_recent_file(UserSettings& s, const std::string& path) {
@@ -110,9 +193,11 @@ void remember_opened_file(const std::string& path) {
         if (!getcwd(cwd, sizeof cwd)) return;
         full = std::string(cwd) + "/" + (full.rfind("./", 0) == 0 ? full.substr(2) : full);
     }
+    Failure why;
+    // A change made by another program since the last read is kept, not written over.
+    if (!refresh_user_settings(&why)) return;
     if (!user_settings.recent_files.empty() && user_settings.recent_files.front() == full) return;
     note_recent_file(user_settings, full);
-    Failure why;
     if (!write_user_settings(user_settings, &why))
         std::fprintf(stderr, "The recent files are not remembered: %s\n", why.what.c_str());
 }

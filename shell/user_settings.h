@@ -23,15 +23,28 @@ extern UserSettings user_settings;
 std::string user_settings_path();
 
 // Reads the file into *out. A missing file gives the defaults and 1; a file that cannot be
-// read gives the defaults, 0 and the reason. Unknown keys and bad values are passed over.
+// read (or is larger than a settings file can be) gives the defaults, 0 and the reason,
+// and the file is then not written until a later read of it succeeds. Unknown keys and
+// bad values are passed over. What was read is noted (identity, size, times) for
+// refresh_user_settings.
 int read_user_settings(UserSettings* out, Failure* why = nullptr);
 
+// Reads the file again into user_settings when it is not the one last read or written
+// (another identity, size, modification or change time; made or removed since). Returns
+// 1 when nothing changed or the new read succeeded; 0 with the reason when it failed,
+// user_settings then holding the defaults.
+int refresh_user_settings(Failure* why = nullptr);
+
+// 0 while the last read of the file failed, with *why (when given) its reason; else 1.
+int user_settings_readable(Failure* why = nullptr);
+
 // Writes the settings through a temporary file renamed over the old one, making the
-// folder first. Returns 0 with the reason when it cannot.
+// folder first. Returns 0 with the reason when it cannot, and refuses, writing nothing,
+// while the last read failed or when the file changed since it was read.
 int write_user_settings(const UserSettings& settings, Failure* why = nullptr);
 
 // Puts `path` at the front of the recent files (once, at most MAX_RECENT_FILES kept).
 void note_recent_file(UserSettings& settings, const std::string& path);
-// After a file was opened: note_recent_file of its absolute path in user_settings, and
-// the settings written (a failure is one line on standard error, nothing more).
+// After a file was opened: user_settings refreshed from the file, note_recent_file of its
+// absolute path, and the settings written (a failure is one line on standard error).
 void remember_opened_file(const std::string& path);

@@ -70,10 +70,13 @@ struct TileCode {
     std::string text;  // the property's value as written, for the message
 };
 
+using TileCodes = std::map<uint32_t, TileCode>;
+
 struct Tileset {
     uint32_t firstgid = 0;
     std::string name;  // as the map or its file names it, for messages
-    std::map<uint32_t, TileCode> tiles;
+    // Shared by every tileset of the map that names the same file.
+    std::shared_ptr<const TileCodes> tiles;
 };
 
 // The value of property `name` among the direct <properties> of `node`; null when absent.
@@ -83,11 +86,21 @@ pugi::xml_node property(pugi::xml_node node, const char* name) {
     return pugi::xml_node();
 }
 
-bool read_tiles(pugi::xml_node tileset, Tileset& t, Refusal& r) {
+// Reads the tiles of `tileset` into `tiles`; `budget` is how many more tiles the map's
+// tilesets may describe, and is spent.
+bool read_tiles(pugi::xml_node tileset, const std::string& name, TileCodes& tiles, std::size_t& budget,
+                Refusal& r) {
     for (pugi::xml_node tile : tileset.children("tile")) {
+        if (budget == 0) {
+            r = {"reading tileset \"" + name + "\"", "the map's tilesets describe more than " +
+                                                         std::to_string(TMX_TILES_LIMIT) +
+                                                         " tiles together, the most a map's may"};
+            return false;
+        }
+        --budget;
         uint64_t id = 0;
         if (!parse_count(tile.attribute("id").value(), GID_FLAGS - 1, &id)) {
-            r = {"reading tileset \"" + t.name + "\"", "a tile has no valid id"};
+            r = {"reading tileset \"" + name + "\"", "a tile has no valid id"};
             return false;
         }
         TileCode c;
@@ -98,8 +111,8 @@ bool read_tiles(pugi::xml_node tileset, Tileset& t, Refusal& r) {
             c.state = parse_code(text, &c.code);
             if (c.state == 0) c.state = -2;
         }
-        if (!t.tiles.emplace(uint32_t(id), c).second) {
-            r = {"reading tileset \"" + t.name + "\"", "tile " + std::to_string(id) + " is described twice"};
+        if (!tiles.emplace(uint32_t(id), c).second) {
+            r = {"reading tileset \"" + name + "\"", "tile " + std::to_string(id) + " is described twice"};
             return false;
         }
     }
@@ -432,6 +445,10 @@ private:
 
     bool read_tilesets(pugi::xml_node map) {
         std::string reason;
+        // Each tileset file once, however often the map names it: its tiles are shared.
+        std::map<std::string, std::shared_ptr<const TileCodes>> files;
+        uint64_t file_bytes = 0;
+        std::size_t tile_budget = TMX_TILES_LIMIT;
         for (pugi::xml_node ts : map.children("tileset")) {
             if (int(tilesets_.size()) == TILESET_LIMIT)
                 return refuse("reading the map",
@@ -442,9 +459,15 @@ private:
                 return refuse("reading the map", "a tileset has no valid firstgid");
             t.firstgid = uint32_t(first);
             Refusal r;
+            auto tiles = std::make_shared<TileCodes>();
             if (ts.attribute("source")) {
                 const std::string source = ts.attribute("source").value();
                 t.name = source;
+                if (const auto known = files.find(source); known != files.end()) {
+                    t.tiles = known->second;
+                    tilesets_.push_back(std::move(t));
+                    continue;
+                }
                 std::vector<uint8_t> bytes;
                 Failure why;
                 if (!tsx_ || !tsx_(source, bytes, &why)) {
@@ -453,19 +476,26 @@ private:
                                   : why;
                     return false;
                 }
+                file_bytes += bytes.size();
+                if (file_bytes > TMX_TILESETS_BYTES_LIMIT)
+                    return refuse("reading tileset " + source, "the map's tileset files hold more than " +
+                                                                   std::to_string(TMX_TILESETS_BYTES_LIMIT) +
+                                                                   " bytes together, the most a map's may");
                 pugi::xml_document tsx;
                 if (!load_xml(bytes, tsx, "tileset", &reason)) {
                     failed(&failure, source, "reading the tileset", reason);
                     return false;
                 }
-                if (!read_tiles(tsx.child("tileset"), t, r)) {
+                if (!read_tiles(tsx.child("tileset"), t.name, *tiles, tile_budget, r)) {
                     failed(&failure, source, r.step, r.reason);
                     return false;
                 }
+                files.emplace(source, tiles);
             } else {
                 t.name = ts.attribute("name").value();
-                if (!read_tiles(ts, t, r)) return refuse(r.step, r.reason);
+                if (!read_tiles(ts, t.name, *tiles, tile_budget, r)) return refuse(r.step, r.reason);
             }
+            t.tiles = std::move(tiles);
             tilesets_.push_back(std::move(t));
         }
         std::stable_sort(tilesets_.begin(), tilesets_.end(),
@@ -516,13 +546,13 @@ private:
             return refuse(step, where() + "tile " + std::to_string(gid) + " belongs to no tileset");
         const Tileset& t = *(after - 1);
         const uint32_t id = gid - t.firstgid;
-        const auto found = t.tiles.find(id);
-        if (found != t.tiles.end() && found->second.state == 1) {
+        const auto found = t.tiles->find(id);
+        if (found != t.tiles->end() && found->second.state == 1) {
             *code = found->second.code;
             return true;
         }
         const std::string tile = where() + "tile " + std::to_string(id) + " of tileset \"" + t.name + "\"";
-        if (found == t.tiles.end() || found->second.state == 0)
+        if (found == t.tiles->end() || found->second.state == 0)
             return refuse(step, tile + " has no \"code\" property");
         if (found->second.state == -2)
             return refuse(step,

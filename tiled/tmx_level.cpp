@@ -1,6 +1,5 @@
 #include "tiled/tmx_level.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -9,18 +8,10 @@
 #include "io/file_io.h"
 #include "level/level_edit.h"
 #include "level/paths.h"
-#include "tiled/tmx_export.h"
 #include "tiled/tmx_import.h"
 
-int is_tmx_name(std::string_view name) {
-    if (name.size() < 4) return 0;
-    const std::string_view tail = name.substr(name.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ".tmx"[i]) return 0;
-    return 1;
-}
-
-int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, bool floors, Failure* why) {
+int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, const TmxExportOptions& o,
+                    Failure* why) {
     if (name.empty()) return failed(why, "", "writing a Tiled map", "no file name was given");
     if (lf.current_level >= uint32_t(LEVEL_COUNT))
         return failed(why, name, "writing a Tiled map", "the current level has no valid number");
@@ -35,8 +26,6 @@ int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, boo
     level.name = lf.directory[lf.current_level].name;
     level.number = int(lf.current_level);
     level.source_file = lf.given_name.empty() ? lf.file_name : lf.given_name;
-    TmxExportOptions o;
-    o.floors = floors;
     return export_tmx(level, o, path, why);
 }
 

@@ -1,19 +1,16 @@
-// The current level as a Tiled map, for the single-level export and import: a name
-// ending in ".tmx" is a Tiled map, every other name the level store's single-level file.
+// The current level as a Tiled map, for the export and import of one level (the format
+// tiled/tmx_format.h registers).
 #pragma once
 #include <string_view>
 
 #include "io/failure.h"
 #include "level/level_file.h"
-
-// 1 when `name` ends in ".tmx" (in any case).
-int is_tmx_name(std::string_view name);
+#include "tiled/tmx_export.h"
 
 // Writes the current level as Tiled map `name` in export_path (to_export_dir 1) or
-// work_path (0), its tileset and picture beside it, at cell size 16, floors drawn with
-// their symbols when `floors` (the editor gives its " display Floor "). Returns 0 with
-// the reason: a file name that is the level file's, a file that cannot be written.
-int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, bool floors,
+// work_path (0), its tileset and picture beside it, drawn as `o` says. Returns 0 with the
+// reason: a file name that is the level file's, a file that cannot be written.
+int write_level_tmx(LevelFile& lf, std::string_view name, int to_export_dir, const TmxExportOptions& o,
                     Failure* why = nullptr);
 
 // Reads Tiled map `name` from export_path (1) or work_path (0) and puts its planes into

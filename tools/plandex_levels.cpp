@@ -6,11 +6,10 @@
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
-//   plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]
-//                               a level as a map of the Tiled editor, its tileset and the
-//                               tileset's picture beside it
-//   plandex-levels import-tmx FILE LEVEL IN.tmx
-//                               a Tiled map into a level of FILE, saved as the editor saves
+//   plandex-levels export-WORD FILE LEVEL OUT [options], import-WORD FILE LEVEL IN
+//                               a level in or out of each exchange format that has a
+//                               word (export-tmx and import-tmx: a map of the Tiled
+//                               editor, its tileset and the tileset's picture beside it)
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
+#include "exchange/level_formats.h"
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "io/file_io.h"
@@ -35,8 +35,6 @@
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
-#include "tiled/tmx_export.h"
-#include "tiled/tmx_level.h"
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -44,27 +42,36 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: plandex-levels list FILE\n"
-    "       plandex-levels check FILE\n"
-    "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
-    "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
-    "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
-    "       plandex-levels import-tmx FILE LEVEL IN.tmx\n"
-    "       plandex-levels --help\n"
-    "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
-    "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
-    "  --all writes every used level as DIR/level%03d.png. The definition files\n"
-    "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
-    "  from the folder of FILE when they are there, else from the current directory,\n"
-    "  else from the installed data set.\n"
-    "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
-    "  pixels (16 without --cell), floors with their symbols with --floor.\n"
-    "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
-    "  FILE saved with its old content as its .bak.\n";
+// The commands of the exchange formats (exchange/level_formats.h) come after the tool's
+// own, and their help lines after the general ones.
+std::string usage_text() {
+    std::string text =
+        "usage: plandex-levels list FILE\n"
+        "       plandex-levels check FILE\n"
+        "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
+        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n";
+    for (const LevelFormat* f : level_formats()) {
+        if (!f->tool.word) continue;
+        text += std::string("       plandex-levels export-") + f->tool.word + " FILE LEVEL OUT" +
+                f->extension + f->tool.export_usage + "\n";
+        text += std::string("       plandex-levels import-") + f->tool.word + " FILE LEVEL IN" +
+                f->extension + "\n";
+    }
+    text +=
+        "       plandex-levels --help\n"
+        "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
+        "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
+        "  --all writes every used level as DIR/level%03d.png. The definition files\n"
+        "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
+        "  from the folder of FILE when they are there, else from the current directory,\n"
+        "  else from the installed data set.\n";
+    for (const LevelFormat* f : level_formats())
+        if (f->tool.word) text += f->tool.help;
+    return text;
+}
 
 int usage() {
-    std::fputs(USAGE, stderr);
+    std::fputs(usage_text().c_str(), stderr);
     return 2;
 }
 
@@ -136,9 +143,9 @@ int list(LevelFile& lf) {
 // The three tables as the editor fills them at start-up, but a file that cannot be read
 // is reported instead of ending the program.
 bool read_definition_files() {
-    Failure why;
-    if (read_definitions_checked("kvr", &why, data_dir)) return true;
-    std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    const DefinitionsRead read = read_definitions("kvr", data_dir);
+    if (read.ok) return true;
+    std::fprintf(stderr, "plandex-levels: %s\n", read.why.what.c_str());
     return false;
 }
 
@@ -422,9 +429,18 @@ int load_level(LevelFile& lf, const std::string& file, int n) {
     return 1;
 }
 
+// The palette of the pictures: the fixed colours without palette.def; one in its place
+// that cannot be read would give a picture in wrong colours, so nothing is drawn. 0 with
+// the reason on standard error.
+int read_palette() {
+    Failure why;
+    if (load_palette_checked((data_dir + "palette.def").c_str(), &why)) return 1;
+    std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    return 0;
+}
+
 int render(LevelFile& lf, const RenderArgs& a) {
-    if (!read_definition_files()) return 1;
-    load_palette_from((data_dir + "palette.def").c_str());
+    if (!read_definition_files() || !read_palette()) return 1;
     // Marks are characters of the drawing font from size 5 on; without it only their dots show.
     gfx::set_font_path(data_dir);
     std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
@@ -437,7 +453,12 @@ int render(LevelFile& lf, const RenderArgs& a) {
         status = load_level(lf, a.file, a.level) && write_picture(lf, a.picture, a.out) ? 0 : 1;
     } else {
         struct stat st;
-        if (stat(a.out.c_str(), &st) != 0) {
+        // The folder is made when it is not there (its parent must be).
+        if (stat(a.out.c_str(), &st) != 0 && errno == ENOENT && mkdir(a.out.c_str(), 0777) != 0) {
+            std::fprintf(stderr, "plandex-levels: %s: making the folder: %s\n", a.out.c_str(),
+                         std::strerror(errno));
+            status = 1;
+        } else if (stat(a.out.c_str(), &st) != 0) {
             std::fprintf(stderr, "plandex-levels: %s: %s\n", a.out.c_str(), std::strerror(errno));
             status = 1;
         } else if (!S_ISDIR(st.st_mode)) {
@@ -461,23 +482,40 @@ int render(LevelFile& lf, const RenderArgs& a) {
     return status;
 }
 
-// ---- Tiled maps ----
+// ---- the exchange formats ----
 
-struct TmxArgs {
+// export-WORD and import-WORD of a registered format.
+struct ExchangeArgs {
+    const LevelFormat* format = nullptr;
+    bool exporting = false;
     std::string file;
     int level = 0;
-    std::string map;
-    TmxExportOptions options;
+    std::string target;  // the file written or read
+    FormatOptions options;
 };
 
-bool parse_tmx_args(int argc, char** argv, bool exporting, TmxArgs* a) {
+// The format and direction of a command "export-WORD" or "import-WORD"; false for another.
+bool exchange_command(const std::string& command, ExchangeArgs* a) {
+    for (const char* verb : {"export-", "import-"})
+        if (command.rfind(verb, 0) == 0) {
+            a->format = format_for_tool_word(std::string_view(command).substr(7));
+            a->exporting = verb[0] == 'e';
+            return a->format != nullptr;
+        }
+    return false;
+}
+
+bool parse_exchange_args(int argc, char** argv, ExchangeArgs* a) {
+    const FormatTool& tool = a->format->tool;
+    a->options.cell_size = tool.default_cell;
     std::vector<std::string> positional;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (exporting && arg == "--cell") {
-            if (i + 1 >= argc || !parse_number(argv[++i], TMX_MIN_CELL, TMX_MAX_CELL, &a->options.cell_size))
+        if (a->exporting && tool.max_cell && arg == "--cell") {
+            if (i + 1 >= argc ||
+                !parse_number(argv[++i], tool.min_cell, tool.max_cell, &a->options.cell_size))
                 return false;
-        } else if (exporting && arg == "--floor") {
+        } else if (a->exporting && tool.floor_option && arg == "--floor") {
             a->options.floors = true;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
@@ -487,42 +525,39 @@ bool parse_tmx_args(int argc, char** argv, bool exporting, TmxArgs* a) {
     }
     if (positional.size() != 3 || positional[2].empty()) return false;
     a->file = positional[0];
-    a->map = positional[2];
+    a->target = positional[2];
     return parse_number(positional[1].c_str(), 0, LEVEL_COUNT - 1, &a->level);
 }
 
-int export_tmx_command(LevelFile& lf, const TmxArgs& a) {
-    // A mistyped command line must not put a map, its tileset or picture in the place of
-    // the levels.
-    for (const std::string& file : {a.map, tmx_tileset_path(a.map), tmx_picture_path(a.map)})
+int export_command(LevelFile& lf, const ExchangeArgs& a) {
+    // A mistyped command line must not put any file of the format in the place of the
+    // levels.
+    for (const std::string& file : a.format->written_files(a.target))
         if (same_file(file, lf.file_name)) {
             std::fprintf(stderr, "plandex-levels: %s: is the level file itself, nothing written\n",
                          file.c_str());
             return 1;
         }
-    if (!read_definition_files()) return 1;
-    load_palette_from((data_dir + "palette.def").c_str());
-    gfx::set_font_path(data_dir);
-    std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
-    if (!font && a.options.cell_size > 4)
-        std::fprintf(stderr, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
-    draw_text_options.font = font.get();
+    std::unique_ptr<gfx::Font> font;
+    if (a.format->tool.draws) {
+        if (!read_definition_files() || !read_palette()) return 1;
+        gfx::set_font_path(data_dir);
+        font.reset(gfx::load_font("draw.fnt"));
+        if (!font && a.options.cell_size > 4)
+            std::fprintf(stderr, "plandex-levels: draw.fnt cannot be read: marks are left out\n");
+        draw_text_options.font = font.get();
+    }
     int status = 1;
     if (load_level(lf, a.file, a.level)) {
-        TmxExportLevel level;
-        level.planes = lf.planes;
-        level.name = lf.directory[a.level].name;
-        level.number = a.level;
-        level.source_file = a.file;
         Failure why;
-        if (export_tmx(level, a.options, a.map, &why)) status = 0;
+        if (a.format->write(lf, a.target, 1, a.options, &why)) status = 0;
         else std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
     }
     draw_text_options.font = nullptr;
     return status;
 }
 
-int import_tmx_command(LevelFile& lf, const TmxArgs& a) {
+int import_command(LevelFile& lf, const ExchangeArgs& a) {
     // The level is replaced whole, so a used level is read only to make it current; an
     // empty slot becomes a new level.
     Failure why;
@@ -530,14 +565,16 @@ int import_tmx_command(LevelFile& lf, const TmxArgs& a) {
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
         return 1;
     }
-    // The map is read and checked whole before the image changes, and the file is saved
-    // only after that.
-    if (!read_level_tmx(lf, a.map, 1, 1, &why) || !save_level_file(lf, a.file, &why)) {
+    // The file is read and checked whole before the image changes, and the level file is
+    // saved only after that.
+    FormatOptions options = a.options;
+    options.take_name = true;
+    if (!a.format->read(lf, a.target, 1, options, &why) || !save_level_file(lf, a.file, &why)) {
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
         return 1;
     }
     std::printf("level %d (%s): %s imported, %s saved\n", a.level,
-                printable(lf.directory[a.level].name).c_str(), a.map.c_str(), a.file.c_str());
+                printable(lf.directory[a.level].name).c_str(), a.target.c_str(), a.file.c_str());
     return 0;
 }
 
@@ -547,11 +584,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::fputs(USAGE, stdout);
+        std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
     RenderArgs render_args;
-    TmxArgs tmx_args;
+    ExchangeArgs exchange_args;
     std::string file;
     if (command == "list" || command == "check") {
         if (argc != 3) return usage();
@@ -559,9 +596,9 @@ int main(int argc, char** argv) {
     } else if (command == "render") {
         if (!parse_render(argc, argv, &render_args)) return usage();
         file = render_args.file;
-    } else if (command == "export-tmx" || command == "import-tmx") {
-        if (!parse_tmx_args(argc, argv, command == "export-tmx", &tmx_args)) return usage();
-        file = tmx_args.file;
+    } else if (exchange_command(command, &exchange_args)) {
+        if (!parse_exchange_args(argc, argv, &exchange_args)) return usage();
+        file = exchange_args.file;
     } else {
         return usage();
     }
@@ -579,7 +616,8 @@ int main(int argc, char** argv) {
     }
     if (command == "list") return list(*lf);
     if (command == "check") return check(*lf);
-    if (command == "export-tmx") return export_tmx_command(*lf, tmx_args);
-    if (command == "import-tmx") return import_tmx_command(*lf, tmx_args);
+    if (exchange_args.format)
+        return exchange_args.exporting ? export_command(*lf, exchange_args)
+                                       : import_command(*lf, exchange_args);
     return render(*lf, render_args);
 }

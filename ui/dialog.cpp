@@ -8,6 +8,7 @@
 
 #include "shell/cursors.h"
 #include "shell/input_state.h"
+#include "shell/key_binding.h"
 #include "shell/modal_loop.h"
 #include "shell/screen_globals.h"
 #include "gfx/colour.h"
@@ -232,6 +233,26 @@ int Dialog::edit_input(InputState& in, int type, char* text, int max_len) {
     return r;
 }
 
+namespace {
+
+// The keys of a name prompt: those of the list of names under it, and those that edit its
+// field (any other key is typed).
+enum class ListKey { Up, Down, Complete, Take };
+const KeyBinding<ListKey> name_list_keys[] = {{gfx::KEY_UP, ListKey::Up, true},
+                                              {gfx::KEY_DOWN, ListKey::Down, true},
+                                              {gfx::KEY_TAB, ListKey::Complete},
+                                              {gfx::KEY_ENTER, ListKey::Take}};
+enum class FieldKey { Left, Right, Backspace, Delete };
+const KeyBinding<FieldKey> field_keys[] = {{gfx::KEY_LEFT, FieldKey::Left, true},
+                                           {gfx::KEY_RIGHT, FieldKey::Right, true},
+                                           {gfx::KEY_BACKSPACE, FieldKey::Backspace},
+                                           {gfx::KEY_DELETE, FieldKey::Delete, true}};
+
+}  // namespace
+
+std::vector<ListedKey> name_list_key_codes() { return listed_keys(name_list_keys); }
+std::vector<ListedKey> field_key_codes() { return listed_keys(field_keys); }
+
 int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t max_len, int shown) {
     if (!has_input) return 0;
 
@@ -294,14 +315,18 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
         int pending = 0;
         if (in.kind() & gfx::EV_KEY) in.key(&pending);
         if (names && pending) {
-            const bool up = is_cursor_key(pending, gfx::KEY_UP), down = is_cursor_key(pending, gfx::KEY_DOWN);
+            const auto* list_key = find_key(name_list_keys, pending);
+            const bool up = list_key && list_key->action == ListKey::Up;
+            const bool down = list_key && list_key->action == ListKey::Down;
+            const bool complete = list_key && list_key->action == ListKey::Complete;
+            const bool take = list_key && list_key->action == ListKey::Take;
             std::string taken;
             if (up || down) {
                 move_name_choice(*names, up ? -1 : 1);
                 return ModalStep::Continue;
             }
-            if (pending == gfx::KEY_TAB) taken = complete_name(*names, text);
-            else if (pending == KEY_ENTER && names->chosen >= 0) taken = names->names[names->chosen];
+            if (complete) taken = complete_name(*names, text);
+            else if (take && names->chosen >= 0) taken = names->names[names->chosen];
             if (!taken.empty() && taken.size() <= max_len) {
                 const bool folder = taken.back() == '/';
                 text = taken;
@@ -314,14 +339,14 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
                 field->draw_frame();
                 draw_input(cursor);
                 // A file chosen is the answer; a folder is gone into, listing its files.
-                if (pending == KEY_ENTER && !folder) {
+                if (take && !folder) {
                     result = ANSWER_OK;
                     return ModalStep::Done;
                 }
                 list_names();
                 return ModalStep::Continue;
             }
-            if (pending == gfx::KEY_TAB) return ModalStep::Continue;
+            if (complete) return ModalStep::Continue;
         }
         if (any_button_hit(in)) {
             result = button_result(in);
@@ -332,13 +357,15 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
         input_text_options.fg = table_colour(1);
         input_text_options.bg = table_colour(0);
         const int key = pending;
-        if (is_cursor_key(key, KEY_LEFT)) {
+        const auto* field_key = find_key(field_keys, key);
+        const auto is = [&](FieldKey k) { return field_key && field_key->action == k; };
+        if (is(FieldKey::Left)) {
             if (cursor > 0) --cursor;
             replace = 0;
-        } else if (is_cursor_key(key, KEY_RIGHT)) {
+        } else if (is(FieldKey::Right)) {
             if (cursor < len) ++cursor;
             replace = 0;
-        } else if (key == KEY_BACKSPACE) {
+        } else if (is(FieldKey::Backspace)) {
             if (replace) {
                 text.clear();
                 cursor = 0;
@@ -348,7 +375,7 @@ int Dialog::edit_input(InputState& in, int type, std::string& text, std::size_t 
                 text.erase(static_cast<std::size_t>(cursor - 1), 1);
                 --cursor;
             }
-        } else if (is_cursor_key(key, KEY_DELETE)) {
+        } else if (is(FieldKey::Delete)) {
             if (cursor < static_cast<int>(text.size())) text.erase(static_cast<std::size_t>(cursor), 1);
             replace = 0;
         } else {

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/context.h"
 #include "gfx/font.h"
+#include "shell/key_binding.h"
 #include "ui/name_list.h"
 #include "ui/push_button.h"
 #include "ui/window.h"
@@ -85,3 +87,8 @@ public:
 private:
     bool lone_ok_escape(const InputState& in) const;
 };
+
+// The keys of a name prompt: those of the list of names under its field (Up, Down, Tab,
+// Enter) and those that edit the field (any other key is typed into it).
+std::vector<ListedKey> name_list_key_codes();
+std::vector<ListedKey> field_key_codes();

@@ -73,9 +73,7 @@ int input_file_name(std::string& name, int shown, const char* prompt, const File
 }
 
 int usable_file_name(const std::string& name) {
-    bool control = false;
-    for (unsigned char c : name) control = control || c < 32 || c == 127;
-    if (!control) return 1;
+    if (!has_control_char(name.c_str())) return 1;
     std::string shown;
     for (unsigned char c : name) {
         char hex[8];

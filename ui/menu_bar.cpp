@@ -1,7 +1,10 @@
 #include "ui/menu_bar.h"
 
 #include <cstring>
+#include <span>
+#include <vector>
 
+#include "shell/command_table.h"
 #include "shell/cursors.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
@@ -26,6 +29,15 @@ gfx::Context* menu_parent = nullptr;
 namespace {
 
 constexpr int TITLE_GAP = 4;
+
+// Every item of the Help menu opens its file in the viewer.
+const bool help_commands_registered = [] {
+    std::vector<CommandHandlerRow> handlers;
+    for (const CommandRow& r : command_rows())
+        if (r.menu == CommandMenu::Help)
+            handlers.push_back({r.number, [](InputState&, int command) { show_help(command, menu_parent); }});
+    return register_command_handlers(handlers);
+}();
 
 // The bar: a sunken frame on yellow, keeping the screen beneath.
 constexpr WindowStyle BAR_STYLE{.bevel_style = BEVEL_SUNKEN,
@@ -56,7 +68,27 @@ struct TitleMenu {
     int check_column;
 };
 
+// The titles from the left, Help at the right end, with the keys that open them.
+struct Title {
+    std::unique_ptr<Button>& title;
+    const char* label;
+    int key_1, key_2;
+};
+const Title titles[] = {
+    {file_title, "File", gfx::KEY_ALT_F, 0},     {edit_title, "Edit", gfx::KEY_ALT_E, 0},
+    {tool_title, "Tool", gfx::KEY_ALT_T, 0},     {pref_title, "Pref", gfx::KEY_ALT_P, 0},
+    {window_title, "Window", gfx::KEY_ALT_W, 0}, {help_title, "Help", gfx::KEY_ALT_H, gfx::KEY_F1},
+};
+
 }  // namespace
+
+std::vector<ListedKey> menu_title_key_codes() {
+    std::vector<ListedKey> keys;
+    for (const Title& t : titles)
+        for (int k : {t.key_1, t.key_2})
+            if (k) keys.push_back({k, false});
+    return keys;
+}
 
 void destroy_menu_bar() {
     for (auto* title : {&file_title, &edit_title, &tool_title, &pref_title, &window_title, &help_title})
@@ -72,24 +104,17 @@ void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
     const int g = TITLE_GAP;
     const int top = y1 + g, bottom = y2 - g;
     int right = g + (4 + 2) * cw;
-    file_title = make_title({x1 + g, top, right, bottom}, "File", gfx::KEY_ALT_F, 0);
-    struct Next {
-        std::unique_ptr<Button>& title;
-        const char* label;
-        int key;
-    };
-    const Next next[] = {{edit_title, "Edit", gfx::KEY_ALT_E},
-                         {tool_title, "Tool", gfx::KEY_ALT_T},
-                         {pref_title, "Pref", gfx::KEY_ALT_P},
-                         {window_title, "Window", gfx::KEY_ALT_W}};
-    for (const Next& n : next) {
+    const Title& file = titles[0];
+    file.title = make_title({x1 + g, top, right, bottom}, file.label, file.key_1, file.key_2);
+    for (const Title& n : std::span(titles).subspan(1, 4)) {
         const int left = right + g;
         right = left + (static_cast<int>(std::strlen(n.label)) + 2) * cw + g;
-        n.title = make_title({left, top, right, bottom}, n.label, n.key, 0);
+        n.title = make_title({left, top, right, bottom}, n.label, n.key_1, n.key_2);
     }
     const int help_right = x2 - g;
-    help_title = make_title({help_right - ((4 + 2) * cw + g), top, help_right, bottom}, "Help",
-                            gfx::KEY_ALT_H, gfx::KEY_F1);
+    const Title& help = titles[5];
+    help.title = make_title({help_right - ((4 + 2) * cw + g), top, help_right, bottom}, help.label,
+                            help.key_1, help.key_2);
 }
 
 bool menu_bar_hit(const InputState& in) {
@@ -116,11 +141,7 @@ int handle_menu(InputState& in) {
         help_title->get_screen_rect(&ax1, &ax2, &ay1, &ay2);
         PullDownMenu menu(ax1, ay2, ax2, 0, 1, n, help_items, menu_parent);
         menu.run(in);
-        const int command = in.command();
-        if (command >= COMMAND_HELP_FIRST && command <= COMMAND_HELP_FIRST + 45) {
-            in.set_command(0);
-            show_help(command, menu_parent);
-        }
+        run_pending_command(in, CommandStage::HelpMenu);
         return 0;
     }
     const TitleMenu menus[] = {

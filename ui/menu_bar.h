@@ -1,8 +1,10 @@
 // The menu bar with its six titles, and the opening of their menus.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "gfx/context.h"
+#include "shell/key_binding.h"
 #include "ui/button.h"
 
 struct InputState;
@@ -22,6 +24,8 @@ extern gfx::Context* menu_parent;
 // Creates and shows the bar over (x1, y1)-(x2, y2) of parent and its six titles. A second
 // call replaces the first bar (its pixels stay until drawn over).
 void create_menu_bar(int x1, int x2, int y1, int y2, gfx::Context* parent);
+// The keys that open the titles' menus.
+std::vector<ListedKey> menu_title_key_codes();
 // Deletes the bar and its titles (redraws nothing).
 void destroy_menu_bar();
 // True when a title claims the event; over the bar the arrow cursor is chosen.

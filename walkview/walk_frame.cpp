@@ -36,7 +36,6 @@ std::vector<RayHit> hits;
 
 void cast(const WalkWorld& world, const Walker& w, int width, int height) {
     const Camera cam = camera_of(w);
-    const double focal = focal_length(width);
     columns.assign(size_t(std::max(width, 0)), WalkColumn{});
     hits.assign(columns.size(), RayHit{});
     for (int x = 0; x < width; ++x) {
@@ -49,7 +48,7 @@ void cast(const WalkWorld& world, const Walker& w, int width, int height) {
         col.hit = true;
         col.distance = std::max(h.distance, NEAREST);
         col.surface = h.surface;
-        const int line = int(std::min(focal / col.distance, 1e6));
+        const int line = wall_height(width, col.distance);
         const int top = height / 2 - line / 2;
         col.top = std::max(top, 0);
         col.bottom = std::min(top + line - 1, height - 1);
@@ -90,7 +89,7 @@ void draw_walk_frame(const WalkWorld& world, const Walker& w, int width, int hei
             continue;
         }
         const WalkPicture& pic = world.pictures[s.picture];
-        const int line = int(std::min(focal / col.distance, 1e6));
+        const int line = wall_height(width, col.distance);
         const int top = height / 2 - line / 2;
         const int tx = std::min(int(hits[x].u * pic.width), pic.width - 1);
         const uint8_t* texels = world.shown[s.picture].data() + size_t(tx) * pic.height;

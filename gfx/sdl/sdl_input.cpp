@@ -86,6 +86,9 @@ void on_button(const SDL_MouseButtonEvent& b) {
     if (pressed) k.buttons |= bit;
     else k.buttons &= ~bit;
     push_event(make_event(pressed ? down : down << 1, b.timestamp));
+    // A confinement for the press ends here, so the motion after the release is not held
+    // to it.
+    mouse_buttons_changed();
 }
 
 void on_wheel(const SDL_MouseWheelEvent& w) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "designed_texts.h"
 #include "app/preferences.h"
 #include "shell/commands.h"
 #include "gfx/key_codes.h"
@@ -79,10 +80,10 @@ protected:
     std::string dir_;
 };
 
-const std::string MESSAGE = "**** Message **** | ";
-const std::string ERROR = "**** ERROR **** | ";
-const std::string GAME_PROMPT = "****  Text Input  **** | Enter game path\n";
-const std::string TEMP_PROMPT = "****  Text Input  **** | Enter temp file path\n";
+const std::string MESSAGE = TITLE_MESSAGE " | ";
+const std::string ERROR = TITLE_ERROR " | ";
+const std::string GAME_PROMPT = TITLE_TEXT_INPUT " | Enter game path\n";
+const std::string TEMP_PROMPT = TITLE_TEXT_INPUT " | Enter temp file path\n";
 
 const char* const DEFAULT_FILE =
     ";_________________________________________\n"

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "defs/definitions.h"
-#include "level/code_kinds.h"
 #include "not_a_file.h"
 #include "temp_dir.h"
 
@@ -372,10 +371,7 @@ protected:
         ASSERT_FALSE(scratch_->str().empty());
         reset_definitions();
     }
-    void TearDown() override {
-        scratch_.reset();
-        set_code_kinds({nullptr, nullptr});
-    }
+    void TearDown() override { scratch_.reset(); }
     static void write(const char* name, const std::string& text) {
         FILE* f = std::fopen(name, "wb");
         ASSERT_NE(f, nullptr);
@@ -385,7 +381,7 @@ protected:
     std::optional<CurrentTempDir> scratch_;
 };
 
-TEST_F(DefFiles, ReadsTheThreeFilesAndInstallsKinds) {
+TEST_F(DefFiles, ReadsTheThreeFiles) {
     write("mapdata.kvr",
           "2 1 10 0 10 0 0 0 WALL# MAPWALL MOD_UNUSED wall\n"
           "3 1 10 0 10 0 0 0 DOOR# MAPDOOR MOD_UNUSED door\n");
@@ -394,16 +390,24 @@ TEST_F(DefFiles, ReadsTheThreeFilesAndInstallsKinds) {
     write("mapdata.xyz", "2 1 10 0 10 0 0 0 OTHER# MAPTILE MOD_UNUSED other\n");
     // Leftovers of an earlier read are reset first.
     object_definitions[7].kind = OBJWEAPON;
-    read_definitions("kvr");
+    const DefinitionsRead read = read_definitions("kvr");
+    EXPECT_EQ(read.ok, 1) << read.why.what;
+    EXPECT_EQ(read.text, nullptr);
+    EXPECT_EQ(read.why.what, "");
     EXPECT_STREQ(map_definitions[2].name, "WALL#");
     EXPECT_EQ(map_definitions[3].kind, MAPDOOR);
     EXPECT_EQ(object_definitions[4].kind, OBJGUARD1);
     EXPECT_EQ(object_definitions[7].kind, OBJUNUSED);
     EXPECT_EQ(info_definitions[5].modifier, MOD_HEIGHT);
-    EXPECT_EQ(wall_code_kind(3), MAPDOOR);
-    EXPECT_EQ(wall_code_kind(511), MAPUNUSED);
-    EXPECT_EQ(object_code_kind(4), OBJGUARD1);
-    EXPECT_EQ(object_code_kind(5), OBJUNUSED);
+    EXPECT_EQ(map_definitions[511].kind, MAPUNUSED);
+    // From a folder of the caller's.
+    std::filesystem::create_directory("other");
+    std::filesystem::rename("mapdata.xyz", "other/mapdata.xyz");
+    write("other/objdata.xyz", "");
+    write("other/infodata.xyz", "");
+    EXPECT_EQ(read_definitions("xyz", "other/").ok, 1);
+    EXPECT_EQ(map_definitions[2].kind, MAPTILE);
+    EXPECT_EQ(map_definitions[3].kind, MAPUNUSED);
 }
 
 TEST_F(DefFiles, MissingFileReadsNothing) {
@@ -437,37 +441,37 @@ TEST_F(DefFiles, WhatIsNoFileReadsNothingAndSaysWhy) {
     EXPECT_TRUE(table_is_default(DEF_PLANE_MAP));
 }
 
-TEST_F(DefFiles, MissingFileIsFatal) {
+// The caller gets what start-up makes the fatal report of: the text, unit and line of
+// the first file that cannot be read, and why.
+TEST_F(DefFiles, AFileThatCannotBeReadIsReportedWithItsFatalReport) {
     struct Case {
         bool map, obj;
-        const char* report;
+        const char *text, *file;
+        int line;
     } cases[] = {
-        {false, false, "def_file.*\n.*126.*\n.*failed open of mapdata file"},
-        {true, false, "def_file.*\n.*197.*\n.*failed open of objdata file"},
-        {true, true, "def_file.*\n.*268.*\n.*failed open of infodata file"},
+        {false, false, "failed open of mapdata file", "mapdata.kvr", 126},
+        {true, false, "failed open of objdata file", "objdata.kvr", 197},
+        {true, true, "failed open of infodata file", "infodata.kvr", 268},
     };
     for (const Case& c : cases) {
-        // A pipe or a directory in the missing file's place changes nothing, and never
-        // makes the reading wait.
+        // A pipe or a directory in the missing file's place is the same, and never makes
+        // the reading wait.
         for (int in_place : {-1, 0, 1}) {
             SCOPED_TRACE(in_place < 0 ? "missing" : describe(not_files[in_place]));
+            HangGuard guard;
             for (const char* name : {"mapdata.kvr", "objdata.kvr", "infodata.kvr"})
                 std::filesystem::remove_all(name);
             if (c.map) write("mapdata.kvr", "");
             if (c.obj) write("objdata.kvr", "");
-            const char* missing = !c.map ? "mapdata.kvr" : !c.obj ? "objdata.kvr" : "infodata.kvr";
             if (in_place >= 0) {
-                ASSERT_TRUE(make_not_a_file(missing, not_files[in_place]));
+                ASSERT_TRUE(make_not_a_file(c.file, not_files[in_place]));
             }
-            // The report goes to standard output; the death test looks at standard error.
-            EXPECT_EXIT(
-                {
-                    alarm(20);
-                    dup2(2, 1);
-                    read_definitions("kvr");
-                    std::exit(7);  // returned: not fatal
-                },
-                ::testing::ExitedWithCode(1), c.report);
+            const DefinitionsRead read = read_definitions("kvr");
+            EXPECT_EQ(read.ok, 0);
+            EXPECT_STREQ(read.text, c.text);
+            EXPECT_STREQ(read.unit, "def_file");
+            EXPECT_EQ(read.line, c.line);
+            EXPECT_EQ(read.why.what.rfind(std::string(c.file) + ": opening: ", 0), 0u) << read.why.what;
         }
     }
 }

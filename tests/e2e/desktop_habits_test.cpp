@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "designed_texts.h"
 #include "harness.h"
 
 namespace {
@@ -86,6 +87,24 @@ TEST(RecentFiles, EachFileOpenedIsRememberedTheLatestFirst) {
     EXPECT_LT(other, velkrin) << conf;
 }
 
+// A plandex.conf over its size bound held the user's play command and recent files: the
+// editor said so on the console alone and wrote the defaults over it at the first open.
+TEST(UnreadSettings, AreNeverWrittenAndOneBoxSaysWhy) {
+    Workspace ws;
+    const std::string text = "play_command=game %f\nrecent_file=/levels/mine.rtl\n" + std::string(70000, '#');
+    write_conf(ws, text);
+    // Ok (Enter) closes the box; a second file opened says nothing more.
+    ws.write("other.rtl", e2e::read_file(ws.path("velkrin.rtl")));
+    const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nidle 2\nclose\nidle 2\nkey 13\n",
+                              {"./other.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
+    EXPECT_TRUE(e2e::read_file(conf_path(ws)) == text) << "plandex.conf is as it was";
+    std::size_t boxes = 0;
+    const std::string box = "dialog " TITLE_ERROR " | plandex.conf Not Used This Run";
+    for (std::size_t at = r.err.find(box); at != std::string::npos; at = r.err.find(box, at + 1)) ++boxes;
+    EXPECT_EQ(boxes, 1u) << r.err;
+    EXPECT_TRUE(contains(r.err, "more than the")) << r.err;
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +140,7 @@ TEST_F(Play, UnsavedChangesGetTheSaveQuestionFirst) {
                     "close\nidle 2\nkey 0x131\nidle 1\nkey 13\n",
                 {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "Save Changes?")) << r.err;
+    EXPECT_TRUE(contains(r.err, TEXT_SAVE_CHANGES)) << r.err;
     EXPECT_EQ(wait_for_file(ws_.path("played.txt")), "--level\n0\n--file=" + level_file() + "\n");
     EXPECT_EQ(e2e::read_file(ws_.path("velkrin.rtl")), before);
     EXPECT_FALSE(ws_.exists("velkrin1.rtl"));
@@ -161,7 +180,7 @@ TEST(FileDrop, ADroppedFileIsOpenedAfterTheSaveQuestion) {
         start_keys('1') + "idle 2\ndrop " + other + "\nidle 2\nkey 19\nkey 13\nidle 1\nclose\nkey 13\n", {},
         {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(contains(r.err, "Save Changes?")) << r.err;
+    EXPECT_FALSE(contains(r.err, TEXT_SAVE_CHANGES)) << r.err;
     EXPECT_TRUE(contains(r.err, "File " + other + " Saved")) << r.err;
     EXPECT_TRUE(ws.exists("other.bak"));
     EXPECT_FALSE(ws.exists("velkrin1.rtl"));
@@ -173,9 +192,9 @@ TEST(FileDrop, ADroppedFileIsOpenedAfterTheSaveQuestion) {
                                   "\nidle 2\nkey 19\nkey 13\nidle 1\nclose\nkey 13\n",
                               {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(q.status, 0) << q.err;
-    const size_t asked = q.err.find("Save Changes?");
+    const size_t asked = q.err.find(TEXT_SAVE_CHANGES);
     ASSERT_NE(asked, std::string::npos) << q.err;
-    EXPECT_EQ(q.err.find("Save Changes?", asked + 1), std::string::npos) << "asked once" << q.err;
+    EXPECT_EQ(q.err.find(TEXT_SAVE_CHANGES, asked + 1), std::string::npos) << "asked once" << q.err;
     EXPECT_TRUE(contains(q.err, "File velkrin1.rtl Saved")) << q.err;
     EXPECT_TRUE(contains(q.err, "File " + other + " Saved")) << q.err;
     EXPECT_LT(q.err.find("File velkrin1.rtl Saved"), q.err.find("File " + other + " Saved"));

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "designed_texts.h"
 #include "app/command_line.h"
 #include "harness.h"
 #include "editor/main_screen.h"
@@ -83,7 +84,7 @@ TEST(CommandLine, AnUnknownOptionIsRefusedWithTheUsage) {
     // After "--" a name starting with "-" is a file name: the open fails on it as a file.
     const e2e::Run named = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {"--", "-odd.rtl"});
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_TRUE(contains(named.err, "Error Opening -odd.rtl: ")) << named.err;
+    EXPECT_TRUE(contains(named.err, TEXT_ERROR_OPENING " -odd.rtl: ")) << named.err;
 }
 
 TEST(NoDisplay, SaysHowToRunHeadlessAndEndsWithOneAtOnce) {
@@ -129,8 +130,8 @@ TEST(LevelFilePath, ARelativeNameWithADirectoryIsOpenedAndSavedBesideItself) {
         fs::remove(folder.dir / "mine.bak");
         const e2e::Run r = open_and_save(ws, name);
         ASSERT_EQ(r.status, 0) << name << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, "dialog **** Message **** | File " + name + " Saved\n")) << r.err;
-        EXPECT_FALSE(contains(r.err, "Error Opening")) << r.err;
+        EXPECT_TRUE(contains(r.err, "dialog " TITLE_MESSAGE " | File " + name + " Saved\n")) << r.err;
+        EXPECT_FALSE(contains(r.err, TEXT_ERROR_OPENING)) << r.err;
         EXPECT_EQ(read_file(folder.dir / "mine.bak"), folder.original) << name;
         EXPECT_TRUE(fs::exists(folder.dir / "mine.rtl"));
         EXPECT_FALSE(ws.exists("mine.rtl")) << "nothing is written beside the data set";
@@ -158,7 +159,7 @@ TEST(LevelFilePath, AnAbsoluteNameIsOpenedAndSavedBesideItself) {
         EXPECT_EQ(r.status, 0) << r.err;
         // A name too long for the box keeps its end there, where the file's own name is.
         const std::string shown = name.size() <= 100 ? name : "..." + name.substr(name.size() - 97);
-        EXPECT_TRUE(contains(r.err, "dialog **** Message **** | File " + shown + " Saved\n")) << r.err;
+        EXPECT_TRUE(contains(r.err, "dialog " TITLE_MESSAGE " | File " + shown + " Saved\n")) << r.err;
         EXPECT_FALSE(contains(r.err, "ERROR")) << r.err;
         EXPECT_EQ(read_file(folder.dir / "mine.bak"), folder.original);
         EXPECT_FALSE(ws.exists("mine.bak"));
@@ -190,21 +191,23 @@ TEST(LevelFilePath, AFailedOpenSaysWhyOnStandardError) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"nosuch.rtl", "Error Opening nosuch.rtl: nosuch.rtl: opening: No such file or directory\n"},
+        {"nosuch.rtl", TEXT_ERROR_OPENING " nosuch.rtl: nosuch.rtl: opening: No such file or directory\n"},
         {"levels/nosuch.rtl",
-         "Error Opening levels/nosuch.rtl: levels/nosuch.rtl: opening: No such file or directory\n"},
-        {"folder.rtl", "Error Opening folder.rtl: folder.rtl: opening: it is a directory, not a file\n"},
-        {"short.rtl",
-         "Error Opening short.rtl: short.rtl: reading the header and directory: the file holds only 4 of "
+         TEXT_ERROR_OPENING " levels/nosuch.rtl: levels/nosuch.rtl: opening: No such file or directory\n"},
+        {"folder.rtl",
+         TEXT_ERROR_OPENING " folder.rtl: folder.rtl: opening: it is a directory, not a file\n"},
+        {"short.rtl", TEXT_ERROR_OPENING
+         " short.rtl: short.rtl: reading the header and directory: the file holds only 4 of "
          "their 6408 bytes\n"},
-        {"text.rtl", "Error Opening text.rtl: text.rtl: not a level file: level 0 plane 0: "},
+        {"text.rtl", TEXT_ERROR_OPENING " text.rtl: text.rtl: not a level file: level 0 plane 0: "},
     };
     for (const auto& c : cases) {
         const e2e::Run r = ws.run(start_keys('1') + "idle 2\nkey 13\nclose\nkey 13\n", {c.name},
                                   {"PLANDEX_TRACE_DIALOGS=1"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
         // The box names the file, with the reason as its second line.
-        EXPECT_TRUE(contains(r.err, std::string("dialog **** ERROR **** | Error Opening ") + c.name + " | "))
+        EXPECT_TRUE(
+            contains(r.err, std::string("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " ") + c.name + " | "))
             << r.err;
         EXPECT_TRUE(contains(r.err, c.reason)) << r.err;
     }
@@ -217,7 +220,7 @@ TEST(CloseRequest, DuringTheTitlePictureItEndsThePictureAndAsksToQuit) {
     const e2e::Run r =
         ws.run("key 32\nkey 49\nshot title.pgm\nclose\nidle 3\nkey 13\n", {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "Do you really want to Quit?")) << r.err;
+    EXPECT_TRUE(contains(r.err, TEXT_REALLY_QUIT)) << r.err;
 }
 
 TEST(CloseRequest, DuringAMessageBoxItClosesTheBoxAndAsksToQuit) {
@@ -225,8 +228,8 @@ TEST(CloseRequest, DuringAMessageBoxItClosesTheBoxAndAsksToQuit) {
     const e2e::Run r = ws.run(start_keys('1') + "idle 2\nclose\nidle 3\nkey 13\n", {"nosuch.rtl"},
                               {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const size_t box = r.err.find("dialog **** ERROR **** | Error Opening nosuch.rtl");
-    const size_t asked = r.err.find("Do you really want to Quit?");
+    const size_t box = r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " nosuch.rtl");
+    const size_t asked = r.err.find(TEXT_REALLY_QUIT);
     ASSERT_NE(box, std::string::npos) << r.err;
     ASSERT_NE(asked, std::string::npos) << r.err;
     EXPECT_LT(box, asked);
@@ -242,10 +245,10 @@ TEST(CloseRequest, DuringTheSaveQuestionItCancelsAndAsksAgain) {
                                   "close\nidle 2\nkey 0x131\nidle 1\nkey 13\n",
                               {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const size_t first = r.err.find("Save Changes?");
+    const size_t first = r.err.find(TEXT_SAVE_CHANGES);
     ASSERT_NE(first, std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Save Changes?", first + 1), std::string::npos) << r.err;
-    EXPECT_TRUE(contains(r.err, "Do you really want to Quit?")) << r.err;
+    EXPECT_NE(r.err.find(TEXT_SAVE_CHANGES, first + 1), std::string::npos) << r.err;
+    EXPECT_TRUE(contains(r.err, TEXT_REALLY_QUIT)) << r.err;
     EXPECT_FALSE(contains(r.err, "Saved")) << r.err;
     EXPECT_FALSE(ws.exists("velkrin1.rtl"));
 }

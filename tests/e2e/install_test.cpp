@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "temp_dir.h"
 
@@ -108,7 +109,7 @@ TEST_F(Installed, StartedInAnEmptyFolderItMakesItsWorkingFolderOnceAndStartsTher
     fs::copy_file(fs::path(PLANDEX_DATA_DIR) / "velkrin.rtl", empty / "mine/my.rtl");
     const e2e::Run named = run(empty, e2e::start_keys('1') + "idle 2\nclose\nkey 13\n", {"mine/my.rtl"});
     ASSERT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.err.find("Error Opening"), std::string::npos) << named.err;
+    EXPECT_EQ(named.err.find(TEXT_ERROR_OPENING), std::string::npos) << named.err;
 }
 
 TEST_F(Installed, AFolderWithTheDataSetIsUsedAsItIs) {

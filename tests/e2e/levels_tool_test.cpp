@@ -231,8 +231,8 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
         {{"render", "velkrin.rtl", "--all", "old.png"}, "plandex-levels: old.png: not a directory\n"},
         {{"render", "velkrin.rtl", "0", "./velkrin.rtl"},
          "plandex-levels: ./velkrin.rtl: is the level file itself, not written\n"},
-        {{"render", "velkrin.rtl", "--all", "nowhere"},
-         "plandex-levels: nowhere: No such file or directory\n"},
+        {{"render", "velkrin.rtl", "--all", "nowhere/deeper"},
+         "plandex-levels: nowhere/deeper: making the folder: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const e2e::Run r = run_tool(ws, c.args);
@@ -247,6 +247,35 @@ TEST(LevelsTool, RenderFailuresSayWhy) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "plandex-levels: objdata.kvr: opening: No such file or directory\n");
     EXPECT_EQ(read_file(ws.path("old.png")), "kept");
+}
+
+// render --all into a folder that is not there failed; it is made now.
+TEST(LevelsTool, RenderAllMakesItsFolder) {
+    Workspace ws;
+    const e2e::Run r = run_tool(ws, {"render", "velkrin.rtl", "--all", "new", "--cell", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(ws.path("new")));
+    EXPECT_TRUE(ws.exists("new/level000.png"));
+    EXPECT_TRUE(ws.exists("new/level010.png"));
+}
+
+// A palette.def that is there but cannot be read gave status 0 and pictures in the fixed
+// colours; without the file the fixed colours are what is documented.
+TEST(LevelsTool, APaletteThatCannotBeReadDrawsNothingAndSaysWhy) {
+    for (const char* command : {"render", "export-tmx"}) {
+        SCOPED_TRACE(command);
+        Workspace ws;
+        ASSERT_TRUE(ws.replace_with_directory("palette.def"));
+        const std::string out = std::string(command) == "render" ? "p.png" : "p.tmx";
+        const e2e::Run r = run_tool(ws, {command, "velkrin.rtl", "0", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("plandex-levels: palette.def: ", 0), 0u) << r.err;
+        EXPECT_FALSE(ws.exists(out));
+        ws.remove("palette.def");
+        const e2e::Run without = run_tool(ws, {command, "velkrin.rtl", "0", out});
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_TRUE(ws.exists(out));
+    }
 }
 
 TEST(LevelsTool, RenderWithoutTheDrawingFontLeavesTheMarksOut) {
@@ -283,6 +312,33 @@ TEST(LevelsTool, HelpGoesToStandardOutputWithStatusZero) {
         EXPECT_EQ(r.out.rfind("usage: plandex-levels list FILE\n", 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
     }
+}
+
+// The commands of the exchange formats come from their list, after the tool's own and
+// before its help line; their help lines come after the general ones.
+TEST(LevelsTool, HelpNamesTheExchangeFormatsCommandsBeforeItsOwnHelpLine) {
+    Workspace ws;
+    const std::string out = run_tool(ws, {"--help"}).out;
+    const std::size_t own = out.find(
+        "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n"
+        "       plandex-levels export-tmx FILE LEVEL OUT.tmx [--cell N] [--floor]\n"
+        "       plandex-levels import-tmx FILE LEVEL IN.tmx\n");
+    const std::size_t help = out.find("       plandex-levels --help\n");
+    ASSERT_NE(own, std::string::npos) << out;
+    ASSERT_NE(help, std::string::npos) << out;
+    EXPECT_LT(own, help);
+    const std::size_t general = out.find("  else from the installed data set.\n");
+    const std::size_t tmx = out.find(
+        "  export-tmx: a Tiled map with OUT.tsx and OUT.png beside it, cells of 3..64\n"
+        "  pixels (16 without --cell), floors with their symbols with --floor.\n"
+        "  import-tmx: the map's layers \"walls\", \"objects\" and \"info\" into LEVEL,\n"
+        "  FILE saved with its old content as its .bak.\n");
+    ASSERT_NE(general, std::string::npos) << out;
+    ASSERT_NE(tmx, std::string::npos) << out;
+    EXPECT_LT(general, tmx);
+    EXPECT_EQ(out.find("export-lvl"), std::string::npos) << "the single-level file has no command";
+    for (const char* unknown : {"export-lvl", "import-", "export-TMX"})
+        EXPECT_EQ(run_tool(ws, {unknown, "velkrin.rtl", "0", "x"}).status, 2) << unknown;
 }
 
 TEST(LevelsTool, FromAnEmptyFolderTheFilesBesideTheLevelFileAreRead) {

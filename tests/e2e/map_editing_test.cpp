@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "harness.h"
@@ -211,7 +212,7 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
                                shot("undo.pgm") + save_as("undo.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "all was saved before the quit";
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << "all was saved before the quit";
     EXPECT_NE(r.err.find("File paint.rtl Saved"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File undo.rtl Saved"), std::string::npos) << r.err;
 
@@ -234,6 +235,55 @@ TEST_F(MapEditing, ClickAndDragWriteTheLeftCodeAndUndoTakesBackTheLastPress) {
     expect_cells(changed_cells(dragged, undone), {}, "Undo");
     // What the editor drew cell by cell is what a fresh start draws from the saved file.
     expect_cells(changed_cells(dragged, fresh("paint.rtl")), {}, "paint.rtl opened afresh");
+}
+
+// Each level keeps its steps while the file is open: an edit on level 0, one on level 1,
+// back to level 0 (PgDn) and Undo, back to level 1 (PgUp) and Undo, leave both levels as
+// they were, also after a save in between.
+TEST_F(MapEditing, EachLevelKeepsItsUndoStepsAcrossLevelChangesAndASave) {
+    const Cell a = open_run(1, 0)[0], b{40, 40};
+    const Planes original1 = level_planes(ws_, "velkrin.rtl", 1);
+    const std::string next_level = "key 0x249\nidle 2\n", previous_level = "key 0x251\nidle 2\n",
+                      undo_key = "key 26\nidle 2\n";
+    const std::string script = start_keys('1') + edit_tool + click("left", a) + away + save_as("first.rtl") +
+                               "move " + at(a) + "\n" + next_level + click("left", b) + previous_level +
+                               undo_key + next_level + undo_key + away + save_as("back.rtl") + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File back.rtl Saved"), std::string::npos) << r.err;
+    Planes edited = original_;
+    cell(edited, 0, a) = uint16_t(left_);
+    EXPECT_EQ(plane_differences(edited, level_planes(ws_, "first.rtl")), "");
+    EXPECT_EQ(plane_differences(original_, level_planes(ws_, "back.rtl", 0)), "")
+        << "level 0's step taken back";
+    EXPECT_EQ(plane_differences(original1, level_planes(ws_, "back.rtl", 1)), "")
+        << "level 1's step taken back";
+}
+
+// Whether two shots differ inside a rectangle of the screen.
+bool differ_in(const Image& a, const Image& b, const ScreenRect& r) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            if (a.at(x, y) != b.at(x, y)) return true;
+    return false;
+}
+
+// After a click of the Edit tool on the map, the first motion onto the pick list went
+// where the map's confinement put it, on the map's edge; PgDn then went to the map and
+// changed the level instead of scrolling the list.
+TEST_F(MapEditing, AKeyAfterAClickAndOneMoveGoesWhereThePointerWent) {
+    const ScreenRect list = main_screen_layout(SW, SH, CW, CH).pick_area;
+    const Cell a = open_run(1, 0)[0];
+    const std::string over_list = "move " + std::to_string((list.x1 + list.x2) / 2) + " " +
+                                  std::to_string((list.y1 + list.y2) / 2) + "\n";
+    const std::string script = start_keys('1') + edit_tool + "move " + at(a) + "\nkey 0x249\nidle 2\n" +
+                               click("left", a) + over_list + shot("before.pgm") + "key 0x251\n" +
+                               shot("after.pgm") + away + save_as("moved.rtl") + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image before = ws_.shot("before.pgm"), after = ws_.shot("after.pgm");
+    EXPECT_FALSE(differ_in(before, after, map_area())) << "the map stays on level 1";
+    EXPECT_TRUE(differ_in(before, after, list)) << "the list scrolled";
 }
 
 // The right button writes the right code; Shift with a click writes nothing and makes the
@@ -263,7 +313,7 @@ TEST_F(MapEditing, RightClickWritesTheRightCodeAndShiftClickPicksACodeUp) {
         "close\nkey 305\nkey 13\n";
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    const size_t asked = r.err.find("Save Changes?"), quit_asked = r.err.find("Do you really want to Quit?");
+    const size_t asked = r.err.find(TEXT_SAVE_CHANGES), quit_asked = r.err.find(TEXT_REALLY_QUIT);
     ASSERT_NE(asked, std::string::npos) << r.err;
     EXPECT_NE(quit_asked, std::string::npos) << r.err;
     EXPECT_LT(asked, quit_asked) << "the save question comes first";
@@ -376,16 +426,16 @@ TEST_F(MapEditing, AFailedSaveAfterYesNeitherQuitsNorCloses) {
     // The dialogs in their order: each failed save ends its command, and only the last
     // close, answered No, reaches the quit question.
     const std::vector<std::string> order = {
-        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
-        "Save Changes?", "Save As File Name",          "ERROR Saving File velkrin1.rtl",
-        "Save Changes?", "Do you really want to Quit?"};
+        TEXT_SAVE_CHANGES, TEXT_SAVE_AS_NAME, TEXT_ERROR_SAVING " velkrin1.rtl",
+        TEXT_SAVE_CHANGES, TEXT_SAVE_AS_NAME, TEXT_ERROR_SAVING " velkrin1.rtl",
+        TEXT_SAVE_CHANGES, TEXT_REALLY_QUIT};
     size_t at = 0;
     for (const std::string& text : order) {
         const size_t found = r.err.find(text, at);
         ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after offset " << at << " in\n" << r.err;
         at = found + text.size();
     }
-    EXPECT_EQ(r.err.find("Do you really want to Quit?"), r.err.rfind("Do you really want to Quit?"));
+    EXPECT_EQ(r.err.find(TEXT_REALLY_QUIT), r.err.rfind(TEXT_REALLY_QUIT));
     // Still open, the cell still painted, after both.
     const Image before = ws_.shot("before.pgm");
     expect_cells(changed_cells(before, ws_.shot("after_quit.pgm")), {c}, "after the close of the window");

@@ -2,10 +2,13 @@
 // the map drawing area, level 0 drawn and the status panels, checked in PGM screen shots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "gfx/colour.h"
@@ -344,6 +347,29 @@ TEST(MainScreen, LevelZeroCellsFollowTheirCodes) {
     reset_definitions();
 }
 
+// 2 GB of zero bytes (a sparse file) opened as a level file without levels; it is refused
+// as not a level file, and so is a file that is not there, which leaves no lock file.
+TEST(MainScreen, AFileOfZeroBytesOrNoFileIsRefusedAtOpen) {
+    Workspace ws;
+    ws.write("zeros.rtl", "");
+    std::filesystem::resize_file(ws.path("zeros.rtl"), std::uintmax_t(2) << 30);
+    const e2e::Run r = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"zeros.rtl"},
+                              {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " zeros.rtl | "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("zeros.rtl: not a level file: it holds 2147477240 bytes after its directory, and no "
+                         "level is used"),
+              std::string::npos)
+        << r.err;
+    const e2e::Run none = ws.run(start_keys('1') + "key 13\nidle 2\nclose\nkey 13\n", {"nosuch.rtl"},
+                                 {"PLANDEX_TRACE_DIALOGS=1"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.err.find(TEXT_ERROR_OPENING " nosuch.rtl"), std::string::npos) << none.err;
+    EXPECT_FALSE(ws.exists(".nosuch.rtl.plandex-lock"));
+    EXPECT_FALSE(ws.exists("nosuch.rtl"));
+}
+
 TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     Workspace ws;
     load_colours(ws);
@@ -354,10 +380,9 @@ TEST(MainScreen, FileThatCannotBeOpenedLeavesTheEditorRunning) {
     // The error box names the file.
     const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws, "pc6x8.fnt");
     ASSERT_TRUE(font);
-    const std::string message = "Error Opening nosuch.rtl";
-    const e2e::Box b = e2e::dialog_box("**** ERROR ****", message, false, 640, 480, 6, 8);
-    EXPECT_TRUE(
-        e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, "**** ERROR ****", C(0), C(17)));
+    const std::string message = TEXT_ERROR_OPENING " nosuch.rtl";
+    const e2e::Box b = e2e::dialog_box(TITLE_ERROR, message, false, 640, 480, 6, 8);
+    EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 8 + 3, TITLE_ERROR, C(0), C(17)));
     EXPECT_TRUE(e2e::text_centred(box, *font, b.x1 + b.centre_x, b.y1 + 3 * 8 + 3, message, C(0), C(17)));
     const ScreenRect& a = main_screen_layout(640, 480, 6, 8).map_area;
     int differ = 0, drawn = 0;

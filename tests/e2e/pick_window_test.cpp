@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "shell/screen_globals.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
@@ -242,11 +243,10 @@ TEST_F(PickFileRun, SaveAndReadThroughTheFileMenu) {
                 "key 289\ntype p\nkey 13\nidle 2\nshot read.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Image prompt = ws_.shot("prompt.pgm");
-    const e2e::Box b =
-        e2e::dialog_box("****  Text Input  ****", "Enter PICK file name", true, SW, SH, CW, CH);
+    const e2e::Box b = e2e::dialog_box(TITLE_TEXT_INPUT, "Enter PICK file name", true, SW, SH, CW, CH);
     EXPECT_TRUE(e2e::text_centred(prompt, *font_, b.x1 + b.centre_x, b.y1 + 3 * CH + 3,
                                   "Enter PICK file name", ct_[0], ct_[17]));
-    expect_box("saved.pgm", "**** Message ****", "File Saved");
+    expect_box("saved.pgm", TITLE_MESSAGE, "File Saved");
     EXPECT_EQ(read("pick.pic"), "1\r\n3\r\n0\r\n0\r\n");
     EXPECT_EQ(read("two.pic"), read("pick.pic"));
     // The last read was of "two.pic", the name last entered: the pick list is shown.
@@ -274,13 +274,12 @@ TEST_F(PickFileRun, ADamagedFileAndAFailedSaveAreReported) {
                 "key 289\ntype p\nkey 8\ntype nosuch.pic\nkey 13\nidle 1\nshot missing.pgm\nkey 13\n"
                 "idle 2\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    expect_box("damaged.pgm", "**** ERROR ****",
-               "Pick file pick.pic: it ends after line 2, codes are missing");
+    expect_box("damaged.pgm", TITLE_ERROR, "Pick file pick.pic: it ends after line 2, codes are missing");
     // Nothing changed: the full list is still shown as at start.
     EXPECT_TRUE(e2e::same_area(ws_.shot("before.pgm"), ws_.shot("after.pgm"), 473, 27, 639, 479));
-    expect_box("failed.pgm", "**** Message ****", "Error opening file!");
+    expect_box("failed.pgm", TITLE_MESSAGE, "Error opening file!");
     EXPECT_TRUE(std::filesystem::is_directory(ws_.path("dir.pic")));
-    expect_box("missing.pgm", "**** Message ****", "Error opening file!");
+    expect_box("missing.pgm", TITLE_MESSAGE, "Error opening file!");
     EXPECT_EQ(read("pick.pic"), "2\r\n3\r\n");
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "designed_texts.h"
 #include "harness.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(PrefRun, SettingsSurviveARestart) {
     const e2e::Run r = run(pref('s') + "key 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("No plandex.ini file found"), std::string::npos);
-    EXPECT_NE(r.err.find("dialog **** Message **** | File Saved\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File Saved\n"), std::string::npos) << r.err;
     const std::string written = read_file(ws_.path("plandex.ini"));
     EXPECT_TRUE(
         written.ends_with("\nshow_objects=false\nshow_floor=true\nstats=true\nshow_large_hex=true\n"
@@ -56,7 +57,7 @@ TEST_F(PrefRun, AMissingFileIsReportedOnTheConsoleAndInTheMenuBox) {
     const e2e::Run r = run(pref('r') + "key 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("No plandex.ini file found\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("dialog **** Message **** | No plandex.ini file found\n"), std::string::npos)
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | No plandex.ini file found\n"), std::string::npos)
         << r.err;
     EXPECT_FALSE(ws_.exists("plandex.ini"));
 }
@@ -66,7 +67,7 @@ TEST_F(PrefRun, ReadFromTheMenuSaysSo) {
     ws_.write("plandex.ini", text);
     const e2e::Run r = run(pref('r') + "key 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** Message **** | PLANDEX.INI read.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | PLANDEX.INI read.\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(ws_.path("plandex.ini")), text) << "reading never writes";
 }
 
@@ -79,9 +80,9 @@ TEST_F(PrefRun, PathPromptsOnlyWithNoFileOpen) {
                                pref('s') + "key 13\n",
                            {"nosuch.rtl"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | nosuch  Not Found! Please try again!\n"
-                         "dialog ****  Text Input  **** | Enter game path\n"
-                         "dialog **** Message **** | Game path accepted\n"),
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | nosuch  Not Found! Please try again!\n"
+                         "dialog " TITLE_TEXT_INPUT " | Enter game path\n"
+                         "dialog " TITLE_MESSAGE " | Game path accepted\n"),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(read_file(ws_.path("plandex.ini")).ends_with("\ngame_path=game dir/\nfloor_file_path=./"));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -100,9 +101,9 @@ TEST_F(Recovery, YesBringsBothLevelsBackAndTheSaveKeepsThem) {
                                   "close\nkey 13\n",
                               {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("dialog *** Question *** | Recover Unsaved Changes?\n"
-                         "dialog **** Message **** | File test.rtl Saved\n"
-                         "dialog *** Question *** | Do you really want to Quit?\n") != std::string::npos,
+    EXPECT_EQ(r.err.find("dialog " TITLE_QUESTION " | " TEXT_RECOVER "\n"
+                         "dialog " TITLE_MESSAGE " | File test.rtl Saved\n"
+                         "dialog " TITLE_QUESTION " | " TEXT_REALLY_QUIT "\n") != std::string::npos,
               true)
         << r.err;
     auto after = read_levels(ws, "test.rtl");
@@ -131,8 +132,8 @@ TEST_F(Recovery, NoLeavesTheFileAsItWasAndTheSwapFilesWhereTheyAre) {
                                   "close\nkey 13\n",
                               {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos)
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos)
         << "nothing came back, so nothing asks to be saved";
     EXPECT_EQ(read_file(ws.path("test.rtl")), original);
     EXPECT_FALSE(ws.exists("test.bak"));
@@ -147,13 +148,13 @@ TEST_F(Recovery, CancelLeavesTheJournalForAnotherTime) {
     const std::string journal = read_file(ws.path("plandex.jnl"));
     const e2e::Run r = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << r.err;
     EXPECT_EQ(read_file(ws.path("test.rtl")), original);
     EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal) << "the quit leaves a journal it did not write";
     const e2e::Run again =
         ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.err.find("Recover Unsaved Changes?"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find(TEXT_RECOVER), std::string::npos) << again.err;
     auto after = read_levels(ws, "test.rtl");
     EXPECT_EQ(differences(*before, *after, 0), 1);
     EXPECT_EQ(differences(*before, *after, 1), 1);
@@ -163,8 +164,14 @@ TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
     ws.write("plandex.jnl", std::string("\x01\x02 not a journal\n", 17));
     e2e::Run r = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Reading plandex.jnl\n"
-                         "dialog *** Question *** | Do you really want to Quit?"),
+    // With its reason: the box's second line and the console.
+    EXPECT_NE(
+        r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_READING " plandex.jnl | plandex.jnl: reading the "
+                   "journal: line 1: it is no journal of this editor\n"
+                   "dialog " TITLE_QUESTION " | " TEXT_REALLY_QUIT),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(TEXT_ERROR_READING " plandex.jnl: plandex.jnl: reading the journal: line 1: "),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(ws.exists("plandex.jnl")) << "a journal this run did not write is not its to remove";
@@ -175,9 +182,8 @@ TEST_F(Recovery, AnUnreadableJournalOrSwapFileIsReportedAndTheEditorStarts) {
     ws.write("level000.sav", "short");
     r = ws.run(start_keys('1') + "key 13\nkey 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(
-        r.err.find("Recover Unsaved Changes?\ndialog **** ERROR **** | Error Recovering level000.sav\n"),
-        std::string::npos)
+    EXPECT_NE(r.err.find(TEXT_RECOVER "\ndialog " TITLE_ERROR " | Error Recovering level000.sav\n"),
+              std::string::npos)
         << r.err;
     auto after = read_levels(ws, "test.rtl");
     EXPECT_EQ(differences(*before, *after, 0), 0);
@@ -259,13 +265,13 @@ TEST_F(Recovery, ARunOnAnotherFileLeavesAWaitingRecoveryWhole) {
     const std::string yes_save_quit = "key 13\nkey 19\nkey 13\nclose\nkey 13\n";
     e2e::Run r = ws.run(start_keys('1') + yes_save_quit, {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
     auto after = read_levels(ws, "test.rtl");
     EXPECT_EQ(differences(*before, *after, 0), 1);
     EXPECT_EQ(differences(*before, *after, 1), 1);
     r = ws.run(start_keys('1') + yes_save_quit, {"other.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
     auto other_after = read_levels(ws, "other.rtl");
     EXPECT_EQ(differences(*before, *other_after, 0), 1);
     EXPECT_NE(before->planes[0][0].cells[20 * 128 + 20], other_after->planes[0][0].cells[20 * 128 + 20]);
@@ -289,7 +295,7 @@ TEST_F(Recovery, AFileOfTheSameNameInAnotherFolderIsNotOffered) {
     EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal) << "left for its own file";
     ws.write("plandex.ini", ini);
     const e2e::Run own = ws.run(start_keys('1') + "key 27\nclose\nkey 13\n", {"test.rtl"}, trace);
-    EXPECT_NE(own.err.find("Recover Unsaved Changes?"), std::string::npos) << own.err;
+    EXPECT_NE(own.err.find(TEXT_RECOVER), std::string::npos) << own.err;
 }
 
 // A run of the editor started by the test that goes on until the test ends it.
@@ -342,10 +348,12 @@ TEST_F(Recovery, ASecondEditorOnTheOpenFileSaysSoAndTouchesNothing) {
         const e2e::Run second = ws.run(start_keys('1') + "key 13\nclose\nkey 13\n", {"test.rtl"}, trace);
         EXPECT_EQ(second.status, 0) << second.err;
         EXPECT_EQ(second.err.find("Recover"), std::string::npos) << second.err;
-        EXPECT_NE(second.err.find("Error Opening test.rtl: test.rtl: opening: another editor has it open\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            second.err.find(TEXT_ERROR_OPENING " test.rtl: test.rtl: opening: another editor has it open\n"),
+            std::string::npos)
             << second.err;
-        EXPECT_NE(second.err.find("dialog **** ERROR **** | Error Opening test.rtl"), std::string::npos)
+        EXPECT_NE(second.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_OPENING " test.rtl"),
+                  std::string::npos)
             << second.err;
         EXPECT_EQ(read_file(ws.path("plandex.jnl")), journal);
         EXPECT_EQ(read_file(ws.path("level000.sav")), swap0);
@@ -355,13 +363,13 @@ TEST_F(Recovery, ASecondEditorOnTheOpenFileSaysSoAndTouchesNothing) {
     ws.write("other.rtl", original);
     const e2e::Run other = ws.run(start_keys('1') + "close\nkey 13\n", {"other.rtl"}, trace);
     EXPECT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(other.err.find("Error Opening"), std::string::npos) << other.err;
+    EXPECT_EQ(other.err.find(TEXT_ERROR_OPENING), std::string::npos) << other.err;
 
     first.cut_off();
     const e2e::Run r =
         ws.run(start_keys('1') + "key 13\nkey 19\nkey 13\nclose\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
     auto after = read_levels(ws, "test.rtl");
     EXPECT_EQ(differences(*before, *after, 0), 1);
     EXPECT_EQ(differences(*before, *after, 1), 1);
@@ -373,7 +381,7 @@ TEST_F(Recovery, AQuitWithoutSavingLeavesNothingBehind) {
     const e2e::Run r =
         ws.run(start_keys('1') + edit_two_levels + "close\nkey 0x131\nkey 13\n", {"test.rtl"}, trace);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Save Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << r.err;
     EXPECT_EQ(editor_files(ws), std::vector<std::string>{});
     EXPECT_EQ(read_file(ws.path("test.rtl")), original);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "editor/main_screen.h"
@@ -145,7 +146,7 @@ TEST_F(Regions, PasteAfterClosingAndOpeningAnotherFilePastTheEdges) {
                                select_tool + paste_at({100, 110}) + save_as("b.rtl") + quit;
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("Error Opening"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(TEXT_ERROR_OPENING), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File b.rtl Saved"), std::string::npos) << r.err;
     // 40 x 30 cells at (100, 110): 28 x 18 of them land on the map.
     EXPECT_EQ(
@@ -268,7 +269,7 @@ TEST_F(Regions, ATurnThatDoesNotFitIsRefused) {
     const e2e::Run r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("The Turned Region Does Not Fit on the Map"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing changed";
+    EXPECT_EQ(r.err.find(TEXT_SAVE_CHANGES), std::string::npos) << "nothing changed";
 }
 
 // Text on the desktop clipboard: the region form is pasted; other text is named, and a
@@ -289,6 +290,21 @@ TEST_F(Regions, PasteTakesTheDesktopClipboardsText) {
     for (int p = 0; p < 3; ++p)
         for (int x = 0; x < 2; ++x) cell(want, p, 7 + x, 9) = codes[p][x];
     EXPECT_EQ(plane_differences(want, level_planes(ws_, "c.rtl", 0)), "");
+}
+
+// Desktop clipboard text over the bound was answered "Nothing to Paste"; it says the text
+// is too large, and pastes nothing.
+TEST_F(Regions, ClipboardTextOverTheBoundIsTooLargeToPaste) {
+    ws_.write("huge.txt", "plandex-region 2 1\n" + std::string((8u << 20) + 1, 'A'));
+    const std::string script =
+        start_keys('1') + select_tool + "clipboard huge.txt\n" + paste_at({5, 5}) + "key 13\nidle 1\n" + quit;
+    const e2e::Run r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The Text on the Clipboard Is Too Large to Paste: it holds more than 8388608 bytes"),
+              std::string::npos)
+        << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("Nothing to Paste"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("Save Changes?"), std::string::npos) << "nothing pasted";
 }
 
 // The frame shows over the cells at zoom 3 and 200, on the grid lines round the selected
@@ -387,7 +403,7 @@ TEST_F(Regions, TheRecoveryKeepsAFill) {
     ASSERT_TRUE(ws_.exists("level000.sav")) << "written when the editor was idle";
     r = run(start_keys('1') + "key 13\n" + save_as("r.rtl") + quit);  // Yes, recover
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Recover Unsaved Changes?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_RECOVER), std::string::npos) << r.err;
     Planes want = level0_;
     for (int row = 20; row <= 24; ++row)
         for (int column = 20; column <= 27; ++column) cell(want, 0, column, row) = left_;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "ui_support.h"
 #include "level/level_file.h"
@@ -129,7 +130,7 @@ protected:
     }
     void export_as(const std::string& name) {
         keys({CTRL_E});
-        dialog("****  Text Input  ****", "Export File Name");
+        dialog(TITLE_TEXT_INPUT, TEXT_EXPORT_NAME);
         answer(name);
     }
     // The centre of map cell (column, row) at the start's cell size of 3, 640 x 480.
@@ -183,11 +184,11 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     // Level 3 exported (its default name), then imported into level 5 from the File menu.
     go_to(3);
     keys({CTRL_E});
-    dialog("****  Text Input  ****", "Export File Name");
+    dialog(TITLE_TEXT_INPUT, TEXT_EXPORT_NAME);
     keys({ENTER});
     go_to(5);
     menu(ALT_F, 'i');
-    dialog("****  Text Input  ****", "Import File Name");
+    dialog(TITLE_TEXT_INPUT, TEXT_IMPORT_NAME);
     answer("level003.lvl");
     // Level 10 renamed (Ctrl+K).
     go_to(10);
@@ -196,20 +197,20 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
     answer("Renamed ten");
     // " file Save ": the game's own file goes to velkrin1.rtl without a prompt.
     menu(ALT_F, 's');
-    dialog("**** Message ****", "File velkrin1.rtl Saved");
+    dialog(TITLE_MESSAGE, "File velkrin1.rtl Saved");
     keys({ENTER});
     // One more change, level 1 made new, kept only by " file save As ".
     go_to(1);
     keys({CTRL_N});
     menu(ALT_F, 'a');
-    dialog("****  Text Input  ****", "Save As File Name");
+    dialog(TITLE_TEXT_INPUT, TEXT_SAVE_AS_NAME);
     answer("final.rtl");
-    dialog("**** Message ****", "File final.rtl Saved");
+    dialog(TITLE_MESSAGE, "File final.rtl Saved");
     keys({ENTER});
     // Nothing is unsaved: " file Close " asks nothing.
     menu(ALT_F, 'c');
     menu(ALT_F, 'o');
-    dialog("****  Text Input  ****", "Open File Name");
+    dialog(TITLE_TEXT_INPUT, TEXT_OPEN_NAME);
     answer("final.rtl");
     // What the reopened file holds, written out by the editor itself.
     for (int n : {0, 1, 2, 4, 5, 10}) {
@@ -219,7 +220,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveSaveAsCloseAndOpenAndNothingElseChanges
         export_as(name);
     }
     menu(ALT_F, 'x');
-    dialog("*** Question ***", "Do you really want to Quit?");
+    dialog(TITLE_QUESTION, TEXT_REALLY_QUIT);
     keys({ENTER});
 
     const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
@@ -313,23 +314,23 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     keys({'e'});
     script_ += "click left " + cell_xy(5, 5) + "\nclick left " + cell_xy(6, 5) + "\nmove 600 20\n";
     menu(ALT_F, 'a');
-    dialog("****  Text Input  ****", "Save As File Name");
+    dialog(TITLE_TEXT_INPUT, TEXT_SAVE_AS_NAME);
     answer("taken");
     const std::string reason = "taken: putting the new file in place: Is a directory";
-    dialogs_ += "dialog **** ERROR **** | ERROR Saving File taken | " + reason + "\n";
+    dialogs_ += "dialog " TITLE_ERROR " | " TEXT_ERROR_SAVING " taken | " + reason + "\n";
     script_ += "shot failed.pgm\n";
     keys({ENTER});
     menu(ALT_F, 'x');
-    dialog("*** Question ***", "Save Changes?");
+    dialog(TITLE_QUESTION, TEXT_SAVE_CHANGES);
     keys({305});  // N^o
-    dialog("*** Question ***", "Do you really want to Quit?");
+    dialog(TITLE_QUESTION, TEXT_REALLY_QUIT);
     keys({ENTER});
 
     const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string seen = dialog_lines(r.err);
     EXPECT_EQ(seen, dialogs_);
-    EXPECT_NE(r.err.find("ERROR Saving File taken: " + reason + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_ERROR_SAVING " taken: " + reason + "\n"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_directory(ws_.path("taken")));
     EXPECT_TRUE(std::filesystem::is_empty(ws_.path("taken")));
     EXPECT_EQ(read_file(ws_.path("velkrin.rtl")), game_file);
@@ -338,13 +339,13 @@ TEST_F(RoundTrip, AFailedSaveShowsItsReasonUnderTheMessageAndKeepsTheChanges) {
     const std::unique_ptr<gfx::Font> font = e2e::workspace_font(ws_, "pc6x8.fnt");
     ASSERT_TRUE(font);
     const e2e::Colours ct = e2e::colour_table(ws_);
-    const e2e::Box b = e2e::dialog_box("**** ERROR ****", reason, false, 640, 480, 6, 8);
+    const e2e::Box b = e2e::dialog_box(TITLE_ERROR, reason, false, 640, 480, 6, 8);
     const e2e::Image img = ws_.shot("failed.pgm");
     ASSERT_EQ(img.width, 640);
     const int cx = b.x1 + b.centre_x;
-    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 8 + 3, "**** ERROR ****", ct[0], ct[17]));
+    EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 8 + 3, TITLE_ERROR, ct[0], ct[17]));
     EXPECT_TRUE(
-        e2e::text_centred(img, *font, cx, b.y1 + 3 * 8 + 3, "ERROR Saving File taken", ct[0], ct[17]));
+        e2e::text_centred(img, *font, cx, b.y1 + 3 * 8 + 3, TEXT_ERROR_SAVING " taken", ct[0], ct[17]));
     EXPECT_TRUE(e2e::text_centred(img, *font, cx, b.y1 + 4 * 8 + 3, reason, ct[0], ct[17]));
     EXPECT_EQ(img.at(b.x1, b.y1 + 10), ct[0]) << "outline on the left";
     EXPECT_EQ(img.at(b.x2, b.y1 + 10), ct[0]) << "outline on the right";
@@ -364,19 +365,19 @@ TEST_F(RoundTrip, AnExportOverTheOpenLevelFileIsRefusedAndTheSaveKeepsEveryLevel
         keys({'e'});
         script_ += "click left " + cell_xy(5, 5) + "\nmove 600 20\n";
         export_as(spelling);
-        dialogs_ += std::string("dialog **** ERROR **** | Error Exporting ") + spelling + " | \n";
+        dialogs_ += std::string("dialog " TITLE_ERROR " | " TEXT_ERROR_EXPORTING " ") + spelling + " | \n";
         keys({ENTER});
         menu(ALT_F, 'a');
-        dialog("****  Text Input  ****", "Save As File Name");
+        dialog(TITLE_TEXT_INPUT, TEXT_SAVE_AS_NAME);
         answer("mine.rtl");
-        dialog("**** Message ****", "File mine.rtl Saved");
+        dialog(TITLE_MESSAGE, "File mine.rtl Saved");
         keys({ENTER});
         // The file last saved is as safe as the one opened.
         export_as("mine.rtl");
-        dialogs_ += "dialog **** ERROR **** | Error Exporting mine.rtl | \n";
+        dialogs_ += "dialog " TITLE_ERROR " | " TEXT_ERROR_EXPORTING " mine.rtl | \n";
         keys({ENTER});
         menu(ALT_F, 'x');
-        dialog("*** Question ***", "Do you really want to Quit?");
+        dialog(TITLE_QUESTION, TEXT_REALLY_QUIT);
         keys({ENTER});
         const e2e::Run r = ws_.run(script_, {}, {"PLANDEX_TRACE_DIALOGS=1"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -448,7 +449,7 @@ TEST_F(RoundTrip, NoControlCharacterReachesAFileNameThroughAPrompt) {
     EXPECT_TRUE(ws_.exists("ex.lvl")) << r.err;
     EXPECT_TRUE(ws_.exists("sa.rtl")) << r.err;
     EXPECT_TRUE(ws_.exists("pk.pic")) << r.err;
-    EXPECT_NE(r.err.find("dialog **** Message **** | File sa.rtl Saved"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File sa.rtl Saved"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/resource.h>
 
+#include "designed_texts.h"
 #include "harness.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(SaveLimit, AFileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | ERROR Saving File velkrin1.rtl | "
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_SAVING " velkrin1.rtl | "
                          "velkrin1.rtl: writing the temporary file: File too large\n"),
               std::string::npos)
         << r.err;

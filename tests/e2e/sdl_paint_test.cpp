@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "harness.h"
@@ -33,10 +34,10 @@ class SdlPaint : public XvfbTest {};
 // empty text once the program has ended, else which step did not come.
 std::string close_without_saving(Xlib& x, unsigned long w, Program& p) {
     if (!x.close_window(w)) return "the window could not be closed";
-    if (!wait_until([&] { return p.err().find("Save Changes?") != std::string::npos; }, 30000))
+    if (!wait_until([&] { return p.err().find(TEXT_SAVE_CHANGES) != std::string::npos; }, 30000))
         return "no save question; stderr:\n" + p.err();
     press_keys(w, "alt+n");
-    if (!wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+    if (!wait_until([&] { return p.err().find(TEXT_REALLY_QUIT) != std::string::npos; }, 30000))
         return "no quit question; stderr:\n" + p.err();
     press_keys(w, "Return");
     if (!ends_soon(p, 30000)) return "still running after the close; stderr:\n" + p.err();

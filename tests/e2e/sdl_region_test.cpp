@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "designed_texts.h"
 #include "editor/main_screen.h"
 #include "harness.h"
 #include "level/level_file.h"
@@ -94,7 +95,7 @@ TEST_F(SdlRegion, CopyInOneEditorPasteInAnother) {
     shell("xdotool click 1");
     // " file save As " from the File menu, as "pasted.rtl".
     press_keys(wb, "alt+f a");
-    ASSERT_TRUE(wait_until([&] { return b.err().find("Save As File Name") != std::string::npos; }, 30000))
+    ASSERT_TRUE(wait_until([&] { return b.err().find(TEXT_SAVE_AS_NAME) != std::string::npos; }, 30000))
         << b.err();
     press_keys(wb, "BackSpace");
     shell("xdotool type --delay 40 pasted.rtl");
@@ -106,14 +107,13 @@ TEST_F(SdlRegion, CopyInOneEditorPasteInAnother) {
     // Both quit: nothing unsaved in either.
     for (auto [w, p] : {std::pair{wb, &b}, std::pair{wa, &a}}) {
         ASSERT_TRUE(x.close_window(w));
-        ASSERT_TRUE(wait_until(
-            [&] { return p->err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+        ASSERT_TRUE(wait_until([&] { return p->err().find(TEXT_REALLY_QUIT) != std::string::npos; }, 30000))
             << p->err();
         press_keys(w, "Return");
         ASSERT_TRUE(ends_soon(*p, 30000)) << p->err();
         EXPECT_EQ(p->status, 0) << p->err();
     }
-    EXPECT_EQ(a.err().find("Save Changes?"), std::string::npos) << "the copy changed nothing";
+    EXPECT_EQ(a.err().find(TEXT_SAVE_CHANGES), std::string::npos) << "the copy changed nothing";
 
     const Planes source = level_planes(first, "velkrin.rtl");
     Planes want = level_planes(second, "velkrin.rtl");

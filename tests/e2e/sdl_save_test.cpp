@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/paths.h"
@@ -102,7 +103,7 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     e2e::press_keys(w, "ctrl+s");
     ASSERT_TRUE(wait_until(
         [&] {
-            return p.err().find("dialog **** Message **** | File velkrin1.rtl Saved\n") != std::string::npos;
+            return p.err().find("dialog " TITLE_MESSAGE " | File velkrin1.rtl Saved\n") != std::string::npos;
         },
         30000))
         << p.err();
@@ -113,15 +114,14 @@ TEST_F(SdlSave, FileMenuAfterAnEditThenCtrlSSavesTheEdit) {
     ASSERT_TRUE(x.close_window(w));
     ASSERT_TRUE(wait_until(
         [&] {
-            return p.err().find("dialog *** Question *** | Do you really want to Quit?\n") !=
-                   std::string::npos;
+            return p.err().find("dialog " TITLE_QUESTION " | " TEXT_REALLY_QUIT "\n") != std::string::npos;
         },
         30000))
         << p.err();
     e2e::press_keys(w, "Return");
     ASSERT_TRUE(e2e::ends_soon(p, 30000)) << "still running after the quit; stderr:\n" << p.err();
     EXPECT_EQ(p.status, 0) << p.err();
-    EXPECT_EQ(p.err().find("Save Changes?"), std::string::npos) << "the save left something unsaved";
+    EXPECT_EQ(p.err().find(TEXT_SAVE_CHANGES), std::string::npos) << "the save left something unsaved";
 
     // The saved file is the one the same steps save headless, and holds the painted cell.
     ASSERT_TRUE(ws.exists("velkrin1.rtl")) << p.err();

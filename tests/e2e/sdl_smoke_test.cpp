@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "designed_texts.h"
 #include "shell/cursors.h"
 #include "gfx/colour.h"
 #include "gfx/draw.h"
@@ -521,8 +522,7 @@ TEST_F(SdlSmoke, TheWindowTitleNamesTheOpenFileAndMarksUnsavedChanges) {
     EXPECT_TRUE(title_becomes("Plandex - velkrin.rtl")) << title();
 
     ASSERT_TRUE(x.close_window(w));
-    ASSERT_TRUE(
-        wait_until([&] { return p.err().find("Do you really want to Quit?") != std::string::npos; }, 30000))
+    ASSERT_TRUE(wait_until([&] { return p.err().find(TEXT_REALLY_QUIT) != std::string::npos; }, 30000))
         << p.err();
     press(w, "Return");
     ASSERT_TRUE(ends_soon(p, 30000)) << "still running after the close; stderr:\n" << p.err();

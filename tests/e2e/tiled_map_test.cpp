@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,10 +23,12 @@
 #define HAVE_JSON 0
 #endif
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/single_level.h"
+#include "tiled/tmx_import.h"
 #include "tiled/tmx_layer_data.h"
 
 namespace {
@@ -473,6 +476,22 @@ TEST_F(TiledMap, RefusedMapsLeaveTheLevelFileAsItWas) {
          "its CSV data holds 16383 tiles, not 16384"},
         {"a missing tileset", [](std::string&, std::string&) { return true; }, "edited.tsx",
          "No such file or directory"},
+        {"tilesets together over their bound",
+         [&](std::string& m, std::string&) {
+             // Three names of 24 MB each, read once each: the third passes the 64 MB.
+             ws_.write("big0.tsx", "<tileset name=\"big\">" + std::string(24u << 20, ' ') + "</tileset>");
+             for (const char* name : {"big1.tsx", "big2.tsx"}) {
+                 ws_.remove(name);
+                 std::filesystem::create_symlink("big0.tsx", ws_.path(name));
+             }
+             return replace_first(m, "<layer",
+                                  "<tileset firstgid=\"1000000\" source=\"big0.tsx\"/>"
+                                  "<tileset firstgid=\"2000000\" source=\"big1.tsx\"/>"
+                                  "<tileset firstgid=\"3000000\" source=\"big2.tsx\"/><layer");
+         },
+         "edited.tmx",
+         "reading tileset big2.tsx: the map's tileset files hold more than " +
+             std::to_string(TMX_TILESETS_BYTES_LIMIT) + " bytes together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -534,11 +553,12 @@ TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     script += "close\nkey 13\n";
     const e2e::Run r = ws_.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog **** ERROR **** | Error Importing bad.tmx | bad.tmx: reading the map: it is "
+    EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_IMPORTING
+                         " bad.tmx | bad.tmx: reading the map: it is "
                          "an infinite map\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("dialog **** Message **** | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_MESSAGE " | File velkrin1.rtl Saved\n"), std::string::npos) << r.err;
 
     // The editor's map is the tool's, and Tiled reads it.
     const std::string editors = read_file(ws_.path("level000.tmx"));

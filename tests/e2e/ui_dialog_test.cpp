@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "ui_support.h"
 
@@ -89,8 +90,8 @@ const char* const INPUT_TITLE = "****  Input  ****";
 const char* const HEX_TITLE = "****  HEX Number Input  ****";
 const char* const DECIMAL_TITLE = "****  Decimal Number Input  ****";
 const char* const RANGE_TITLE = "****  Decimal Range Input  ****";
-const char* const MESSAGE_TITLE = "**** Message ****";
-const char* const ERROR_TITLE = "**** ERROR ****";
+const char* const MESSAGE_TITLE = TITLE_MESSAGE;
+const char* const ERROR_TITLE = TITLE_ERROR;
 const char* const RANGE_PROMPT = "Please Enter GAD Height between -1 and 2001 feet.";
 
 TEST_F(DialogRun, TheFiveDialogsInOrderAndGoingOnPastACancelledOne) {

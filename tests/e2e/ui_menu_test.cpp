@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "designed_texts.h"
 #include "harness.h"
 #include "ui_support.h"
 
@@ -67,7 +68,7 @@ TEST_F(MenuRun, ExitInTheFileMenuEndsTheProgram) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Image img = shot("open.pgm");
     EXPECT_TRUE(file_open_item_shows(img, ct_[17]));
-    EXPECT_TRUE(item_shows(img, FILE_X1, 8, " eXit ", ct_[0], ct_[17]));
+    EXPECT_TRUE(item_shows(img, FILE_X1, 8, TEXT_EXIT_ENTRY, ct_[0], ct_[17]));
     EXPECT_TRUE(item_shows(img, FILE_X1, 5, " Export level ", ct_[0], ct_[17])) << "no check column";
 }
 
@@ -95,8 +96,7 @@ TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
                                    "shot after.pgm\nclose\nkey 13\n",
                                {"nosuch.rtl"}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("dialog ****  Text Input  **** | Enter temp file path\n"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("dialog " TITLE_TEXT_INPUT " | Enter temp file path\n"), std::string::npos) << r.err;
     const int pref_x1 = EDIT_X1 + 2 * ((4 + 2) * CW + 4 + 4);  // after Edit and Tool
     EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 6, "   Temp file path ... ", ct_[0], ct_[17]))
         << "enabled";
@@ -107,7 +107,7 @@ TEST_F(MenuRun, ClickOutsideAnOpenMenuClosesIt) {
     const e2e::Run r =
         run("click left 20 12\nshot open.pgm\nclick left 400 300\nshot after.pgm\nclose\nkey 13\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(item_shows(shot("open.pgm"), FILE_X1, 8, " eXit ", ct_[0], ct_[17]));
+    EXPECT_TRUE(item_shows(shot("open.pgm"), FILE_X1, 8, TEXT_EXIT_ENTRY, ct_[0], ct_[17]));
     EXPECT_TRUE(same_as_before("after.pgm"));
 }
 
@@ -118,8 +118,8 @@ TEST_F(MenuRun, DownAndUpWithNothingHighlighted) {
     ASSERT_EQ(r.status, 0) << r.err;
     // The highlighted item: colours swapped over a bar of colour 0.
     EXPECT_TRUE(file_open_item_shows(shot("down.pgm"), ct_[0]));
-    EXPECT_TRUE(item_shows(shot("down.pgm"), FILE_X1, 8, " eXit ", ct_[0], ct_[17]));
-    EXPECT_TRUE(item_shows(shot("up.pgm"), FILE_X1, 8, " eXit ", ct_[17], ct_[0]));
+    EXPECT_TRUE(item_shows(shot("down.pgm"), FILE_X1, 8, TEXT_EXIT_ENTRY, ct_[0], ct_[17]));
+    EXPECT_TRUE(item_shows(shot("up.pgm"), FILE_X1, 8, TEXT_EXIT_ENTRY, ct_[17], ct_[0]));
     EXPECT_TRUE(file_open_item_shows(shot("up.pgm"), ct_[17]));
     EXPECT_TRUE(same_as_before("after.pgm"));
 }
@@ -231,7 +231,7 @@ TEST_F(HelpRun, ClosingTheWindowClosesTheViewerAndAsksToQuit) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(row_shows(shot("view.pgm"), 0, "Plandex edits the levels of a"));
     EXPECT_FALSE(row_shows(shot("asked.pgm"), 0, "Plandex edits the levels of a"));
-    EXPECT_NE(r.err.find("Do you really want to Quit?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_REALLY_QUIT), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "defs/def_file.h"
 #include "defs/definitions.h"
 #include "harness.h"
@@ -180,7 +181,7 @@ TEST(WalkView, AWindowCloseInTheViewEndsInTheQuitQuestion) {
                {}, {"PLANDEX_TRACE_DIALOGS=1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ws.shot("open.pgm").pixels, ws.shot("before.pgm").pixels);
-    EXPECT_NE(r.err.find("Do you really want to Quit?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(TEXT_REALLY_QUIT), std::string::npos) << r.err;
     // The question was asked over the map as it was before the view.
     const Image asked = ws.shot("asked.pgm"), before = ws.shot("before.pgm");
     ASSERT_EQ(asked.width, SW);

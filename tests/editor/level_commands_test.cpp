@@ -2,6 +2,7 @@
 // dialogs are answered through the event queue and named by the dialog trace.
 #include <gtest/gtest.h>
 
+#include "designed_texts.h"
 #include "level/open_file.h"
 
 #include <signal.h>
@@ -36,8 +37,10 @@
 #include "editor/level_commands.h"
 #include "editor/map_editor.h"
 #include "editor/menu_entries.h"
+#include "editor/recovery.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
+#include "history_steps.h"
 
 namespace {
 
@@ -158,9 +161,8 @@ TEST_F(Commands, SavingTheGamesOwnFileWritesVelkrin1AndThenKeepsItsBackup) {
     write_cell(1, 1, WALL, PLANE_WALL);
     menu_item(COMMAND_UNDO)->enabled = 1;
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }),
-              "**** Message **** | File velkrin1.rtl Saved\n");
-    EXPECT_EQ(enabled(COMMAND_UNDO), 0);
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File velkrin1.rtl Saved\n");
+    EXPECT_EQ(enabled(COMMAND_UNDO), can_undo(level_file->history)) << "the steps stay after a save";
     EXPECT_EQ(level_file->given_name, "velkrin.rtl") << "a save does not rename the open file";
     EXPECT_EQ(unsaved_changes(), 0);
     const Bytes first = file_bytes(path("velkrin1.rtl"));
@@ -168,8 +170,7 @@ TEST_F(Commands, SavingTheGamesOwnFileWritesVelkrin1AndThenKeepsItsBackup) {
     EXPECT_FALSE(std::filesystem::exists(path("velkrin1.bak")));
     write_cell(2, 2, WALL, PLANE_WALL);
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }),
-              "**** Message **** | File velkrin1.rtl Saved\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File velkrin1.rtl Saved\n");
     EXPECT_EQ(file_bytes(path("velkrin1.bak")), first) << "the second save keeps the first";
     MapPlane planes[PLANE_COUNT];
     ASSERT_TRUE(level_of("velkrin1.rtl", 0, planes));
@@ -186,12 +187,12 @@ TEST_F(Commands, SaveAfterSaveAsWritesTheOpenedNameFromTheFileLastSaved) {
     answer("other.rtl");
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
-              "****  Text Input  **** | Save As File Name\n**** Message **** | File other.rtl Saved\n");
+              TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME "\n" TITLE_MESSAGE " | File other.rtl Saved\n");
     EXPECT_EQ(level_file->given_name, "test.rtl");
     EXPECT_EQ(level_file->level_state[0].modified, 0u);
     // Level 3 was never loaded: its data now comes from other.rtl.
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File test.rtl Saved\n");
     EXPECT_EQ(file_bytes(path("test.rtl")), file_bytes(path("other.rtl")));
     MapPlane planes[PLANE_COUNT];
     ASSERT_TRUE(level_of("test.rtl", 0, planes));
@@ -222,8 +223,8 @@ TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
     const Bytes held = file_bytes(path("held.rtl"));
 
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("held.rtl"), 0); }),
-              "**** ERROR **** | Error Opening held.rtl | held.rtl: opening: another editor has it open\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("held.rtl"), 0); }), TITLE_ERROR
+              " | " TEXT_ERROR_OPENING " held.rtl | held.rtl: opening: another editor has it open\n");
     EXPECT_EQ(open_file(), nullptr);
     ASSERT_EQ(open_command("test.rtl"), 1);
     EXPECT_TRUE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
@@ -231,8 +232,9 @@ TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
     answer("held.rtl");
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 0); }),
-              "****  Text Input  **** | Save As File Name\n**** ERROR **** | ERROR Saving File held.rtl | "
-              "held.rtl: saving: another editor has it open\n");
+              TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME "\n" TITLE_ERROR " | " TEXT_ERROR_SAVING
+                               " held.rtl | "
+                               "held.rtl: saving: another editor has it open\n");
     EXPECT_EQ(file_bytes(path("held.rtl")), held);
     EXPECT_EQ(unsaved_changes(), 1);
     answer("mine.rtl");
@@ -263,7 +265,8 @@ TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
     EXPECT_EQ(select_level(3), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("every one of the 100 slots of swap file names is taken"), std::string::npos) << said;
-    EXPECT_NE(said.find("dialog **** ERROR **** | Error Writing level000.sav | "), std::string::npos) << said;
+    EXPECT_NE(said.find("dialog " TITLE_ERROR " | " TEXT_ERROR_WRITING " level000.sav | "), std::string::npos)
+        << said;
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(level_file->planes[0].cells[4 * MAP_SIDE + 4], DOOR);
     for (int slot = 0; slot < RECOVERY_SLOTS; ++slot)
@@ -283,20 +286,21 @@ TEST_F(Commands, EscapeEndsTheSavedAndErrorBoxesAndCancelsTheSaveQuestion) {
     escape();
     key('~');
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command("nosuch.rtl"), 0); })),
-              "**** ERROR **** | Error Opening nosuch.rtl\n");
+              TITLE_ERROR " | " TEXT_ERROR_OPENING " nosuch.rtl\n");
     EXPECT_EQ(leftover_events(), 1) << "the error box ended on Escape";
 
     ASSERT_EQ(open_command("test.rtl"), 1);
     write_cell(4, 4, DOOR, PLANE_WALL);
     escape();
     key('~');
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }), "*** Question *** | Save Changes?\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }),
+              TITLE_QUESTION " | " TEXT_SAVE_CHANGES "\n");
     EXPECT_EQ(leftover_events(), 1) << "the question ended on Escape";
     EXPECT_EQ(unsaved_changes(), 1) << "Cancel saves nothing";
 
     escape();
     key('~');
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File test.rtl Saved\n");
     EXPECT_EQ(leftover_events(), 1) << "the saved box ended on Escape";
     EXPECT_EQ(unsaved_changes(), 0);
 }
@@ -338,10 +342,10 @@ TEST_F(Commands, AFailedSaveShowsItsErrorAndKeepsTheImage) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     // The reason is the second line of the box and goes to standard error whole.
     const std::string reason = path("level000.sav") + ": opening: No such file or directory";
-    EXPECT_NE(err.find("dialog **** ERROR **** | ERROR Saving File test.rtl | " + reason + "\n"),
+    EXPECT_NE(err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_SAVING " test.rtl | " + reason + "\n"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("ERROR Saving File test.rtl: " + reason + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(TEXT_ERROR_SAVING " test.rtl: " + reason + "\n"), std::string::npos) << err;
     EXPECT_EQ(file_bytes(path("test.rtl")), original);
     EXPECT_EQ(unsaved_changes(), 1);
     EXPECT_EQ(level_file->level_state[0].modified, 1u);
@@ -390,14 +394,14 @@ TEST_F(Commands, ExportThenImportIntoAnEmptySlot) {
     ASSERT_EQ(open_command("test.rtl"), 1);
     ASSERT_EQ(goto_level(3), 1);
     enter();  // the default name
-    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
     ASSERT_TRUE(std::filesystem::exists(path("out/level003.lvl")));
     map_view.edit_unused = 2;
     ASSERT_EQ(goto_level(8), 1);
     EXPECT_EQ(map_view.level_number, 8);
     EXPECT_EQ(level_file->directory[8].used, 0u);
     answer("level003.lvl");
-    EXPECT_EQ(dialogs([] { import_command(); }), "****  Text Input  **** | Import File Name\n");
+    EXPECT_EQ(dialogs([] { import_command(); }), TITLE_TEXT_INPUT " | " TEXT_IMPORT_NAME "\n");
     EXPECT_EQ(level_file->planes[1].cells[2 * MAP_SIDE + 7], GUARD);
     EXPECT_EQ(level_file->directory[8].used, 1u);
     EXPECT_EQ(level_file->level_state[8].modified, 1u);
@@ -449,10 +453,10 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
         std::ofstream(path("bad.lvl"), std::ios::binary) << c.bytes;
         answer("bad.lvl");
         enter();
-        EXPECT_EQ(heads(dialogs([] { import_command(); })),
-                  "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing bad.lvl\n")
+        EXPECT_EQ(heads(dialogs([] { import_command(); })), TITLE_TEXT_INPUT
+                  " | " TEXT_IMPORT_NAME "\n" TITLE_ERROR " | " TEXT_ERROR_IMPORTING " bad.lvl\n")
             << c.what;
-        EXPECT_NE(last_err().find("Error Importing bad.lvl: " + path("bad.lvl") + ": reading "),
+        EXPECT_NE(last_err().find(TEXT_ERROR_IMPORTING " bad.lvl: " + path("bad.lvl") + ": reading "),
                   std::string::npos)
             << c.what << ": the reason on standard error\n"
             << last_err();
@@ -464,13 +468,14 @@ TEST_F(Commands, ADamagedImportChangesNothing) {
     }
     answer("nosuch.lvl");
     enter();
-    EXPECT_EQ(heads(dialogs([] { import_command(); })),
-              "****  Text Input  **** | Import File Name\n**** ERROR **** | Error Importing nosuch.lvl\n");
-    EXPECT_NE(last_err().find("Error Importing nosuch.lvl: " + path("nosuch.lvl") +
+    EXPECT_EQ(heads(dialogs([] { import_command(); })), TITLE_TEXT_INPUT
+              " | " TEXT_IMPORT_NAME "\n" TITLE_ERROR " | " TEXT_ERROR_IMPORTING " nosuch.lvl\n");
+    EXPECT_NE(last_err().find(TEXT_ERROR_IMPORTING " nosuch.lvl: " + path("nosuch.lvl") +
                               ": opening: No such file or directory"),
               std::string::npos)
         << last_err();
-    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Importing nosuch.lvl | "), std::string::npos)
+    EXPECT_NE(last_err().find("dialog " TITLE_ERROR " | " TEXT_ERROR_IMPORTING " nosuch.lvl | "),
+              std::string::npos)
         << "the box has the reason line\n"
         << last_err();
     ASSERT_EQ(restore_undo(*level_file), 1);
@@ -483,13 +488,14 @@ TEST_F(Commands, ExportThatCannotBeWrittenSaysSo) {
     export_path = path("missing") + "/";
     enter();
     enter();
-    EXPECT_EQ(heads(dialogs([] { export_command(); })),
-              "****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting level000.lvl\n");
-    EXPECT_NE(last_err().find("Error Exporting level000.lvl: " + path("missing") +
+    EXPECT_EQ(heads(dialogs([] { export_command(); })), TITLE_TEXT_INPUT
+              " | " TEXT_EXPORT_NAME "\n" TITLE_ERROR " | " TEXT_ERROR_EXPORTING " level000.lvl\n");
+    EXPECT_NE(last_err().find(TEXT_ERROR_EXPORTING " level000.lvl: " + path("missing") +
                               "/level000.lvl: creating the temporary file: No such file or directory"),
               std::string::npos)
         << last_err();
-    EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Exporting level000.lvl | "), std::string::npos)
+    EXPECT_NE(last_err().find("dialog " TITLE_ERROR " | " TEXT_ERROR_EXPORTING " level000.lvl | "),
+              std::string::npos)
         << "the box has the reason line\n"
         << last_err();
 }
@@ -525,12 +531,12 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
     for (const auto& m : moves) {
         enter();
         EXPECT_EQ(heads(dialogs([&] { EXPECT_EQ(m.step(), 0) << m.what; })),
-                  "**** ERROR **** | Error Writing level000.sav\n")
+                  TITLE_ERROR " | " TEXT_ERROR_WRITING " level000.sav\n")
             << m.what;
-        EXPECT_NE(last_err().find("dialog **** ERROR **** | Error Writing level000.sav | "),
+        EXPECT_NE(last_err().find("dialog " TITLE_ERROR " | " TEXT_ERROR_WRITING " level000.sav | "),
                   std::string::npos)
             << m.what << ": the box has the reason line";
-        EXPECT_NE(last_err().find("Error Writing level000.sav: " + reason + "\n"), std::string::npos)
+        EXPECT_NE(last_err().find(TEXT_ERROR_WRITING " level000.sav: " + reason + "\n"), std::string::npos)
             << m.what << "\n"
             << last_err();
         EXPECT_EQ(level_file->current_level, 0u) << m.what;
@@ -544,6 +550,100 @@ TEST_F(Commands, ASwitchThatCannotWriteItsSwapFileSaysSoAndStays) {
     EXPECT_TRUE(std::filesystem::exists(path("level000.sav")));
 }
 
+// Removals made to fail: the names ending in `removal_fails_for` (none when empty).
+std::vector<std::string> removal_fails_for;
+int removal_fails(IoStep step, const char* name) {
+    if (step != IoStep::Remove) return 0;
+    const std::string n = name;
+    for (const std::string& tail : removal_fails_for)
+        if (n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+            return EBUSY;
+    return 0;
+}
+struct RemovalFails {
+    explicit RemovalFails(std::vector<std::string> tails) {
+        removal_fails_for = std::move(tails);
+        set_io_hook(removal_fails);
+    }
+    ~RemovalFails() {
+        set_io_hook(nullptr);
+        removal_fails_for.clear();
+    }
+};
+
+// A journal whose removal after a save failed was silent, and later runs neither offered
+// nor removed it: the failure is named, the save's swap files stay with the journal, and
+// the next open of the file finds both matching the saved file and removes them. A
+// journal whose swap files are gone is spent and goes at the next open too.
+TEST_F(Commands, AJournalThatCannotBeRemovedAfterASaveIsReportedAndGoesAtTheNextOpen) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    Bytes journal;
+    {
+        const RemovalFails fails({"plandex.jnl"});
+        enter();
+        enter();
+        EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 1); })), TITLE_ERROR
+                  " | " TEXT_ERROR_REMOVING " plandex.jnl\n" TITLE_MESSAGE " | File test.rtl Saved\n");
+        EXPECT_NE(
+            last_err().find(TEXT_ERROR_REMOVING " plandex.jnl: " + path("plandex.jnl") + ": removing: "),
+            std::string::npos)
+            << last_err();
+        ASSERT_TRUE(std::filesystem::exists(path("plandex.jnl")));
+        EXPECT_TRUE(std::filesystem::exists(path("level000.sav"))) << "kept with the journal";
+        journal = file_bytes(path("plandex.jnl"));
+    }
+    close_command();
+    // The next start: nothing is offered, journal and swap file go.
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("test.rtl"), 1); }), "");
+    EXPECT_FALSE(std::filesystem::exists(path("plandex.jnl")));
+    EXPECT_FALSE(std::filesystem::exists(path("level000.sav")));
+    close_command();
+    // A spent journal: its swap files are gone.
+    std::ofstream(path("plandex.jnl"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(journal.data()), std::streamsize(journal.size()));
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command("test.rtl"), 1); }), "");
+    EXPECT_FALSE(std::filesystem::exists(path("plandex.jnl"))) << "spent, removed";
+    close_command();
+}
+
+// Swap and lock files that could not be removed at the close were passed over in silence.
+TEST_F(Commands, SwapAndLockFilesThatCannotBeRemovedAtTheCloseAreReported) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    ASSERT_EQ(next_level(), 1);
+    ASSERT_TRUE(std::filesystem::exists(path("level000.sav")));
+    ASSERT_TRUE(std::filesystem::exists(path(".test.rtl.plandex-lock")));
+    {
+        const RemovalFails fails({".sav", ".plandex-lock"});
+        for (int i = 0; i < 3; ++i) enter();
+        EXPECT_EQ(heads(dialogs([] { close_command(); })),
+                  TITLE_ERROR " | " TEXT_ERROR_REMOVING " a swap file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING
+                              " a lock file\n" TITLE_ERROR " | " TEXT_ERROR_REMOVING " a lock file\n");
+        EXPECT_NE(last_err().find(path("level000.sav") + ": removing: Device or resource busy"),
+                  std::string::npos)
+            << last_err();
+        EXPECT_NE(last_err().find(path(".test.rtl.plandex-lock") + ": removing: Device or resource busy"),
+                  std::string::npos)
+            << last_err();
+    }
+    EXPECT_EQ(open_file(), nullptr);
+}
+
+// Opening a file that is not there made its lock file beside it first.
+TEST_F(Commands, AFileThatIsNotThereGetsNoLockFile) {
+    Failure why;
+    EXPECT_EQ(recovery_hold_file("missing.rtl", &why), 1);
+    EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
+    recovery_close();
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command("missing.rtl"), 0); })),
+              TITLE_ERROR " | " TEXT_ERROR_OPENING " missing.rtl\n");
+    EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
+}
+
 // A used level that cannot be read is named with the reason, not called unused.
 TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
     make_file("test.rtl");
@@ -551,8 +651,8 @@ TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
     std::filesystem::remove(path("test.rtl"));
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })),
-              "**** ERROR **** | Error Reading Level 3\n");
-    EXPECT_NE(last_err().find("Error Reading Level 3: " + path("test.rtl") +
+              TITLE_ERROR " | " TEXT_ERROR_READING " Level 3\n");
+    EXPECT_NE(last_err().find(TEXT_ERROR_READING " Level 3: " + path("test.rtl") +
                               ": opening: No such file or directory\n"),
               std::string::npos)
         << last_err();
@@ -580,10 +680,10 @@ TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
     for (const char* name : {"test.rtl", "./test.rtl", "sub/../test.rtl", "sub/link.rtl", "saved.rtl"}) {
         answer(name);
         enter();
-        EXPECT_EQ(
-            heads(dialogs([] { export_command(); })),
-            std::string("****  Text Input  **** | Export File Name\n**** ERROR **** | Error Exporting ") +
-                name + "\n")
+        EXPECT_EQ(heads(dialogs([] { export_command(); })),
+                  std::string(TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n" TITLE_ERROR
+                                               " | " TEXT_ERROR_EXPORTING " ") +
+                      name + "\n")
             << name;
         EXPECT_NE(last_err().find("whose other levels would be lost"), std::string::npos) << last_err();
         EXPECT_EQ(file_bytes(path("test.rtl")), open_bytes) << name;
@@ -591,10 +691,10 @@ TEST_F(Commands, AnExportOverTheOpenFileIsRefused) {
     }
     std::ofstream(path("other.lvl"), std::ios::binary) << "old";
     answer("other.lvl");
-    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
     EXPECT_GT(file_bytes(path("other.lvl")).size(), 100u) << "any other file is replaced";
     enter();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), "**** Message **** | File test.rtl Saved\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File test.rtl Saved\n");
     MapPlane planes[PLANE_COUNT];
     ASSERT_TRUE(level_of("test.rtl", 3, planes)) << "every level is still there";
     EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
@@ -613,7 +713,7 @@ TEST_F(Commands, ALongPathIsSavedWholeNeverCut) {
     enter();  // Enter on the untouched prompt
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(1), 1); })),
-              "****  Text Input  **** | Save As File Name\n**** Message **** | File ..." +
+              TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME "\n" TITLE_MESSAGE " | File ..." +
                   name.substr(name.size() - 97) + " Saved\n")
         << "the box keeps the end of a long name";
     EXPECT_NE(file_bytes(name), before) << "saved under the whole name";
@@ -637,13 +737,13 @@ TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
     for (int k : {int('a'), int(gfx::KEY_TAB), 4, 11, 0x1c, 127, int('.'), int('l'), int('v'), int('l')})
         key(k);
     enter();
-    EXPECT_EQ(dialogs([] { export_command(); }), "****  Text Input  **** | Export File Name\n");
+    EXPECT_EQ(dialogs([] { export_command(); }), TITLE_TEXT_INPUT " | " TEXT_EXPORT_NAME "\n");
     EXPECT_TRUE(std::filesystem::exists(path("a.lvl")));
     for (int k : {int('b'), 9, 1, int('.'), int('r'), int('t'), int('l')}) key(k);
     enter();
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
-              "****  Text Input  **** | Save As File Name\n**** Message **** | File b.rtl Saved\n");
+              TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME "\n" TITLE_MESSAGE " | File b.rtl Saved\n");
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_FALSE(has_control(e.path().filename().string())) << e.path();
     // A name that arrives with a control character (given on a command line, pasted) is
@@ -651,7 +751,7 @@ TEST_F(Commands, NamePromptsTakeNoControlCharacters) {
     level_file->given_name = "bad\tname.rtl";
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 0); })),
-              "**** ERROR **** | A file name cannot hold control characters\n");
+              TITLE_ERROR " | A file name cannot hold control characters\n");
     EXPECT_NE(last_err().find("bad\\x09name.rtl"), std::string::npos) << last_err();
     EXPECT_FALSE(std::filesystem::exists(path("bad\tname.rtl")));
 }
@@ -745,16 +845,17 @@ TEST_F(Commands, OpenAsksForTheNameStartingFromTheGamesFile) {
     make_file("velkrin.rtl");
     enter();
     EXPECT_EQ(dialogs([] { EXPECT_EQ(open_command(nullptr), 1); }),
-              "****  Text Input  **** | Open File Name\n");
+              TITLE_TEXT_INPUT " | " TEXT_OPEN_NAME "\n");
     EXPECT_EQ(level_file->given_name, "velkrin.rtl");
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "velkrin.rtl");
     close_command();
     answer("nosuch.rtl");
     enter();
-    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); })),
-              "****  Text Input  **** | Open File Name\n**** ERROR **** | Error Opening nosuch.rtl\n");
-    EXPECT_NE(last_err().find("Error Opening nosuch.rtl: " + path("nosuch.rtl") + ": opening: No such file"),
-              std::string::npos)
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(open_command(nullptr), 0); })), TITLE_TEXT_INPUT
+              " | " TEXT_OPEN_NAME "\n" TITLE_ERROR " | " TEXT_ERROR_OPENING " nosuch.rtl\n");
+    EXPECT_NE(
+        last_err().find(TEXT_ERROR_OPENING " nosuch.rtl: " + path("nosuch.rtl") + ": opening: No such file"),
+        std::string::npos)
         << last_err();
     EXPECT_STREQ(menu_item(COMMAND_FILE_NAME)->text, "file not open");
 }
@@ -821,13 +922,14 @@ TEST_F(Commands, ARenameAloneAsksAtQuitAndItsYesSavesTheName) {
     name_command();
     ASSERT_EQ(any_modified(*level_file), 0u) << "no level is modified";
     escape();
-    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }), "*** Question *** | Save Changes?\n");
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 3); }),
+              TITLE_QUESTION " | " TEXT_SAVE_CHANGES "\n");
     enter();  // Yes
     enter();  // the name as offered
     enter();  // the saved box
     EXPECT_EQ(dialogs([] { EXPECT_EQ(save_changes_question(), 1); }),
-              "*** Question *** | Save Changes?\n****  Text Input  **** | Save As File Name\n"
-              "**** Message **** | File test.rtl Saved\n");
+              TITLE_QUESTION " | " TEXT_SAVE_CHANGES "\n" TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME
+                             "\n" TITLE_MESSAGE " | File test.rtl Saved\n");
     EXPECT_EQ(saved_name("test.rtl", 0), "Renamed");
     EXPECT_EQ(save_changes_question(), 2) << "saved: nothing to ask about";
 }

@@ -30,6 +30,7 @@
 #include "ui/push_button.h"
 #include "editor/editor_fixture.h"
 #include "temp_dir.h"
+#include "history_steps.h"
 
 namespace {
 
@@ -192,7 +193,9 @@ TEST_F(Editor, DragWritesEveryCellPassedWithTheCopyOfItsPressOnly) {
     EXPECT_EQ(cell(0, 4, 4), 0);
 }
 
-TEST_F(Editor, PressConfinesThePointerUntilAMoveWithNoButton) {
+// The pointer stays on the map while the button is held, and is free from the release on,
+// before the editor has seen it: the motion after a click goes where it goes.
+TEST_F(Editor, PressConfinesThePointerUntilTheButtonIsLetGo) {
     press_cell(5, 5);
     int x1, y1, x2, y2;
     gfx::mouse_get_limits(&x1, &y1, &x2, &y2);
@@ -200,6 +203,12 @@ TEST_F(Editor, PressConfinesThePointerUntilAMoveWithNoButton) {
     EXPECT_EQ(y1, VIEW_TOP);
     EXPECT_EQ(x2, VIEW_RIGHT);
     EXPECT_EQ(y2, VIEW_BOTTOM);
+    event(gfx::EV_LEFT_UP, cx(5), cy(5), 0);
+    gfx::mouse_get_limits(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(x2, 639);
+    EXPECT_EQ(y2, 479);
+    pass();
     event(gfx::EV_MOTION, cx(6), cy(5), 0);
     pass();
     gfx::mouse_get_limits(&x1, &y1, &x2, &y2);

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "editor/play_command.h"
 #include "level/level_file.h"
 #include "shell/user_settings.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -36,7 +40,33 @@ bool ended() {
     return false;
 }
 
+// plandex.conf in a scratch folder while it lives; the one before is named again after.
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        had_ = xdg != nullptr;
+        if (xdg) old_ = xdg;
+        setenv("XDG_CONFIG_HOME", dir_.str().c_str(), 1);
+        std::filesystem::create_directories(dir_.path() / "plandex");
+    }
+    ~ScratchSettings() {
+        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        user_settings = UserSettings{};
+    }
+    void write(const std::string& text) const {
+        std::ofstream(user_settings_path(), std::ios::binary) << text;
+    }
+
+private:
+    TempDir dir_{"settings"};
+    std::string old_;
+    bool had_ = false;
+};
+
 TEST(PlayCommand, AnEndWithAFailureStatusIsReportedAndASuccessIsNot) {
+    const ScratchSettings settings;
     level_file = new_level_file("x.rtl");
     const struct {
         const char* command;
@@ -47,7 +77,7 @@ TEST(PlayCommand, AnEndWithAFailureStatusIsReportedAndASuccessIsNot) {
         {"sh -c kill${IFS}-9${IFS}$$", "sh was ended by signal 9"},
     };
     for (const auto& c : cases) {
-        user_settings.play_command = c.command;
+        settings.write(std::string("play_command=") + c.command + "\n");
         ::testing::internal::CaptureStderr();
         const int started = play_command();
         const bool end = started && ended();
@@ -58,7 +88,28 @@ TEST(PlayCommand, AnEndWithAFailureStatusIsReportedAndASuccessIsNot) {
         else EXPECT_EQ(err, "") << c.command;
     }
     EXPECT_EQ(play_command_pass(), 0) << "nothing left to watch";
-    user_settings = UserSettings{};
+    level_file.reset();
+}
+
+// The command is read from plandex.conf at each F9: one put in while the editor runs, after
+// start-up read the file without it, is the one started.
+TEST(PlayCommand, ACommandPutInWhileTheEditorRunsIsUsedByTheNextPlay) {
+    const ScratchSettings settings;
+    settings.write("recent_file=/levels/a.rtl\n");
+    ASSERT_EQ(read_user_settings(&user_settings), 1);  // as at start-up
+    level_file = new_level_file("x.rtl");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(play_command(), 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("No Play Command Set"), std::string::npos) << err;
+    settings.write("recent_file=/levels/a.rtl\nplay_command=/bin/false --from-outside\n");
+    ::testing::internal::CaptureStderr();
+    const int started = play_command();
+    const bool end = started && ended();
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, 1) << err;
+    EXPECT_TRUE(end);
+    EXPECT_NE(err.find("/bin/false ended with status 1"), std::string::npos) << err;
     level_file.reset();
 }
 

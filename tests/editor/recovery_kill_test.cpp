@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "shell/input_state.h"
 #include "shell/screen_globals.h"
 #include "gfx/event.h"
@@ -185,7 +186,7 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
         const std::string said = ::testing::internal::GetCapturedStderr();
         drain();
         EXPECT_EQ(said.find("Error"), std::string::npos) << said;
-        offered += said.find("Recover Unsaved Changes?") != std::string::npos;
+        offered += said.find(TEXT_RECOVER) != std::string::npos;
         if (n > file_put) {
             EXPECT_EQ(said.find("Recover"), std::string::npos) << "the save was complete: " << said;
         }

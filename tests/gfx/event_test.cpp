@@ -9,9 +9,11 @@
 
 #include "gfx/event.h"
 #include "gfx/event_script.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "not_a_file.h"
 #include "temp_dir.h"
+#include "kit_queries.h"
 
 namespace {
 
@@ -64,6 +66,45 @@ TEST(Mouse, LimitsKeepThePointerInside) {
     mouse_warp(639, 479);
     mouse_position(&x, &y);
     EXPECT_EQ(x, 639);
+}
+
+// The map keeps the pointer while an edit's button is held; the release itself ends that,
+// so the motion after it is seen where it goes, not on the map's edge.
+TEST(Mouse, AConfinementWhileHeldEndsAtTheReleaseOfTheLastButton) {
+    ASSERT_EQ(set_mode(MODE_GRAPHICS, 640, 480, 256), 1);
+    mouse_init();
+    const auto at = [](int x, int y) {
+        mouse_warp(x, y);
+        int px, py;
+        mouse_position(&px, &py);
+        return std::to_string(px) + "," + std::to_string(py);
+    };
+    kit().buttons = 0;
+    mouse_confine_while_held(10, 20, 100, 200);
+    EXPECT_EQ(at(600, 400), "600,400") << "let go already: nothing to keep it in";
+    kit().buttons = BUTTON_LEFT;
+    mouse_confine_while_held(10, 20, 100, 200);
+    EXPECT_EQ(at(600, 400), "100,200");
+    kit().buttons = BUTTON_LEFT | BUTTON_RIGHT;
+    mouse_buttons_changed();
+    kit().buttons = BUTTON_RIGHT;
+    mouse_buttons_changed();
+    EXPECT_EQ(at(600, 400), "100,200") << "a button is still held";
+    kit().buttons = 0;
+    mouse_buttons_changed();
+    EXPECT_EQ(at(600, 400), "600,400") << "the limits before are back";
+    int x1, y1, x2, y2;
+    mouse_get_limits(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x2, 639);
+    EXPECT_EQ(y2, 479);
+    // Limits set while it holds replace it: the release puts nothing back.
+    kit().buttons = BUTTON_LEFT;
+    mouse_confine_while_held(10, 20, 100, 200);
+    mouse_set_limits(0, 0, 300, 300);
+    kit().buttons = 0;
+    mouse_buttons_changed();
+    EXPECT_EQ(at(600, 400), "300,300");
+    mouse_init();
 }
 
 TEST(Cursors, HideNestsAndBuildChecksTheSize) {

@@ -13,6 +13,7 @@
 #include "gfx/mode.h"
 #include "not_a_file.h"
 #include "temp_dir.h"
+#include "kit_queries.h"
 
 namespace {
 

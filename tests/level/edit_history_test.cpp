@@ -12,6 +12,7 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level_fixture.h"
+#include "history_steps.h"
 
 // Allocations of this program can be made to fail: the n-th one from when
 // fail_allocation_in is set (0 = none).
@@ -172,6 +173,51 @@ TEST(EditHistory, PastItsLimitTheOldestStepsGoAndTheNewestStays) {
     EXPECT_EQ(h.changes.size(), 30u);
     ASSERT_EQ(undo_step(h, l.planes), 1);
     EXPECT_EQ(l.planes[1].cells[29], 0);
+}
+
+// Three levels' histories: each comes back whole when its level is entered again, and
+// past the limit for all of them the oldest steps go first, whichever level has them.
+TEST(EditHistory, EachLevelsStepsComeBackAndTheOldestOfAllGoPastTheLimit) {
+    EditHistory current;
+    EditHistory kept[3];
+    Level levels[3];
+    // Steps of two cells: level 0 at times 0 and 3, level 1 at 1 and 4, level 2 at 2 and 5.
+    std::size_t on = 0;
+    for (int t = 0; t < 6; ++t) {
+        const std::size_t level = std::size_t(t % 3);
+        switch_history(current, kept, 3, on, level, 100);
+        on = level;
+        close_step(current);
+        write(current, levels[level], 0, std::size_t(t), uint16_t(t + 1));
+        write(current, levels[level], 1, std::size_t(t), uint16_t(t + 1));
+    }
+    switch_history(current, kept, 3, on, 0, 100);
+    on = 0;
+    EXPECT_EQ(step_count(current), 2u) << "level 0's two steps are back";
+    EXPECT_EQ(step_count(kept[1]), 2u);
+    EXPECT_EQ(step_count(kept[2]), 2u);
+    // Level 0 taken back one step and left: the redo waits for it as well.
+    ASSERT_EQ(undo_step(current, levels[0].planes), 1);
+    switch_history(current, kept, 3, 0, 1, 100);
+    switch_history(current, kept, 3, 1, 0, 100);
+    ASSERT_EQ(can_redo(current), 1);
+    ASSERT_EQ(redo_step(current, levels[0].planes), 1);
+    EXPECT_EQ(levels[0].planes[0].cells[3], 4);
+    // 12 changes in all; a limit of 7 makes the three oldest steps go (times 0, 1, 2),
+    // which leaves each level its newest.
+    switch_history(current, kept, 3, 0, 1, 7);
+    EXPECT_EQ(step_count(kept[0]), 1u);
+    EXPECT_EQ(step_count(current), 1u);
+    EXPECT_EQ(step_count(kept[2]), 1u);
+    EXPECT_EQ(current.changes.size() + kept[0].changes.size() + kept[2].changes.size(), 6u);
+    ASSERT_EQ(undo_step(current, levels[1].planes), 1);
+    EXPECT_EQ(levels[1].planes[0].cells[4], 0) << "the newest step of level 1 taken back";
+    EXPECT_EQ(levels[1].planes[0].cells[1], 2) << "the dropped one stays done";
+    EXPECT_EQ(undo_step(current, levels[1].planes), 0);
+    // A newest step larger than the limit stays, so the last change can be taken back.
+    switch_history(current, kept, 3, 1, 2, 1);
+    EXPECT_EQ(step_count(current), 1u);
+    EXPECT_EQ(step_count(kept[0]), 1u);
 }
 
 using HistoryFileTest = LevelDirTest;

@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "level/code_kinds.h"
 #include "level/level_edit.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level_fixture.h"
+#include "table_kinds.h"
+#include "history_steps.h"
 
 namespace {
 
@@ -95,11 +97,11 @@ TEST_F(LevelEditTest, ClearLevelKeepsTheFirstFourCells) {
         uint16_t wall;
     } cases[] = {{"first wall code", walls_from_20, 20}, {"no wall defined", no_walls, 0}};
     for (const Case& c : cases) {
-        set_code_kinds({c.kinds, nullptr});
+        std::optional<TableKinds> walls(std::in_place, DEF_PLANE_MAP, c.kinds);
         auto lf = image_on(2);
         for (int p = 0; p < 3; ++p) fill(lf->planes[p], uint16_t(100 + p));
         clear_level(*lf);
-        set_code_kinds({nullptr, nullptr});
+        walls.reset();
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(lf->planes[0].cells[i], 100) << c.what;
             EXPECT_EQ(lf->planes[1].cells[i], 101) << c.what;

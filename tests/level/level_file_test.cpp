@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "defs/def_file.h"
 #include "io/io_hook.h"
-#include "level/code_kinds.h"
 #include "level/level_counts.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
@@ -17,6 +17,7 @@
 #include "level/paths.h"
 #include "level/signature.h"
 #include "level_fixture.h"
+#include "table_kinds.h"
 
 namespace {
 
@@ -145,6 +146,16 @@ TEST_F(LevelFileTest, AFileThatIsNoLevelFileIsRefusedAtOpen) {
     set32(unused, entry_at(9, 16), 0xfffffff0u);
     set32(unused, entry_at(9, 28), 7);
     cases.push_back({"garbage in an unused slot", unused, nullptr});
+    // Bytes no level holds: up to LEVEL_FILE_TRAILER_LIMIT after the last plane (the
+    // signature's room) opens; more is another file, as zero bytes with no level used.
+    Bytes trailer = good;
+    trailer.resize(good.size() + LEVEL_FILE_TRAILER_LIMIT - 104, 'x');
+    cases.push_back({"a long signature", trailer, nullptr});
+    trailer.resize(trailer.size() + 200, 'x');
+    cases.push_back({"more after the planes than a signature", trailer,
+                     "bytes after the last level's planes, which no level holds"});
+    cases.push_back({"zero bytes", Bytes(DIRECTORY_END + (1u << 20), 0),
+                     "not a level file: it holds 1048576 bytes after its directory, and no level is used"});
     for (const Case& c : cases) {
         write_bytes("x.rtl", c.bytes);
         Failure why;
@@ -502,13 +513,13 @@ int test_wall_kind(int code) { return code < 10 ? code : (code == 11 ? 2 : (code
 int test_object_kind(int code) { return code == 1 ? 108 : (code == 2 ? 99 : (code == 3 ? 109 : 100)); }
 
 TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables) {
-    set_code_kinds({test_wall_kind, test_object_kind});
+    const TableKinds walls(DEF_PLANE_MAP, test_wall_kind), objects(DEF_PLANE_OBJECT, test_object_kind);
     auto lf = new_level_file("n.rtl");
     MapPlane* p = lf->planes;
     p[0].cells[0] = 2;    // kind 2
     p[0].cells[1] = 5;    // kind 5
     p[0].cells[2] = 12;   // kind 6: no kind counter
-    p[0].cells[3] = 511;  // kind -1
+    p[0].cells[3] = 511;  // kind 65535
     p[0].cells[4] = 512;  // outside the table
     p[0].cells[5] = 0xffff;
     p[1].cells[0] = 1;  // kind 108
@@ -521,7 +532,6 @@ TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables) {
     p[2].cells[3] = 0xffff;
     lf->info_kind_counts[4] = 9;
     recount(*lf);
-    set_code_kinds({nullptr, nullptr});
 
     std::span<const uint16_t> s;
     ASSERT_EQ(get_counts(*lf, 0, s), 1);
@@ -556,6 +566,36 @@ TEST_F(LevelFileTest, RecountCountsOnlyInsideTheTables) {
     }
 }
 
+// The statistics count the kinds the definition tables hold: each plane's unused kind
+// before any file is read, then the kinds a file gives.
+TEST_F(LevelFileTest, CountedKindsAreTheDefinitionTablesKinds) {
+    for (uint16_t code : {0, 5, 511}) {
+        EXPECT_EQ(counted_kind(1, code), MAPUNUSED) << code;
+        EXPECT_EQ(counted_kind(2, code), OBJUNUSED) << code;
+    }
+    EXPECT_EQ(counted_kind(3, 31), LHVUNUSED);
+    // Kept, and put back when the test ends.
+    const TableKinds walls(DEF_PLANE_MAP, [](int) { return int(MAPUNUSED); });
+    const TableKinds objects(DEF_PLANE_OBJECT, [](int) { return int(OBJUNUSED); });
+    const std::string wall_lines = "3 1 10 0 10 0 0 0 DOOR# MAPDOOR MOD_UNUSED door\n";
+    const std::string object_lines = "4 3 45 0 45 0 0 0 GUARD% OBJGUARD1 MOD_UNUSED guard\n";
+    read_definition_text(reinterpret_cast<const uint8_t*>(wall_lines.data()), wall_lines.size(),
+                         DEF_PLANE_MAP);
+    read_definition_text(reinterpret_cast<const uint8_t*>(object_lines.data()), object_lines.size(),
+                         DEF_PLANE_OBJECT);
+    EXPECT_EQ(counted_kind(1, 3), MAPDOOR);
+    EXPECT_EQ(counted_kind(1, 511), MAPUNUSED);
+    EXPECT_EQ(counted_kind(2, 4), OBJGUARD1);
+    EXPECT_EQ(counted_kind(2, 5), OBJUNUSED);
+    auto lf = new_level_file("n.rtl");
+    lf->planes[0].cells[9] = 3;
+    lf->planes[1].cells[9] = 4;
+    recount(*lf);
+    EXPECT_EQ(lf->map_kind_counts[MAPDOOR - FIRST_MAP_KIND], 1);
+    EXPECT_EQ(lf->object_kind_counts[OBJGUARD1 - FIRST_OBJECT_KIND], 1);
+    EXPECT_EQ(lf->object_kind_counts[OBJUNUSED - FIRST_OBJECT_KIND], 16384 - 1);
+}
+
 int test_info_kind(int value) { return value == 3 ? 212 : (value == 4 ? 213 : 205); }
 
 // Every statistics counter of the image, in one row.
@@ -576,7 +616,8 @@ constexpr int AT_MAP = 0, AT_OBJECT = 512, AT_INFO = 1024, AT_MAP_KIND = 1074, A
               AT_INFO_KIND = 1089, NO_COUNTER = -1;
 
 TEST_F(LevelFileTest, CountingACodeInAndOut) {
-    set_code_kinds({test_wall_kind, test_object_kind, test_info_kind});
+    const TableKinds walls(DEF_PLANE_MAP, test_wall_kind), objects(DEF_PLANE_OBJECT, test_object_kind),
+        info(DEF_PLANE_INFO, test_info_kind);
     auto lf = new_level_file("n.rtl");
     ASSERT_EQ(all_counters(*lf).size(), std::size_t(AT_INFO_KIND + 13));
     struct Case {
@@ -609,7 +650,6 @@ TEST_F(LevelFileTest, CountingACodeInAndOut) {
         count_code(*lf, c.plane, c.code, c.kind, 1);
         EXPECT_EQ(all_counters(*lf), one);
     }
-    set_code_kinds({nullptr, nullptr});
 }
 
 }  // namespace

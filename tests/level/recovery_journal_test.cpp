@@ -190,14 +190,20 @@ TEST_F(RecoveryTest, AJournalIsForItsOwnFileOnly) {
     EXPECT_EQ(journal_is_for(here, *lf), 0);
 }
 
-TEST_F(RecoveryTest, ASaveClearsTheUndoHistory) {
+// A save keeps the steps; one taken back after it makes the level a changed one again, so
+// that the next save or the save question does not lose it.
+TEST_F(RecoveryTest, ASaveKeepsTheUndoHistoryAndAnUndoAfterItIsAChange) {
     auto lf = new_level_file("h.rtl");
     ASSERT_EQ(switch_level(*lf, 0, 1), 1);
     fill(lf->clipboard[0], 5);
     paste_level(*lf);
     ASSERT_EQ(can_undo(lf->history), 1);
     ASSERT_EQ(save_level_file(*lf, "h.rtl"), 1);
-    EXPECT_EQ(can_undo(lf->history), 0) << "an undo now would change a level that counts as saved";
+    ASSERT_EQ(lf->level_state[0].modified, 0u);
+    EXPECT_EQ(can_undo(lf->history), 1) << "the save keeps the steps";
+    ASSERT_EQ(restore_undo(*lf), 1);
+    EXPECT_EQ(lf->planes[0].cells[100], 0) << "back to the level before the paste";
+    EXPECT_EQ(lf->level_state[0].modified, 1u) << "the undo is a change the next save keeps";
 }
 
 }  // namespace

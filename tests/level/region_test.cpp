@@ -14,6 +14,7 @@
 #include "level/region.h"
 #include "level/region_edit.h"
 #include "level_fixture.h"
+#include "history_steps.h"
 
 namespace {
 

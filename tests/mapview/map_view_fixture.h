@@ -14,6 +14,7 @@
 #include "gfx/draw.h"
 #include "gfx/event.h"
 #include "gfx/font.h"
+#include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "level/level_file.h"
 #include "mapview/map_view.h"
@@ -94,7 +95,6 @@ protected:
         info_definitions[HEIGHT] = entry(DEF_PLANE_INFO, 1, HEIGHT_COLOUR, LHVHEIGHT);
         std::snprintf(info_definitions[HEIGHT].description, sizeof info_definitions[HEIGHT].description,
                       "Height");
-        install_definition_kinds();
 
         // The map view draws the open file: the fixture's image is it.
         level_file = new_level_file("test.rtl");
@@ -132,6 +132,9 @@ protected:
         e.key = key;
         e.shift_state = shift;
         gfx::push_event(e);
+        // As a display does: the kit's buttons follow the events it queues.
+        gfx::kit().buttons = buttons;
+        gfx::mouse_buttons_changed();
     }
     static int at(int x, int y) {
         gfx::set_context(nullptr);
@@ -158,7 +161,6 @@ protected:
         ASSERT_TRUE(read_definition_file((dir + "mapdata.kvr").c_str(), DEF_PLANE_MAP));
         ASSERT_TRUE(read_definition_file((dir + "objdata.kvr").c_str(), DEF_PLANE_OBJECT));
         ASSERT_TRUE(read_definition_file((dir + "infodata.kvr").c_str(), DEF_PLANE_INFO));
-        install_definition_kinds();
         font.reset(gfx::load_font(dir + "draw.fnt"));
         ASSERT_TRUE(font);
         saved_options = draw_text_options;

@@ -12,6 +12,7 @@
 #include "shell/screen_globals.h"
 #include "map_view_fixture.h"
 #include "mapview/tile_symbols.h"
+#include "kit_queries.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gfx/key_codes.h"
+#include "io/io_hook.h"
 #include "not_a_file.h"
 #include "pick_fixture.h"
 #include "temp_dir.h"
@@ -241,6 +242,46 @@ TEST_F(PickFileTest, AFailedSaveKeepsTheOldFileAndSwitchesNothing) {
     save_pick_file();
     EXPECT_EQ(read("keep.pic"), "2\r\n3\r\n17\r\n0\r\n1\r\n0\r\n");
     EXPECT_EQ(files_in_dir(), files);
+}
+
+int creates = 0;
+int count_creates(IoStep step, const char*) {
+    if (step == IoStep::Create) ++creates;
+    return 0;
+}
+
+// An empty name or a folder's made a temporary file and failed at the rename, the empty
+// name's message naming no file: both are refused before anything is written.
+TEST_F(PickFileTest, AnEmptyOrAFoldersNameIsRefusedBeforeAnythingIsWritten) {
+    pick_example();
+    fs::create_directory("dir.pic");
+    set_io_hook(count_creates);
+    struct Unhook {
+        ~Unhook() { set_io_hook(nullptr); }
+    } unhook;
+    creates = 0;
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"", "Error opening file!: pick file: saving: no file name was given\n"},
+        {"dir.pic", "Error opening file!: dir.pic: saving the pick file: it is a folder\n"},
+        {"sub/", "Error opening file!: sub/: saving the pick file: it names a folder\n"},
+    };
+    for (const auto& c : cases) {
+        key(gfx::KEY_BACKSPACE);
+        keys(c.name);
+        key(gfx::KEY_ENTER);
+        dismiss_box();
+        ::testing::internal::CaptureStderr();
+        save_pick_file();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(creates, 0) << c.name << ": no temporary file was made";
+    }
+    EXPECT_TRUE(fs::is_directory("dir.pic"));
+    in().poll();
+    EXPECT_EQ(in().kind(), 0) << "each box took its key";
 }
 
 TEST_F(PickFileTest, ACancelledPromptDoesNothing) {

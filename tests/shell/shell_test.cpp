@@ -17,6 +17,7 @@
 #include "gfx/kit_state.h"
 #include "gfx/mode.h"
 #include "temp_dir.h"
+#include "kit_queries.h"
 
 namespace {
 

@@ -111,4 +111,73 @@ TEST_F(Settings, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy) {
     EXPECT_FALSE(why.what.empty());
 }
 
+// A file that could not be read may hold what the user cannot get back (the play command,
+// the recent files): it is never written in this run, whatever is remembered meanwhile.
+TEST_F(Settings, AFileThatCouldNotBeReadIsNeverWritten) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"over the size bound", "play_command=game %f\n" + std::string(64 * 1024, '#') + "\n"},
+        {"at the size bound plus one", "play_command=game %f\n" + std::string(64 * 1024 - 20, '#')},
+    };
+    for (const auto& c : cases) {
+        write_conf(c.text);
+        Failure why;
+        EXPECT_EQ(read_user_settings(&user_settings, &why), 0) << c.what;
+        EXPECT_NE(why.what.find("plandex.conf"), std::string::npos) << why.what;
+        Failure told;
+        EXPECT_EQ(user_settings_readable(&told), 0) << c.what;
+        EXPECT_EQ(told.what, why.what);
+        UserSettings s;
+        s.mode = 2;
+        Failure refused;
+        EXPECT_EQ(write_user_settings(s, &refused), 0) << c.what;
+        EXPECT_NE(refused.what.find("could not be read"), std::string::npos) << refused.what;
+        ::testing::internal::CaptureStderr();
+        remember_opened_file("/levels/a.rtl");
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(read_conf() == c.text) << c.what << ": the file is as it was";
+        EXPECT_EQ(refresh_user_settings(), 0) << "unchanged, still unread";
+    }
+    // Once the file reads again it is used, and written again.
+    write_conf("play_command=game %f\n");
+    EXPECT_EQ(refresh_user_settings(), 1);
+    EXPECT_EQ(user_settings.play_command, "game %f");
+    EXPECT_EQ(user_settings_readable(), 1);
+    remember_opened_file("/levels/a.rtl");
+    EXPECT_NE(read_conf().find("recent_file=/levels/a.rtl"), std::string::npos) << read_conf();
+    EXPECT_NE(read_conf().find("play_command=game %f"), std::string::npos) << read_conf();
+    user_settings = UserSettings{};
+}
+
+// Another program (or the user's text editor) changes the file while the editor runs: the
+// change is read at the next use and never written over with what was read before.
+TEST_F(Settings, AFileChangedSinceItWasReadIsReadAgainAndNotWrittenOver) {
+    write_conf("recent_file=/levels/old.rtl\n");
+    ASSERT_EQ(read_user_settings(&user_settings), 1);
+    EXPECT_EQ(refresh_user_settings(), 1);
+    EXPECT_EQ(user_settings.play_command, "") << "nothing changed, nothing new";
+    write_conf("recent_file=/levels/old.rtl\nplay_command=game --level %l %f\n");
+    UserSettings stale = user_settings;
+    stale.mode = 1;
+    Failure why;
+    EXPECT_EQ(write_user_settings(stale, &why), 0) << "what was read before is not written over it";
+    EXPECT_NE(why.what.find("changed by another program"), std::string::npos) << why.what;
+    ASSERT_EQ(refresh_user_settings(), 1);
+    EXPECT_EQ(user_settings.play_command, "game --level %l %f");
+    // A file opened now keeps the command put in from outside.
+    write_conf("play_command=run %f\n");
+    remember_opened_file("/levels/new.rtl");
+    UserSettings back;
+    ASSERT_EQ(read_user_settings(&back), 1);
+    EXPECT_EQ(back.play_command, "run %f");
+    EXPECT_EQ(back.recent_files, std::vector<std::string>{"/levels/new.rtl"});
+    // A file removed from outside gives the defaults at the next use.
+    std::filesystem::remove(conf());
+    ASSERT_EQ(refresh_user_settings(), 1);
+    EXPECT_EQ(user_settings.play_command, "");
+    user_settings = UserSettings{};
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tiled/tmx_import.h"
 #include "tiled/tmx_layer_data.h"
 #include "tiled/tmx_level.h"
+#include "history_steps.h"
 
 namespace {
 
@@ -85,9 +86,12 @@ struct Parsed {
     std::unique_ptr<TmxLevel> level = std::make_unique<TmxLevel>();
 };
 
-Parsed parse(const std::string& map, const std::map<std::string, std::string>& files = {}) {
+// `reads`, when given, counts the tileset files read, by source.
+Parsed parse(const std::string& map, const std::map<std::string, std::string>& files = {},
+             std::map<std::string, int>* reads = nullptr) {
     Parsed r;
     const TsxReader tsx = [&](const std::string& source, std::vector<uint8_t>& bytes, Failure* why) {
+        if (reads) ++(*reads)[source];
         const auto it = files.find(source);
         if (it == files.end()) return failed(why, source, "opening", "No such file or directory");
         bytes.assign(it->second.begin(), it->second.end());
@@ -160,6 +164,70 @@ TEST(TmxImport, TilesetsInFilesInGroupsAndSeveral) {
     EXPECT_EQ(r.level->planes.planes[0].cells[0], 5);
     EXPECT_EQ(r.level->planes.planes[0].cells[1], 77);
     EXPECT_EQ(r.level->planes.planes[1].cells[5], 65535);
+}
+
+// A map naming one tileset file many times read it once a naming: 64 namings of a 31 MB
+// file took 10.8 s and 2.5 GB, 1 024 ran out of memory.
+TEST(TmxImport, EachTilesetFileIsReadOnceHoweverOftenTheMapNamesIt) {
+    std::string tsx = std::string("<?xml version=\"1.0\"?>") + TILESET;
+    tsx.replace(tsx.find(" firstgid=\"1\""), 13, "");
+    std::string tilesets;
+    for (int i = 0; i < 1024; ++i)
+        tilesets += "<tileset firstgid=\"" + std::to_string(1 + 3 * i) + "\" source=\"" +
+                    (i % 2 ? "a.tsx" : "b.tsx") + "\"/>";
+    // Gid 3071 is tile 1 of the 1 024th naming.
+    const std::string m =
+        map_of({csv_data(gids_with({{0, 1}, {1, 3071}})), csv_data(gids_with({})), csv_data(gids_with({}))},
+               tilesets);
+    std::map<std::string, int> reads;
+    const Parsed r = parse(m, {{"a.tsx", tsx}, {"b.tsx", tsx}}, &reads);
+    ASSERT_EQ(r.ok, 1) << r.why;
+    EXPECT_EQ(reads, (std::map<std::string, int>{{"a.tsx", 1}, {"b.tsx", 1}}));
+    EXPECT_EQ(r.level->planes.planes[0].cells[0], 5);
+    EXPECT_EQ(r.level->planes.planes[0].cells[1], 65535);
+}
+
+// All the tilesets of a map together are bounded, in bytes of their files and in tiles: a
+// map past either is refused, naming the bound.
+TEST(TmxImport, AMapWhoseTilesetsTogetherPassTheirBoundIsRefusedNamingIt) {
+    const std::string walls = csv_data(gids_with({{0, 1}}));
+    // Three distinct files of 24 MB each: the third passes the 64 MB.
+    const std::string big = "<tileset name=\"big\">" + std::string(24u << 20, ' ') + "</tileset>";
+    std::string tilesets =
+        "<tileset firstgid=\"1\" name=\"a\"><tile id=\"0\"><properties><property "
+        "name=\"code\" value=\"5\"/></properties></tile></tileset>";
+    for (int i = 0; i < 3; ++i)
+        tilesets += "<tileset firstgid=\"" + std::to_string(10 + i) + "\" source=\"big" + std::to_string(i) +
+                    ".tsx\"/>";
+    std::map<std::string, int> reads;
+    Parsed r = parse(map_of({walls, csv_data(gids_with({})), csv_data(gids_with({}))}, tilesets),
+                     {{"big0.tsx", big}, {"big1.tsx", big}, {"big2.tsx", big}}, &reads);
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_NE(r.why.find("m.tmx: reading tileset big2.tsx: the map's tileset files hold more than " +
+                         std::to_string(TMX_TILESETS_BYTES_LIMIT) + " bytes together"),
+              std::string::npos)
+        << r.why;
+    // The same file named three times is one file, within the bound.
+    tilesets = replaced(replaced(tilesets, "big1.tsx", "big0.tsx"), "big2.tsx", "big0.tsx");
+    r = parse(map_of({walls, csv_data(gids_with({})), csv_data(gids_with({}))}, tilesets),
+              {{"big0.tsx", big}});
+    EXPECT_EQ(r.ok, 1) << r.why;
+
+    // Tiles: two files of just over half the bound each.
+    std::string many = "<tileset name=\"many\">";
+    for (std::size_t i = 0; i <= TMX_TILES_LIMIT / 2; ++i) many += "<tile id=\"" + std::to_string(i) + "\"/>";
+    many += "</tileset>";
+    tilesets =
+        "<tileset firstgid=\"1\" name=\"a\"><tile id=\"0\"><properties><property name=\"code\" "
+        "value=\"5\"/></properties></tile></tileset>"
+        "<tileset firstgid=\"10\" source=\"m1.tsx\"/><tileset firstgid=\"1000000\" source=\"m2.tsx\"/>";
+    r = parse(map_of({walls, csv_data(gids_with({})), csv_data(gids_with({}))}, tilesets),
+              {{"m1.tsx", many}, {"m2.tsx", many}});
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_NE(r.why.find("m2.tsx: reading tileset \"m2.tsx\": the map's tilesets describe more than " +
+                         std::to_string(TMX_TILES_LIMIT) + " tiles together"),
+              std::string::npos)
+        << r.why;
 }
 
 TEST(TmxImport, RefusesWithTheFileAndTheReason) {
@@ -398,8 +466,6 @@ TEST(TmxExport, NamesOfTheTilesetAndPicture) {
         EXPECT_EQ(tmx_tileset_path(c.map), c.tileset);
         EXPECT_EQ(tmx_picture_path(c.map), c.picture);
     }
-    for (const char* yes : {"a.tmx", "LEVEL000.TMX", ".tmx"}) EXPECT_EQ(is_tmx_name(yes), 1) << yes;
-    for (const char* no : {"a.lvl", "tmx", "a.tmx.lvl", ""}) EXPECT_EQ(is_tmx_name(no), 0) << no;
 }
 
 class TmxLevelTest : public TempDirTest {};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "ui/beep.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -92,7 +93,7 @@ protected:
 };
 
 TEST_F(DialogTest, MessageBoxIs236PixelsWideEvenForAShortMessage) {
-    Dialog d(0, 17, 1, "**** Message ****", "Hi", 1, 0, screen_context);
+    Dialog d(0, 17, 1, TITLE_MESSAGE, "Hi", 1, 0, screen_context);
     EXPECT_EQ(d.width, 236);
     EXPECT_EQ(d.centre_x, 118);
     EXPECT_EQ(d.window->x1, 202);
@@ -145,9 +146,9 @@ TEST_F(DialogTest, ButtonsOfEachKindSitWhereTheirRowSays) {
 }
 
 TEST_F(DialogTest, ShowDrawsTitleAndMessageCentred) {
-    Dialog d(0, 17, 1, "**** Message ****", "Hello there", 1, 0, screen_context);
+    Dialog d(0, 17, 1, TITLE_MESSAGE, "Hello there", 1, 0, screen_context);
     d.show();
-    EXPECT_TRUE(text_centred(320, box_y1(false) + 8 + 3, "**** Message ****", kc(0), kc(17)));
+    EXPECT_TRUE(text_centred(320, box_y1(false) + 8 + 3, TITLE_MESSAGE, kc(0), kc(17)));
     EXPECT_TRUE(text_centred(320, box_y1(false) + 3 * 8 + 3, "Hello there", kc(0), kc(17)));
     EXPECT_EQ(at(box_x1(), box_y1(false)), kc(0)) << "outline";
     EXPECT_EQ(at(box_x1() + 1, box_y1(false) + 1), kc(1)) << "back colour 1 round the frame";
@@ -158,7 +159,7 @@ TEST_F(DialogTest, ShowDrawsTitleAndMessageCentred) {
 TEST_F(DialogTest, ANameLongerThanItsFieldScrollsAndIsKeptWhole) {
     const std::string start = "/" + std::string(150, 'f') + "/test.rtl";
     std::string name = start;
-    Dialog d(0, 17, 1, "****  Text Input  ****", "Save As File Name", 2, 1, screen_context);
+    Dialog d(0, 17, 1, TITLE_TEXT_INPUT, TEXT_SAVE_AS_NAME, 2, 1, screen_context);
     d.show();
     for (int k : {LEFT, LEFT, LEFT, LEFT, int('x'), RIGHT, RIGHT, RIGHT, RIGHT}) key(k);
     key(ENTER);
@@ -226,20 +227,21 @@ TEST_F(DialogTest, AnErrorReportPutsTheReasonInTheBoxAndOnTheConsole) {
         std::string printed;
     } cases[] = {
         {"with a reason", "it is short", ReasonShown::BOX_AND_CONSOLE,
-         "Error Reading a.rtl: it is short\ndialog **** ERROR **** | Error Reading a.rtl | it is short\n"},
+         TEXT_ERROR_READING " a.rtl: it is short\ndialog " TITLE_ERROR " | " TEXT_ERROR_READING
+                            " a.rtl | it is short\n"},
         {"the reason on the console alone", "it is short", ReasonShown::CONSOLE,
-         "Error Reading a.rtl: it is short\ndialog **** ERROR **** | Error Reading a.rtl\n"},
+         TEXT_ERROR_READING " a.rtl: it is short\ndialog " TITLE_ERROR " | " TEXT_ERROR_READING " a.rtl\n"},
         {"an empty reason", "", ReasonShown::BOX_AND_CONSOLE,
-         "Error Reading a.rtl\ndialog **** ERROR **** | Error Reading a.rtl\n"},
+         TEXT_ERROR_READING " a.rtl\ndialog " TITLE_ERROR " | " TEXT_ERROR_READING " a.rtl\n"},
         {"no reason", nullptr, ReasonShown::BOX_AND_CONSOLE,
-         "dialog **** ERROR **** | Error Reading a.rtl\n"},
+         "dialog " TITLE_ERROR " | " TEXT_ERROR_READING " a.rtl\n"},
     };
     setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
     for (const auto& c : cases) {
         key(ENTER);
         sentinel();
         ::testing::internal::CaptureStderr();
-        report_error("Error Reading %s", "a.rtl", c.reason, c.shown);
+        report_error(TEXT_ERROR_READING " %s", "a.rtl", c.reason, c.shown);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.what;
         expect_sentinel_next();
     }
@@ -248,9 +250,9 @@ TEST_F(DialogTest, AnErrorReportPutsTheReasonInTheBoxAndOnTheConsole) {
     const std::string name(300, 'n'), reason(300, 'r');
     key(ENTER);
     ::testing::internal::CaptureStderr();
-    report_error("Error Reading %s", name.c_str(), reason.c_str());
+    report_error(TEXT_ERROR_READING " %s", name.c_str(), reason.c_str());
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Error Reading " + name.substr(0, 159 - 14) + ": " + reason + "\n");
+    EXPECT_EQ(err, TEXT_ERROR_READING " " + name.substr(0, 159 - 14) + ": " + reason + "\n");
 }
 
 TEST_F(DialogTest, QuestionAnswersByKey) {
@@ -293,9 +295,10 @@ TEST_F(DialogTest, BoxWithOnlyOkEndsOnEscape) {
     const struct {
         const char* what;
         void (*show)();
-    } boxes[] = {{"message", [] { message_box("Escape closes me."); }},
-                 {"error", [] { error_box("No such level."); }},
-                 {"error with a reason", [] { report_error("ERROR Saving File %s", "a.rtl", "Disk full"); }}};
+    } boxes[] = {
+        {"message", [] { message_box("Escape closes me."); }},
+        {"error", [] { error_box("No such level."); }},
+        {"error with a reason", [] { report_error(TEXT_ERROR_SAVING " %s", "a.rtl", "Disk full"); }}};
     for (const auto& b : boxes) {
         key(ESCAPE);
         sentinel();
@@ -548,22 +551,22 @@ TEST_F(DialogTest, BoxesNeedTheScreenAndInput) {
 }
 
 TEST_F(DialogTest, ASecondLineTakesTheFreeRowUnderTheMessageAndNothingElse) {
-    const char* message = "ERROR Saving File level.rtl";
+    const char* message = TEXT_ERROR_SAVING " level.rtl";
     const char* reason = "level.rtl: opening: denied";
     std::vector<uint8_t> plain, none, empty;
     {
-        Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context);
+        Dialog d(0, 17, 1, TITLE_ERROR, message, 1, 0, screen_context);
         d.show();
         plain = snapshot();
     }
     for (std::vector<uint8_t>* shot : {&none, &empty}) {
-        Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context, shot == &none ? nullptr : "");
+        Dialog d(0, 17, 1, TITLE_ERROR, message, 1, 0, screen_context, shot == &none ? nullptr : "");
         d.show();
         *shot = snapshot();
     }
     EXPECT_EQ(none, plain) << "no second line: the box as it always was";
     EXPECT_EQ(empty, plain);
-    Dialog d(0, 17, 1, "**** ERROR ****", message, 1, 0, screen_context, reason);
+    Dialog d(0, 17, 1, TITLE_ERROR, message, 1, 0, screen_context, reason);
     EXPECT_EQ(d.width, BOX_WIDTH) << "a short reason leaves the size alone";
     d.show();
     const std::vector<uint8_t> two = snapshot();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designed_texts.h"
 #include "shell/cursors.h"
 #include "ui/button.h"
 #include "resources/colour_table.h"
@@ -53,7 +54,7 @@ TEST(MenuItems, BuildFillsEveryTable) {
                   {" Export level ", 22, 'E', 1, 2, 1},
                   {" read Pick file ", 24, 'P', 1, 0, 0},
                   {" save picK file ", 23, 'K', 1, 0, 1},
-                  {" eXit ", 30, 'X', 1, 0, 0}},
+                  {TEXT_EXIT_ENTRY, 30, 'X', 1, 0, 0}},
                  "File");
     expect_table(edit_items,
                  {{" Undo ", 33, 'U', 0, 0, 0},

@@ -6,6 +6,7 @@
 #include "ui/push_button.h"
 #include "ui/window.h"
 #include "ui_fixture.h"
+#include "kit_queries.h"
 
 namespace {
 

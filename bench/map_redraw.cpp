@@ -1,8 +1,8 @@
 // The map view's full redraw at the three resolutions against one fill of the map drawing
 // area: the same view at cell sizes 3, 16 and 200, with nothing kept at every zoom, and
 // scrolling across the whole map a cell at a time, and the first redraw after a cell
-// changed; and one cell write against filling that cell three times. On level 0 of the demo level file with the demo definitions (all
-// four display options and the grid on). Baseline and work alternate within the run;
+// changed; and one cell write against filling that cell three times. On level 0 of the
+// demo level file with the demo definitions (all four display options and the grid on). Baseline and work alternate within the run;
 // "ratio" is the median of their ratios (bench_ratio.h).
 #include <benchmark/benchmark.h>
 
@@ -80,13 +80,13 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
     state.counters["first_us"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
     int colour = 0, step = 0, changes = 0;
-    const uint16_t was = demo->planes[0].cells[64 * MAP_SIDE + 64], other = was == 1 ? 2 : 1;
+    const uint16_t was = demo->planes[0].cells[1 * MAP_SIDE + 1], other = was == 1 ? 2 : 1;
     time_against_fill(
         state,
         [&] {
             if (kind == Redraw::Uncached) drop_map_tiles();
-            // A cell of the middle of the map, in every view, changed before the redraw.
-            if (kind == Redraw::AfterChange) write_cell(64, 64, (++changes & 1) ? other : was, 1);
+            // Cell (1, 1), which the view from the map's corner shows at every size.
+            if (kind == Redraw::AfterChange) write_cell(1, 1, (++changes & 1) ? other : was, 1);
             int column = 0, row = 0;
             if (kind == Redraw::Scroll) {
                 ++step;
@@ -102,7 +102,7 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
             gfx::set_context(nullptr);
         });
     if (kind == Redraw::AfterChange) {
-        demo->planes[0].cells[64 * MAP_SIDE + 64] = was;
+        demo->planes[0].cells[1 * MAP_SIDE + 1] = was;
         demo->level_state[0].modified = 0;
         drop_map_tiles();
     }

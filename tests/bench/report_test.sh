@@ -9,6 +9,10 @@ src=$1 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The window benchmarks need an X server of their own and a hand to drive it.
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup --tests)"; exit 77; }
+done
 
 # The floor refuses what it cannot use, with a message.
 if "$build/bench/sdl_floor" --presents "$work/none" 2>"$work/err"; then fail "sdl_floor read a missing file"; fi

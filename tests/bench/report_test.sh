@@ -58,4 +58,7 @@ done
 for f in idle.cpu_percent idle.wakeups idle.peak_mb window.stroke.editor_step_us window.walk.editor_frame_us; do
   grep -Eq "^\| \`$f\` \| [0-9.e+-]+ \|" "$page" || fail "no figure $f"
 done
+# Written again from the figures kept, the page is the same.
+python3 "$src/bench/report" --again --build "$build" --out "$work/again.md" 2>/dev/null
+cmp -s "$page" "$work/again.md" || fail "the page written again differs: $(diff "$page" "$work/again.md" | head -5)"
 echo "every figure is on the page"

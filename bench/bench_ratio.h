@@ -77,10 +77,9 @@ void time_ratio(benchmark::State& state, Work work, Base base, int repeats = 1) 
 
 // The unit every "N fills" figure is counted in: `fill` (one fill of the rows the work
 // draws, e.g. gfx::clear_context of its context) timed warm, right after an untimed fill of
-// the same rows, so that a fill costs the same whatever the work before it left in the
-// caches (a fill after a work that streamed megabytes writes rows fetched from memory and
-// costs three to five times a warm one, which made "N fills" depend on the work measured).
-// Counters as time_ratio's; "ratio" is the number of fills.
+// the same rows, so that what the work before it left in the caches does not change the
+// unit from one benchmark to the next (bench_fill measures how much it would). Counters
+// as time_ratio's; "ratio" is the number of fills, "base_us" the fill.
 template <class Work, class Fill>
 void time_against_fill(benchmark::State& state, Work work, Fill fill, int repeats = 1) {
     bench_detail::time_pairs(state, work, fill, repeats, true);

@@ -30,6 +30,7 @@
 #include "editor/map_editor.h"
 #include "editor/play_command.h"
 #include "editor/recovery.h"
+#include "editor/script_command.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
 #include "pick/pick_window.h"
@@ -96,6 +97,7 @@ void main_loop_pass() {
     // A handler's modal loop (a menu, a dialog) leaves its own last event in input; the
     // keys of this loop answer only to the event the pass began with.
     const gfx::Event taken = input->event;
+    const bool typed_over_pick_list = pick_takes_key(*input);
     poll_status_panels(*input);
 
     // A window close request arrives as " eXit " and takes the tool bar's quit path.
@@ -123,7 +125,7 @@ void main_loop_pass() {
     const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->given_name, unsaved_changes() != 0) : "Plandex");
 
-    if (taken.flags == gfx::EV_KEY && developer_tests)
+    if (taken.flags == gfx::EV_KEY && developer_tests && !typed_over_pick_list)
         if (const auto* b = find_key(developer_keys, taken.key)) b->action();
     if (taken.flags == gfx::EV_KEY)
         if (const auto* b = find_key(main_loop_keys, taken.key)) b->action();
@@ -161,6 +163,9 @@ int plandex_main(int argc, char** argv) {
         case CommandAction::Run: break;
     }
     if (!enter_working_folder(&cl.level_file)) return EXIT_FATAL;
+    // The installed examples are offered by " Run script " wherever the editor works.
+    if (const std::string data = installed_data_dir(); !data.empty())
+        set_example_scripts_folder(data + "/scripts/");
     if (!gfx::open_display()) return EXIT_FATAL;
 
     const char* debug = std::getenv("PLANDEX_DEBUG");
@@ -175,6 +180,8 @@ int plandex_main(int argc, char** argv) {
         Failure why;
         // Said in a box once the screen is there.
         read_user_settings(&user_settings, &why);
+        if (MenuItem* links = menu_item(COMMAND_DISPLAY_LINKS))
+            links->check = user_settings.show_links ? 2 : 1;
     }
     const int screen_ok = init_screen(cl.mode);
 

@@ -25,6 +25,7 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "editor/main_screen.h"
+#include "level/cell_links.h"
 #include "mapview/map_tiles.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
@@ -57,6 +58,14 @@ void set_up(const Resolution& r) {
     map_view.grid_on = 2;
 }
 
+// The screen of the benchmark's first argument with the demo level open; false, the
+// benchmark skipped, when the level cannot be read.
+bool start(benchmark::State& state, const Resolution& r) {
+    set_up(r);
+    if (!demo) state.SkipWithError("the demo level file cannot be read");
+    return demo != nullptr;
+}
+
 enum class Redraw { Same, Uncached, Scroll, AfterChange };
 
 // Redraws against one fill of the map drawing area. Same: the view as it was; Uncached:
@@ -69,11 +78,7 @@ enum class Redraw { Same, Uncached, Scroll, AfterChange };
 void redraw_against_fill(benchmark::State& state, Redraw kind) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
-    set_up(r);
-    if (!demo) {
-        state.SkipWithError("the demo level file cannot be read");
-        return;
-    }
+    if (!start(state, r)) return;
     drop_map_tiles();
     const auto t0 = std::chrono::steady_clock::now();
     redraw_map(size, 0, 0);
@@ -104,6 +109,7 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
     if (kind == Redraw::AfterChange) {
         demo->planes[0].cells[1 * MAP_SIDE + 1] = was;
         demo->level_state[0].modified = 0;
+        ++demo->change_count;
         drop_map_tiles();
     }
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
@@ -125,6 +131,54 @@ BENCHMARK(BM_ScrollRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Un
 void BM_RedrawAfterChange(benchmark::State& state) { redraw_against_fill(state, Redraw::AfterChange); }
 BENCHMARK(BM_RedrawAfterChange)
     ->ArgsProduct({{0, 1, 2}, zooms})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A redraw with " display linKs " on against the same redraw with it off, alternated: the
+// arrows and labels drawn over the cells, and the check that the links kept are the
+// level's (the look through its cells happens once, before the samples).
+// Arg 1: 0 the demo level as it is; 1 with 512 more switches scattered over it, each
+// naming a cell 9 columns and 5 rows on (a level far busier than any the game has).
+void BM_RedrawWithLinks(benchmark::State& state) {
+    const Resolution& r = resolutions[state.range(0)];
+    const int size = int(state.range(1));
+    if (!start(state, r)) return;
+    MapPlane saved[PLANE_COUNT];
+    for (int p = 0; p < PLANE_COUNT; ++p) saved[p] = demo->planes[p];
+    int switch_code = -1;
+    for (int c = 1; c < MAP_DEFINITION_COUNT && switch_code < 0; ++c)
+        if (map_definitions[c].modifier == MOD_POINTER) switch_code = c;
+    if (state.range(2) && switch_code > 0)
+        for (int k = 0; k < 512; ++k) {
+            const int i = (k * 2654435761u) % (MAP_SIDE * MAP_SIDE);
+            const int c = i % MAP_SIDE, row = i / MAP_SIDE;
+            demo->planes[0].cells[i] = uint16_t(switch_code);
+            demo->planes[2].cells[i] = uint16_t((((c + 9) % MAP_SIDE) << 8) | ((row + 5) % MAP_SIDE));
+        }
+    ++demo->change_count;
+    state.counters["links"] = double(level_links(*demo).size());
+    const MapDrawOptions off = map_view.options;
+    MapDrawOptions with = off;
+    with.links = true;
+    redraw_map(size, 0, 0);  // the tiles and pictures, shared by both
+    time_ratio(
+        state,
+        [&] {
+            map_view.options = with;
+            redraw_map(size, 0, 0);
+        },
+        [&] {
+            map_view.options = off;
+            redraw_map(size, 0, 0);
+        });
+    map_view.options = off;
+    for (int p = 0; p < PLANE_COUNT; ++p) demo->planes[p] = saved[p];
+    ++demo->change_count;
+    state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
+                   std::to_string(size) + (state.range(2) ? " +512 switches" : " demo level"));
+}
+BENCHMARK(BM_RedrawWithLinks)
+    ->ArgsProduct({{0, 2}, {3, 8, 16, 48, 200}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

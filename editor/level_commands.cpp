@@ -45,10 +45,19 @@ int* check_of(int command) {
 }
 
 // A name for a box's one line: a long path keeps its end, where the file's own name is.
-std::string shown_name(const std::string& name) {
-    constexpr std::size_t LONGEST = 100;
-    if (name.size() <= LONGEST) return name;
-    return "..." + name.substr(name.size() - (LONGEST - 3));
+std::string shown_name(const std::string& name, std::size_t longest = 100) {
+    if (name.size() <= longest) return name;
+    return "..." + name.substr(name.size() - (longest - 3));
+}
+
+// Asked before a save under the open file's own name when the name no longer holds the
+// file as it was opened or last saved: another program replaced or changed it. 1 save
+// over it, 2 save under another name, 3 save nothing.
+int ask_about_outside_change(const std::string& name) {
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "File %s Was Changed by Another Program Since It Was Opened",
+                  shown_name(name, 40).c_str());
+    return ask_yes_no_cancel(text, "Yes: save over it   No: save under another name   Cancel: do not save");
 }
 
 // The default name of the current level's single-level file.
@@ -150,9 +159,23 @@ int save_command(int ask_name) {
     // cut to the box's size.
     std::string target = start;
     const FileChoices files{game_path, {".rtl"}, {}, true};
-    if (ask_name && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
-    if (!usable_file_name(target)) return 0;
     Failure why;
+    for (bool ask = ask_name != 0;; ask = true) {
+        if (ask && !input_file_name(target, FILE_NAME_LENGTH, "Save As File Name", &files)) return 0;
+        if (!usable_file_name(target)) return 0;
+        // Only the file's own name can hold what another program put over it; the levels
+        // not in memory come from the file as it was opened, whatever the answer.
+        if (full_path(level_path(target)) != full_path(open_file_path())) break;
+        const int changed = file_changed_outside(*lf, target, &why);
+        if (changed < 0) {
+            report_error("ERROR Saving File %s", shown_name(target).c_str(), why.what.c_str());
+            return 0;
+        }
+        if (changed == 0) break;
+        const int answer = ask_about_outside_change(target);
+        if (answer == 1) break;
+        if (answer != 2) return 0;
+    }
     std::vector<std::string> merged;
     bool saved = false;
     if (recovery_hold_target(target, &why)) {

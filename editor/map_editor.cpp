@@ -14,6 +14,8 @@
 #include "level/open_file.h"
 #include "editor/display_options.h"
 #include "editor/level_commands.h"
+#include "editor/level_sheet_window.h"
+#include "editor/map_find.h"
 #include "editor/selection.h"
 #include "mapview/map_view.h"
 #include "editor/status_panels.h"
@@ -72,10 +74,17 @@ int code_or_beep(int button, int* code) {
     return 0;
 }
 
+// A cell write redraws its cell only, over the arrows that crossed it, and may make or end
+// a link: with the links shown the view is drawn again.
+void links_follow() {
+    if (map_view.options.links) redraw_map_current();
+}
+
 void write_in_view(int column, int row, int value, int plane) {
     gfx::set_context(map_view.context);
     write_cell(column, row, value, plane);
     gfx::set_context(nullptr);
+    links_follow();
 }
 
 // " Undo " is enabled while the level has steps to take back.
@@ -127,6 +136,7 @@ int edit_press(int button, int column, int row, int shift, int x, int y) {
     write_cell(column, row, value, plane);
     show_undo_state();
     gfx::set_context(nullptr);
+    links_follow();
     show_cell_status(x, y);
     return 1;
 }
@@ -163,6 +173,7 @@ void fill_press(int button, int column, int row, int shift) {
     take_undo_copy();
     show_undo_state();
     gfx::set_context(nullptr);
+    links_follow();
 }
 
 void drag(const InputState& in, int column, int row, int x, int y) {
@@ -296,6 +307,11 @@ const KeyBinding<KeyAction> over_map_keys[] = {
     {gfx::KEY_CTRL_DOWN,      [] { scroll(0, 1, 1); },  true},
     {gfx::KEY_PAGE_UP,        [] { next_level(); },     true},
     {gfx::KEY_PAGE_DOWN,      [] { previous_level(); }, true},
+    {'/',                     [] { start_find(); }},
+    {'n',                     [] { find_step(1); }},
+    {'N',                     [] { find_step(-1); },    false, true},
+    {'?',                     list_found_levels},
+    {gfx::KEY_ESCAPE,         end_find},
 };
 // clang-format on
 
@@ -327,8 +343,10 @@ int command_key(int key, KeyPlace place) {
     {COMMAND_DISPLAY_FLOOR, [](InputState&, int) { toggle_display('F'); }},
     {COMMAND_DISPLAY_OBJECTS, [](InputState&, int) { toggle_display('O'); }},
     {COMMAND_DISPLAY_INFO, [](InputState&, int) { toggle_display('L'); }},
+    {COMMAND_DISPLAY_LINKS, [](InputState&, int) { toggle_display('K'); }},
     {COMMAND_EDIT_UNUSED, [](InputState&, int) { toggle_edit_unused(); }},
     {COMMAND_GRID, [](InputState&, int) { toggle_grid(); }},
+    {COMMAND_LEVEL_SHEET, [](InputState& in, int) { run_level_sheet(in); }},
 });
 
 }  // namespace
@@ -359,6 +377,7 @@ int map_cursor(int tool, int shift_state, int wad_mode, int plane) {
 
 int wants_event(InputState& in) {
     selection_pass(in);
+    find_follows_file();
     if (!open_file()) return pending_command(in, CommandStage::NoFile) != nullptr;
     int x = 0, y = 0, column = 0, row = 0;
     in.position(&x, &y);
@@ -366,7 +385,8 @@ int wants_event(InputState& in) {
         if (in.kind() == gfx::EV_KEY) {
             int key = 0;
             in.key(&key);
-            if (is_shortcut_key(key)) return 1;
+            // Over the pick list the printable keys find lines there.
+            if (is_shortcut_key(key) && !pick_takes_key(in)) return 1;
         }
         return pending_command(in, CommandStage::MapEditor) != nullptr;
     }
@@ -438,7 +458,7 @@ std::vector<ListedKey> over_map_key_codes() { return listed_keys(over_map_keys);
 void handle_map_key(int key) {
     if (!open_file()) return;
     if (command_key(key, KeyPlace::OverMap)) return;
-    if (const auto* b = find_key(over_map_keys, key)) b->action();
+    if (const auto* b = find_key(over_map_keys, key, input ? input->shift_state() : 0)) b->action();
 }
 
 int button_code(int button, int* code) {

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/input_state.h"
 #include "gfx/system.h"
@@ -78,8 +80,9 @@ void release_slot() {
 // files. Returns 0 when it could not be written.
 int update_journal(const LevelFile& lf, bool current_kept, Failure* why = nullptr) {
     const RecoveryJournal journal = journal_of(lf, current_kept);
-    if (!journal.levels.empty() && !claim_slot()) return 0;
-    if (journal.levels.empty()) {
+    const bool nothing = journal.levels.empty() && journal.emptied.empty();
+    if (!nothing && !claim_slot()) return 0;
+    if (nothing) {
         if (journal_ours) remove_journal();
         journal_ours = false;
         journal_written.clear();
@@ -153,8 +156,14 @@ int recovery_hold_file(const std::string& name, Failure* why) {
     struct stat st;
     if (::lstat(level_path(name).c_str(), &st) != 0 && errno == ENOENT) return 1;
     Failure reason;
-    const int taken = take_file_lock(level_path(name), file_lock, &reason);
-    if (taken == 0) return failed(why, name, "opening", "another editor has it open");
+    // What a save of this file killed part-way left beside it goes first: a backup's
+    // temporary name is a second name of the file, which this editor's own lock on the
+    // file would keep from the clean-up.
+    remove_stale_temporaries(level_path(name));
+    remove_stale_temporaries(level_path(backup_name(name)));
+    // The file itself too: another editor may have it open under a second name.
+    const int taken = take_file_lock(level_path(name), file_lock, &reason, LockReach::NAME_AND_FILE);
+    if (taken == 0) return failed(why, name, "opening", HELD_BY_ANOTHER_EDITOR);
     // Where no lock can be had at all, the file is still opened, as before there were
     // locks; a missing file is reported by the open itself.
     if (taken < 0 && ::access(level_path(name).c_str(), F_OK) == 0)
@@ -166,33 +175,33 @@ int recovery_hold_target(const std::string& name, Failure* why) {
     release_file_lock(target_lock);
     const std::string path = level_path(name);
     if (file_lock.fd >= 0 && full_path(file_lock.of) == full_path(path)) return 1;
-    if (take_file_lock(path, target_lock) == 0)
-        return failed(why, name, "saving", "another editor has it open");
+    // A second name of the open file is locked by name only: the file itself is this
+    // editor's already.
+    const LevelFile* lf = open_file();
+    FileIdentity target;
+    const bool open_one = lf && file_identity(path, target) && target == lf->source_stamp.id;
+    if (take_file_lock(path, target_lock, nullptr, open_one ? LockReach::NAME : LockReach::NAME_AND_FILE) ==
+        0)
+        return failed(why, name, "saving", HELD_BY_ANOTHER_EDITOR);
     return 1;
 }
 
 void recovery_target_saved(bool saved) {
-    if (!saved || target_lock.fd < 0) {
+    if (!saved) {
         release_file_lock(target_lock);
         return;
     }
-    release_file_lock(file_lock);
-    file_lock.fd = target_lock.fd;
-    file_lock.lock_path = target_lock.lock_path;
-    file_lock.of = target_lock.of;
-    target_lock.fd = -1;
-    target_lock.lock_path.clear();
-    target_lock.of.clear();
+    if (target_lock.fd >= 0) pass_file_lock(target_lock, file_lock);
+    // The save put a new file under the name: the lock on the file itself follows it.
+    Failure why;
+    if (!relock_file(file_lock, &why)) std::fprintf(stderr, "%s\n", why.what.c_str());
 }
 
 int recovery_before_keep() {
     const LevelFile* lf = open_file();
     if (!lf || lf->current_level >= uint32_t(LEVEL_COUNT)) return 1;
     if (!lf->level_state[lf->current_level].modified) return 1;
-    if (claim_slot()) return 1;
-    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
-                 RECOVERY_SLOTS);
-    return 0;
+    return recovery_before_slot_change();
 }
 
 void offer_recovery() {
@@ -221,7 +230,9 @@ void offer_recovery() {
     Failure why;
     if (!update_journal(*lf, true, &why)) report_write_failure(JOURNAL_NAME, why);
     start_keeping(*lf);
-    for (int n : report.recovered) {
+    std::vector<int> changed = report.recovered;
+    changed.insert(changed.end(), report.emptied.begin(), report.emptied.end());
+    for (int n : changed) {
         if (uint32_t(n) != lf->current_level) continue;
         if (level_panel) level_panel->set_text(LEVEL_NAME_ROW, level_name(*lf, n));
         redraw_map_current();
@@ -248,6 +259,13 @@ void recovery_pass(const InputState& in) {
     Failure journal_why;
     if (!update_journal(*lf, kept, &journal_why)) report_write_failure(JOURNAL_NAME, journal_why);
     else if (kept) write_reported = false;
+}
+
+int recovery_before_slot_change() {
+    if (claim_slot()) return 1;
+    std::fprintf(stderr, "%s: every one of the %d slots of swap file names is taken\n", work_path.c_str(),
+                 RECOVERY_SLOTS);
+    return 0;
 }
 
 void recovery_level_switched() {

@@ -41,8 +41,12 @@ int recovery_before_keep();
 // that cannot be written is reported once, until a write succeeds again.
 void recovery_pass(const InputState& in);
 
-// After a successful level switch: the level left is in its swap file, and the journal
-// says so.
+// Before the sheet of levels writes swap files of other slots: this run takes its recovery
+// slot when it has none. Returns 0 when every slot is taken (said on standard error).
+int recovery_before_slot_change();
+
+// After a successful level switch or change of slots (level/level_slots.h): what is in
+// swap files or emptied, and the journal says so.
 void recovery_level_switched();
 
 // Before a save: the current level goes to its swap file and the journal names it, so

@@ -289,6 +289,7 @@ const KeyBinding<SelectionKey> selection_keys[] = {
     {gfx::ctrl_key('U'),   [] { return flip_selection(false), 1; }},
     {gfx::ctrl_key('Q'),   [] { return turn_selection(), 1; }},
     {gfx::ctrl_key('G'),   [] { return replace_codes(), 1; }},
+    {gfx::KEY_DELETE,      [] { return erase_under_pointer(), 1; }, true},
 };
 // clang-format on
 
@@ -415,6 +416,26 @@ int clear_selected() {
     if (!lf || !picked(gfx::EV_RIGHT_DOWN, &code)) return 0;
     hide_selection_frame();
     return changed(fill_rect_in(*lf, plane_index(), chosen, code, false));
+}
+
+int erase_cells(int column, int row) {
+    LevelFile* lf = level_or_beep(false);
+    if (!lf) return 0;
+    if (!selected && !on_map(column, row)) return 0;
+    const int plane = plane_index();
+    // Objects and info values go to 0; a wall cell cannot be left with nothing, so it
+    // takes the right button's code, as the selection's clear does.
+    uint16_t code = 0;
+    if (plane == 0 && !picked(gfx::EV_RIGHT_DOWN, &code)) return 0;
+    hide_selection_frame();
+    return changed(fill_rect_in(*lf, plane, selected ? chosen : CellRect{column, row, 1, 1}, code, false));
+}
+
+int erase_under_pointer() {
+    int x = 0, y = 0, column = 0, row = 0;
+    if (input) input->position(&x, &y);
+    if (!cell_at(x, y, &column, &row) && !selected) return 0;
+    return erase_cells(column, row);
 }
 
 int flip_selection(bool left_right) {

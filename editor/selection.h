@@ -51,6 +51,12 @@ void clear_selection();
 // there is nothing to act on.
 int fill_selection(bool outline_only);
 int clear_selected();
+// Delete over the map: the selection, or without one the cell (column, row), cleared on
+// the edit plane (objects and info values to 0, walls to the right button's code; a beep
+// and nothing without that code); one undo step.
+int erase_cells(int column, int row);
+// The same for the cell under the pointer of the input.
+int erase_under_pointer();
 int flip_selection(bool left_right);
 int turn_selection();
 int replace_codes();

@@ -10,6 +10,7 @@
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "mapview/map_view.h"
+#include "pick/pick_window.h"
 
 std::unique_ptr<ValueFieldPanel> level_panel;
 std::unique_ptr<ValueFieldPanel> code_panel;
@@ -97,6 +98,8 @@ void destroy_status_panels() {
 }
 
 void poll_status_panels(InputState& in) {
+    // H typed over the pick list is a letter of its find, not the toggle.
+    if (pick_takes_key(in)) return;
     for (ValueFieldPanel* p : {description_panel.get(), code_panel.get()})
         if (p && p->check_click(in)) p->handle_click(in);
     if (level_panel) level_panel->check_click(in);
@@ -129,19 +132,33 @@ const StatisticsRow* statistics_rows() { return rows; }
 
 namespace {
 
-// What the location row shows instead while there is a selection; empty: the location.
-std::string selection_text;
+// What the location row shows instead while there is a selection, or else a find; empty:
+// the location.
+std::string selection_text, find_text;
+std::string shown_label = " Map Location : ";
+
+// The row's label and text by what holds it: the selection, a find, the location.
+void put_location_row() {
+    const std::string label = !selection_text.empty() ? " Selection    : "
+                              : !find_text.empty()    ? " Find         : "
+                                                      : " Map Location : ";
+    const bool label_changes = label != shown_label;
+    shown_label = label;
+    if (!level_panel) return;
+    if (label_changes) level_panel->set_row_label(LOCATION_ROW, label.c_str());
+    level_panel->set_text(LOCATION_ROW, !selection_text.empty() ? selection_text.c_str() : find_text.c_str());
+}
 
 }  // namespace
 
 void show_selection_status(const char* text) {
-    const std::string now = text ? text : "";
-    const bool label_changes = now.empty() != selection_text.empty();
-    selection_text = now;
-    if (!level_panel) return;
-    if (label_changes)
-        level_panel->set_row_label(LOCATION_ROW, now.empty() ? " Map Location : " : " Selection    : ");
-    level_panel->set_text(LOCATION_ROW, now.c_str());
+    selection_text = text ? text : "";
+    put_location_row();
+}
+
+void show_find_status(const char* text) {
+    find_text = text ? text : "";
+    put_location_row();
 }
 
 void show_cell_status(int x, int y) {
@@ -152,7 +169,8 @@ void show_cell_status(int x, int y) {
         code_panel->set_value(1, s.object);
         code_panel->set_value(2, s.info);
     }
-    if (level_panel && selection_text.empty()) level_panel->set_text(LOCATION_ROW, s.location.c_str());
+    if (level_panel && selection_text.empty() && find_text.empty())
+        level_panel->set_text(LOCATION_ROW, s.location.c_str());
     if (description_panel) {
         description_panel->set_text(0, s.wall_text.c_str());
         description_panel->set_text(1, s.object_text.c_str());

@@ -39,6 +39,10 @@ void show_cell_status(int x, int y);
 // or "" gives the row back to the location.
 void show_selection_status(const char* text);
 
+// While a find is on (and no selection) the row is labelled " Find         : " and shows
+// `text` (the counts of the find); null or "" gives the row back.
+void show_find_status(const char* text);
+
 // Each main-loop pass: the description and code panels take their toggles; over the level
 // panel only the cursor changes.
 void poll_status_panels(InputState& in);

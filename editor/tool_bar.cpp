@@ -10,6 +10,7 @@
 #include "level/level_file.h"
 #include "editor/level_commands.h"
 #include "mapview/map_view.h"
+#include "pick/pick_window.h"
 #include "editor/status_panels.h"
 #include "resources/wad.h"
 #include "ui/beep.h"
@@ -199,9 +200,11 @@ void build_tool_bar(int x1, int x2, int y1, int y2, gfx::Context* parent) {
 int bar_wants_event(InputState& in) {
     pressed = 0;
     if (bar_window && bar_window->contains(in)) select_cursor(1);
-    for (int n = 1; n <= BAR_BUTTON_COUNT && !pressed; ++n)
+    // The buttons' hot keys typed over the pick list are letters of its find.
+    const bool typing = pick_takes_key(in);
+    for (int n = 1; n <= BAR_BUTTON_COUNT && !pressed && !typing; ++n)
         if (bar_button(n) && button_enabled(n) && bar_button(n)->check(in)) pressed = n;
-    if (!pressed && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
+    if (!pressed && !typing && plane_button && plane_button->check(in)) pressed = PLANE_PRESS;
     update_statistics(editor_mode & MODE_STATS, in.passes);
     if (pressed) return 1;
     return pending_command(in, CommandStage::Quit) || pending_command(in, CommandStage::ToolBar);

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plain_name)
         fuzz::check(parse_journal(journal_text(journal), again) == 1 &&
                         again.level_file == journal.level_file && again.levels == journal.levels &&
-                        again.full_path == journal.full_path && again.identity == journal.identity,
+                        again.full_path == journal.full_path && again.identity == journal.identity &&
+                        again.emptied == journal.emptied,
                     "the journal's text reads back different");
 
     // Made above and never changed: its levels are not checked again at every open (the
@@ -109,11 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::check(fuzz::same_planes(lf->planes, read), "the current level is not the swap file's");
         }
     }
+    fuzz::check(report.emptied == journal.emptied,
+                "a slot emptied that the journal does not name, or one left");
+    for (int n : report.emptied)
+        fuzz::check(
+            lf->directory[n].used == 0 && lf->level_state[n].modified == 0 && lf->level_state[n].emptied == 1,
+            "a slot emptied again is not marked");
     for (const std::string& name : report.unreadable) {
         if (name == swap_file_name(0)) fuzz::check(!swap_readable, "a readable swap file was reported");
     }
     for (int n = 0; n < LEVEL_COUNT; ++n) {
-        if (std::find(report.recovered.begin(), report.recovered.end(), n) != report.recovered.end())
+        if (std::find(report.recovered.begin(), report.recovered.end(), n) != report.recovered.end() ||
+            std::find(report.emptied.begin(), report.emptied.end(), n) != report.emptied.end())
             continue;
         fuzz::check(std::memcmp(&lf->directory[n], &directory[n], sizeof directory[n]) == 0 &&
                         lf->level_state[n].modified == 0,

@@ -245,6 +245,19 @@ int main(int argc, char** argv) {
         if (ext == ".rtl") seed("level_file", name, bytes);
         if (name == "palette.def") seed("palette", name, bytes);
     }
+    // Scripts: the examples, and small ones of the interface, the sandbox and the budgets.
+    for (const auto& e : fs::directory_iterator(data + "scripts"))
+        if (e.path().extension() == ".lua")
+            seed("script", e.path().filename().string(), read_all(e.path().string()));
+    for (const char* text :
+         {"plandex.set(0, 1, 5, 5, plandex.get(3, 1, 5, 5) + 1)",
+          "for x = 0, 127 do plandex.set(3, 0, x, 0, x) end error('after')",
+          "print(plandex.name(0), plandex.used(1), plandex.kind(0, 1), #plandex.codes(0, 4))",
+          "plandex.set(1, 0, 0, 0, 1)", "while true do end", "local t = {} while true do t[#t+1] = {} end",
+          "os.execute('x')", "io.open('x')", "require('x')", "load(string.char(27) .. 'Lua')()",
+          "pcall(function() while true do end end) plandex.set(0, 0, 0, 0, 9)",
+          "print(pcall(plandex.get, 0, 3, 0, 0))", "plandex.report(0, 1, 2, 'found')"})
+        seed_text("script", "snippet" + std::to_string(written), text);
     // The title in every layout the editor takes, and in three it refuses, at a tenth of
     // the screen (whole, it is 300 KB an input: the reader's limits are header fields,
     // which the fuzzer reaches from a small file as well).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <random>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -92,13 +93,19 @@ int write_all(int fd, const std::string& path, const uint8_t* data, std::size_t 
     return 1;
 }
 
-// A rename is only durable once the directory itself is flushed; some file systems
-// refuse fsync on directories, which costs nothing but that durability.
-void sync_directory(const std::string& path) {
+// A rename is only durable once the directory itself is flushed. Some file systems
+// refuse fsync on directories, and a folder we may write in but not read cannot be opened
+// for it: both cost nothing but that durability. Any other failure of the flush (an I/O
+// error) is one: 0 with errno.
+int sync_directory(const std::string& path) {
     int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    flush_fd(fd, directory_of(path));
+    if (fd < 0) return 1;
+    const int r = flush_fd(fd, directory_of(path));
+    const int error = errno;
     ::close(fd);
+    if (r == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP) return 1;
+    errno = error;
+    return 0;
 }
 
 // Temporary files are named ".plandex-XXXXXX-NAME" beside the file NAME they will
@@ -120,12 +127,14 @@ std::string temp_tail(const std::string& path) { return "-" + base_of(path).subs
 // being written and waits to be put in place: the lock is what tells another editor's
 // clean-up a live temporary file from one whose writer was killed (the kernel drops the
 // lock with the last descriptor of a dead process).
-int lock_temp(const std::string& temp) {
+// With `wait` unset a lock held by another descriptor is not waited for: the file is
+// held by a living process already, which keeps the clean-up away just as well.
+int lock_temp(const std::string& temp, bool wait = true) {
     int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     // A file system without locks cannot have its leftovers told apart either: the
     // clean-up never removes what it cannot lock, so writing on unlocked is safe.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
     }
     return fd;
 }
@@ -219,6 +228,18 @@ const char* kind_of(mode_t mode) {
     return "it is not a regular file";
 }
 
+// 1 when a rename may put a new file at `target` (links already followed): nothing is
+// there, or a regular file. 0, with the reason naming `name`, when something else is: a
+// rename would put a file in the place of a device or a pipe, whoever runs the program
+// (root may), and a folder refuses it anyway. A name whose status cannot be had is left
+// to the step that uses it to say why.
+int replaceable(const std::string& target, const std::string& name, const char* step, Failure* why) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 1;
+    if (S_ISDIR(st.st_mode)) return failed(why, name, step, EISDIR);
+    return failed(why, name, step, kind_of(st.st_mode));
+}
+
 std::string range_text(uint64_t offset, uint64_t length) {
     return "reading " + std::to_string(length) + " bytes at " + std::to_string(offset);
 }
@@ -246,6 +267,53 @@ int range_inside(const InputFile& file, uint64_t offset, uint64_t length, Failur
 
 InputFile::~InputFile() {
     if (fd >= 0) ::close(fd);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd(other.fd), size(other.size), path(std::move(other.path)) {
+    other.fd = -1;
+    other.size = 0;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this == &other) return *this;
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    size = other.size;
+    path = std::move(other.path);
+    other.fd = -1;
+    other.size = 0;
+    return *this;
+}
+
+namespace {
+
+void stamp_from(const struct stat& st, FileStamp& stamp) {
+    stamp.id.device = uint64_t(st.st_dev);
+    stamp.id.inode = uint64_t(st.st_ino);
+    stamp.size = uint64_t(st.st_size);
+    stamp.modified_s = int64_t(st.st_mtim.tv_sec);
+    stamp.modified_ns = int64_t(st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+int input_stamp(const InputFile& file, FileStamp& stamp) {
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return 0;
+    stamp_from(st, stamp);
+    return 1;
+}
+
+int file_stamp(const std::string& path, FileStamp& stamp, Failure* why, std::string_view step) {
+    struct stat st;
+    if (status_of(path, st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        failed(why, path, step, errno);
+        return -1;
+    }
+    stamp_from(st, stamp);
+    return 1;
 }
 
 int open_input(const std::string& path, InputFile& file, Failure* why) {
@@ -481,6 +549,10 @@ int write_pending_by(const std::string& path, const std::function<int(PendingWri
                      PendingFile& pending, Failure* why) {
     discard(pending);
     pending.target = resolve_links(path);
+    pending.placed = false;
+    pending.written = {};
+    // Refused before anything is written; the commit looks again.
+    if (!replaceable(pending.target, path, "putting the new file in place", why)) return 0;
     std::string temp;
     int fd = make_temp(pending.target, temp, &pending.lock);
     if (fd < 0) return failed(why, path, "creating the temporary file", errno);
@@ -530,17 +602,38 @@ int write_pending_by(const std::string& path, const std::function<int(PendingWri
 }
 
 int commit_pending(PendingFile& pending, Failure* why) {
-    if (pending.temp.empty())
-        return failed(why, pending.target, "putting the new file in place", "nothing was written");
+    const char* const step = "putting the new file in place";
+    if (pending.temp.empty()) return failed(why, pending.target, step, "nothing was written");
+    // Something else may have been put under the name while the content was written.
+    if (!replaceable(pending.target, pending.target, step, why)) {
+        discard(pending);
+        return 0;
+    }
+    struct stat written;
+    if (pending.lock < 0 || ::fstat(pending.lock, &written) != 0) {
+        const int error = pending.lock < 0 ? EBADF : errno;
+        discard(pending);
+        return failed(why, pending.target, step, error);
+    }
     if (rename_file(pending.temp, pending.target) != 0) {
         const int error = errno;
         discard(pending);
-        return failed(why, pending.target, "putting the new file in place", error);
+        return failed(why, pending.target, step, error);
     }
+    pending.placed = true;
+    stamp_from(written, pending.written);
     pending.temp.clear();
     // The lock goes only once the name it guarded is gone.
     discard(pending);
-    sync_directory(pending.target);
+    if (!sync_directory(pending.target))
+        return failed(why, pending.target, "flushing its folder to disk", errno);
+    // Read back: the name must now hold the file just written, not one put there since.
+    struct stat named;
+    if (status_of(pending.target, named) != 0)
+        return failed(why, pending.target, "reading back the new file", errno);
+    if (named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+        return failed(why, pending.target, "reading back the new file",
+                      "another program put another file under its name at once");
     return 1;
 }
 
@@ -557,17 +650,21 @@ namespace {
 int make_backup(const std::string& source, const std::string& backup, bool flush, Failure* why) {
     std::string from = resolve_links(source);
     std::string to = resolve_links(backup);
+    if (!replaceable(to, backup, "putting the backup in place", why)) return 0;
     // A second name for the old file costs nothing; where hard links are not to be had,
     // copy the bytes.
     std::string temp;
     if (hooked(IoStep::Create, to)) return failed(why, backup, "creating the backup", errno);
     // The temporary name is a second name of the old file itself, so the lock that marks
-    // it as being written is taken on the old file for as long as that name exists.
-    int lock = lock_temp(from);
+    // it as being written is taken on the old file for as long as that name exists. An
+    // editor that holds the old file locked already marks it so (and would wait for
+    // itself).
+    int lock = lock_temp(from, false);
     if (link_to_temp(from, to, temp) == 0) {
         if (rename_file(temp, to) == 0) {
             if (lock >= 0) ::close(lock);
-            if (flush) sync_directory(to);
+            if (flush && !sync_directory(to))
+                return failed(why, backup, "flushing its folder to disk", errno);
             return 1;
         }
         const int error = errno;

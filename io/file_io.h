@@ -7,11 +7,12 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/failure.h"
 
-// An open file for reading; closed when destroyed.
+// An open file for reading; closed when destroyed. Moving one hands its file on.
 struct InputFile {
     int fd = -1;
     uint64_t size = 0;
@@ -19,8 +20,33 @@ struct InputFile {
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
     ~InputFile();
 };
+
+// Which file a name refers to, whatever the spelling or links.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A file as it was at one moment: which file, how long, when last changed. Another
+// program's write or replacement of it changes the stamp.
+struct FileStamp {
+    FileIdentity id;
+    uint64_t size = 0;
+    int64_t modified_s = 0, modified_ns = 0;  // its modification time
+    bool operator==(const FileStamp&) const = default;
+};
+
+// 1 with the stamp of the open file; 0 when its status cannot be had.
+int input_stamp(const InputFile& file, FileStamp& stamp);
+// 1 with the stamp of the file `path` refers to; 0 when nothing is there (the name or a
+// folder on its way is missing); -1, with the reason (`step` its step), when the system
+// cannot say.
+int file_stamp(const std::string& path, FileStamp& stamp, Failure* why = nullptr,
+               std::string_view step = "finding out whether it changed");
 
 // Opens a regular file for reading. A named pipe, a device or a directory is refused at
 // once (a pipe is never opened for a read that could wait for a writer). Returns 0 when
@@ -56,11 +82,16 @@ int same_file(const std::string& a, const std::string& b);
 // status query failing for any reason but a missing file or directory), with the reason in *why.
 int same_file_checked(const std::string& a, const std::string& b, Failure* why = nullptr);
 
-// A complete new content waiting beside the file it will replace.
+// A complete new content waiting beside the file it will replace. A target that exists
+// and is no regular file (a device, a named pipe, a socket, a folder) is never replaced,
+// whoever runs the program: the write and the commit refuse it, saying what it is. A
+// symbolic link is followed: the file it points to is replaced and the link stays.
 struct PendingFile {
-    std::string temp;    // empty once committed or discarded
-    std::string target;  // `path` with its links followed
-    int lock = -1;       // holds the temporary file's lock while it exists
+    std::string temp;     // empty once committed or discarded
+    std::string target;   // `path` with its links followed
+    int lock = -1;        // holds the temporary file's lock while it exists
+    bool placed = false;  // the new file was renamed over the target (whatever came after)
+    FileStamp written;    // the new file as it was put in place, once placed
     PendingFile() = default;
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -87,7 +118,10 @@ int overwrite_pending(PendingWriter& writer, uint64_t offset, std::span<const ui
 // and returns 0, with *why filled, to give up; then nothing is left behind.
 int write_pending_by(const std::string& path, const std::function<int(PendingWriter&, Failure*)>& fill,
                      PendingFile& pending, Failure* why = nullptr);
-// Renames the pending file over its target. Returns 0, the old file untouched, on failure.
+// Renames the pending file over its target, flushes the target's folder to disk and reads
+// the name back: 1 once the name holds the new file. Returns 0, with the reason, when the
+// rename fails (the old file untouched), or when the folder could not be flushed or the
+// name holds another file afterwards (the new file may then be in place).
 int commit_pending(PendingFile& pending, Failure* why = nullptr);
 
 // write_pending and commit_pending in one.
@@ -96,7 +130,8 @@ int replace_file(const std::string& path, std::span<const uint8_t> bytes, Failur
 // Makes `backup` hold the current content of `source` (which stays in place), replacing
 // an older backup only once the new one is complete, for a save about to commit
 // `pending`: when the backup lies in the pending file's directory its rename is left to
-// the commit's flush of that directory. Returns 0 on failure.
+// the commit's flush of that directory. Returns 0 on failure, also when `backup` is no
+// regular file (see PendingFile).
 int keep_backup_before_commit(const std::string& source, const std::string& backup,
                               const PendingFile& pending, Failure* why = nullptr);
 
@@ -110,11 +145,6 @@ int remove_stale_temporaries(const std::string& path);
 // the leftovers of any writer killed there. Returns how many were removed.
 int remove_stale_temporaries_in(const std::string& directory);
 
-// Which file a name refers to, whatever the spelling or links.
-struct FileIdentity {
-    uint64_t device = 0, inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 // 1 with the identity of the file `path` refers to; 0 when its status cannot be had.
 int file_identity(const std::string& path, FileIdentity& id);
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "io/file_io.h"
 
 namespace {
@@ -34,6 +36,32 @@ bool regular(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Locks the regular file `path` itself into *fd: 1 locked, or nothing to lock (no file,
+// no regular file: its reader refuses it; one that cannot be opened: its reader fails
+// too; a file system without locks); 0 when another process holds it.
+int lock_the_file(const std::string& path, int* fd) {
+    *fd = -1;
+    struct stat st;
+    // Only a regular file is opened at all: opening a device can have effects of its own.
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+    const int f = open_quietly(path, O_RDONLY);
+    if (f < 0) return 1;
+    if (!regular(f)) {
+        ::close(f);
+        return 1;
+    }
+    int r;
+    while ((r = ::flock(f, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        const int error = errno;
+        ::close(f);
+        return error == EWOULDBLOCK ? 0 : 1;
+    }
+    *fd = f;
+    return 1;
+}
+
 }  // namespace
 
 FileLock::~FileLock() { release_file_lock(*this); }
@@ -47,7 +75,7 @@ std::string lock_file_name(const std::string& path) {
     return prefix + "." + base.substr(0, 200) + LOCK_END;
 }
 
-int take_file_lock(const std::string& path, FileLock& lock, Failure* why) {
+int take_file_lock(const std::string& path, FileLock& lock, Failure* why, LockReach reach) {
     release_file_lock(lock);
     const std::string name = lock_file_name(path);
     // A holder that releases removes its lock file: whoever opened that file just before
@@ -82,7 +110,15 @@ int take_file_lock(const std::string& path, FileLock& lock, Failure* why) {
             ::close(fd);
             continue;
         }
+        // Without a lock file the lock is on the file itself already.
+        int file_fd = -1;
+        if (reach == LockReach::NAME_AND_FILE && !locked.empty() &&
+            lock_the_file(resolve_links(path), &file_fd) == 0) {
+            ::close(fd);
+            return 0;
+        }
         lock.fd = fd;
+        lock.file_fd = file_fd;
         lock.lock_path = locked;
         lock.of = path;
         return 1;
@@ -90,7 +126,29 @@ int take_file_lock(const std::string& path, FileLock& lock, Failure* why) {
     return no_lock(why, path, EAGAIN);
 }
 
+int relock_file(FileLock& lock, Failure* why) {
+    if (lock.fd < 0 || lock.lock_path.empty()) return 1;
+    if (lock.file_fd >= 0) ::close(lock.file_fd);
+    lock.file_fd = -1;
+    if (lock_the_file(resolve_links(lock.of), &lock.file_fd)) return 1;
+    return failed(why, lock.of, "locking it for this editor", HELD_BY_ANOTHER_EDITOR);
+}
+
+void pass_file_lock(FileLock& from, FileLock& to) {
+    if (&from == &to) return;
+    release_file_lock(to);
+    to.fd = from.fd;
+    to.file_fd = from.file_fd;
+    to.lock_path = std::move(from.lock_path);
+    to.of = std::move(from.of);
+    from.fd = from.file_fd = -1;
+    from.lock_path.clear();
+    from.of.clear();
+}
+
 int release_file_lock(FileLock& lock, Failure* why) {
+    if (lock.file_fd >= 0) ::close(lock.file_fd);
+    lock.file_fd = -1;
     if (lock.fd < 0) return 1;
     // Removed while still held, so nobody can take a lock on a name about to go.
     Failure removing;

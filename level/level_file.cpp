@@ -93,6 +93,11 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, 
     InputFile in;
     std::vector<uint8_t> bytes;
     if (!open_input(path, in, why)) return lf;
+    // Taken before anything is read: a change made while the file is read shows later.
+    if (!input_stamp(in, lf->source_stamp)) {
+        failed(why, path, "opening", errno);
+        return lf;
+    }
     if (in.size < DIRECTORY_END) {
         failed(why, path, "reading the header and directory",
                "the file holds only " + std::to_string(in.size) + " of their " +
@@ -141,6 +146,8 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, 
             return lf;
         }
     }
+    lf->source = std::move(in);
+    lf->name_stamp = lf->source_stamp;
     lf->is_open = 1;
     return lf;
 }
@@ -237,6 +244,15 @@ int mark_modified(LevelFile& lf) {
     return 1;
 }
 
+int file_changed_outside(const LevelFile& lf, std::string_view name, Failure* why) {
+    if (lf.source.fd < 0) return 0;
+    FileStamp now;
+    const int there =
+        file_stamp(level_path(std::string(name)), now, why, "finding out whether another program changed it");
+    if (there < 0) return -1;
+    return there == 0 || !(now == lf.name_stamp) ? 1 : 0;
+}
+
 std::string backup_name(std::string_view name) {
     // The dot is looked for in the file's own name, not in a directory typed before it.
     std::size_t slash = name.rfind('/');
@@ -254,12 +270,13 @@ int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport
         return 0;
     }
     const LevelHeader& h = lf.directory[n];
-    InputFile in;
+    InputFile opened;
     Failure why;
-    if (!open_input(level_path(lf.file_name), in, &why)) {
+    if (lf.source.fd < 0 && !open_input(level_path(lf.file_name), opened, &why)) {
         r.error = why.what;
         return 0;
     }
+    const InputFile& in = lf.source.fd >= 0 ? lf.source : opened;
     for (int p = 0; p < PLANE_COUNT; ++p) {
         std::string reason;
         if (!read_plane(in, h.plane_offset[p], h.plane_length[p], rlew_tag_of(h), out[p], r.cells[p],
@@ -280,22 +297,32 @@ constexpr std::size_t WRITE_PIECE = 1u << 20;
 int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::string>* merged) {
     if (name.empty()) return failed(why, "", "saving the level file", "no file name was given");
     const std::string target = level_path(name);
-    const std::string source = level_path(lf.file_name);
-    // The file system decides what is the same file, whatever the spelling or links. When
-    // it cannot say, the save stops: taking the open file for another would replace it
-    // without its ".bak".
-    const int same = same_file_checked(target, source, why);
-    if (same < 0) return 0;
+    // Whatever file the name holds, the open one or any other, is kept as the ".bak".
+    // When the system cannot say whether one is there, the save stops: it would replace
+    // it without its ".bak".
+    FileStamp there;
+    const int exists = file_stamp(target, there, why, "finding out whether it is the open file");
+    if (exists < 0) return 0;
     const std::string backup = level_path(backup_name(name));
-    // An open ".bak" is its own backup: there is no second name to keep it under.
-    const int backup_is_source = same ? same_file_checked(backup, source, why) : 0;
-    if (backup_is_source < 0) return 0;
-    const bool make_backup = same && !backup_is_source;
+    // A ".bak" saved under its own name is its own backup: there is no second name to
+    // keep it under.
+    const int backup_is_target = exists ? same_file_checked(backup, target, why) : 0;
+    if (backup_is_target < 0) return 0;
+    const bool make_backup = exists && !backup_is_target;
     remove_stale_temporaries(target);
     remove_stale_temporaries(backup);
 
-    InputFile in;
-    bool input_open = false;
+    // The levels not in memory come from the file that was opened, as it was opened.
+    // Changed in place since (a copy over it), their places in it may hold anything now:
+    // each is checked before it is copied.
+    InputFile by_name;
+    const std::string source_name = level_path(lf.file_name);
+    bool input_open = lf.source.fd >= 0;
+    const InputFile& in = input_open ? lf.source : by_name;
+    FileStamp source_now;
+    const bool source_changed =
+        input_open && input_stamp(lf.source, source_now) && !(source_now == lf.source_stamp);
+    std::unique_ptr<MapPlane[]> scratch;
     std::vector<LevelHeader> dir(lf.directory, lf.directory + LEVEL_COUNT);
     std::vector<int> saved;
     std::vector<std::string> merged_swaps;
@@ -338,8 +365,16 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
                 merged_swaps.push_back(swap_path);
             } else if (h.used) {
                 if (!input_open) {
-                    if (!open_input(source, in, fail)) return 0;
+                    if (!open_input(source_name, by_name, fail)) return 0;
                     input_open = true;
+                }
+                if (source_changed) {
+                    if (!scratch) scratch.reset(new MapPlane[PLANE_COUNT]);
+                    std::string reason;
+                    if (!check_level_slot(lf, in, n, scratch.get(), reason))
+                        return failed(
+                            fail, source_name, "copying level " + std::to_string(n),
+                            "another program changed the file in place since it was opened, and " + reason);
                 }
                 uint32_t from[PLANE_COUNT];
                 for (int p = 0; p < PLANE_COUNT; ++p) {
@@ -388,12 +423,26 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     // The new file is complete on disk before the old one is touched in any way.
     PendingFile pending;
     if (!write_pending_by(target, fill, pending, why)) return 0;
-    if (make_backup && !keep_backup_before_commit(source, backup, pending, why)) return 0;
-    if (!commit_pending(pending, why)) return 0;
+    if (make_backup && !keep_backup_before_commit(target, backup, pending, why)) return 0;
+    const int committed = commit_pending(pending, why);
+    // Put in place, the new file is what the name should hold, even when the save fails
+    // after that: it is this editor's file, not another program's change.
+    if (pending.placed && same_file_checked(target, level_path(lf.file_name)) == 1)
+        lf.name_stamp = pending.written;
+    if (!committed) return 0;
+    // The new file becomes the one the levels are read from; the name must still hold it.
+    InputFile saved_file;
+    FileStamp saved_stamp;
+    if (!open_input(target, saved_file, why)) return 0;
+    if (!input_stamp(saved_file, saved_stamp)) return failed(why, target, "reading back the new file", errno);
+    if (!(saved_stamp.id == pending.written.id))
+        return failed(why, target, "reading back the new file",
+                      "another program put another file under its name at once");
 
     // The new file is in place: only now does the image follow it.
     std::copy(dir.begin(), dir.end(), lf.directory);
     for (int n : saved) lf.level_state[n].modified = 0;
+    for (LevelState& st : lf.level_state) st.emptied = 0;
     if (merged) merged->clear();
     for (const std::string& swap : merged_swaps) {
         if (same_file(swap, target)) continue;
@@ -403,6 +452,8 @@ int save(LevelFile& lf, const std::string& name, Failure* why, std::vector<std::
     for (int n : saved)
         if (uint32_t(n) != lf.current_level) lf.level_state[n].swap_name.clear();
     lf.file_name = name;
+    lf.source = std::move(saved_file);
+    lf.source_stamp = lf.name_stamp = saved_stamp;
     lf.names_changed = 0;
     // The steps stay: one taken back after the save marks its level changed again.
     return 1;

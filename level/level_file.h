@@ -28,14 +28,27 @@ struct LevelState {
     uint32_t modified = 0;  // data not only in the level file: in planes when current,
                             // else in the swap file
     std::string swap_name;  // "level%03d.sav" once written
+    // The slot was emptied since the last open or save (level/level_slots.h): an unsaved
+    // change, though the level file may still hold a level there.
+    uint32_t emptied = 0;
 };
 
 struct LevelFile {
     // The name the user opened the file under: what the save commands start from.
     std::string given_name;
-    // Where the levels not in memory or swap files are read from: the name opened, then
-    // the name last saved under (level_path(file_name) is the file).
+    // The name opened, then the name last saved under (level_path(file_name) is the file).
     std::string file_name;
+    // The file the levels not in memory or swap files are read from, kept open from the
+    // open (then the last save) to the close: whatever another program puts under the
+    // name meanwhile, they are read from the file they were found in. Not open in an
+    // image of a file that does not exist yet.
+    InputFile source;
+    // `source` as it was opened or saved: a change made in it since shows against it.
+    FileStamp source_stamp;
+    // What the name should hold: the file opened, or the one this editor last put there
+    // (also by a save that failed after that). A save under the name first compares it
+    // with what is there now (file_changed_outside).
+    FileStamp name_stamp;
     uint8_t file_header[FILE_HEADER_SIZE] = {};
     LevelHeader directory[LEVEL_COUNT];
     LevelState level_state[LEVEL_COUNT];
@@ -127,14 +140,25 @@ uint32_t any_modified(const LevelFile& lf);
 int mark_modified(LevelFile& lf);
 
 // Writes the whole file as level_path(name), through a temporary file, so the name
-// holds either the complete new file or the untouched old one. When name is the open
-// file itself, the old file is kept as its ".bak" first; the undo steps stay. Returns 1,
-// or 0 leaving the image, the old file and the swap files as they were, with the file,
-// the step and the system's reason in *why. The swap files merged into the new file are removed, or,
-// when `merged` is given, left in place and listed there for a caller that must first
-// remove the journal that names them.
+// holds either the complete new file or the untouched old one; the levels not in memory
+// or swap files are copied from lf.source. Whatever file the name held before (the open
+// file or any other) is kept as its ".bak" first; the undo steps stay, and lf.source
+// becomes the new file. Returns 1 once the new file's folder is flushed and the name
+// read back; or 0 leaving the image and the swap files as they were (the old file too,
+// unless the failure came after the new file was put in place), with the file, the step
+// and the system's reason in *why. When lf.source was changed in place since it was
+// opened, every level copied from it is checked first, and the save refused when one can
+// no longer be read. The swap files merged into the new file are removed, or, when
+// `merged` is given, left in place and listed there for a caller that must first remove
+// the journal that names them.
 int save_level_file(LevelFile& lf, std::string_view name, Failure* why = nullptr,
                     std::vector<std::string>* merged = nullptr);
+
+// 1 when level_path(name) no longer holds the file lf.name_stamp describes (the file
+// opened or last saved): another file is there now, none, or the same file with another
+// size or modification time. 0 when it is unchanged, or no file was opened (lf.source
+// not open); -1, with the reason, when the system cannot say.
+int file_changed_outside(const LevelFile& lf, std::string_view name, Failure* why = nullptr);
 
 // The ".bak" name of a level file name: cut at the first '.' of its last component,
 // ".bak" appended.
@@ -146,7 +170,8 @@ struct LevelReadReport {
     std::size_t cells[PLANE_COUNT] = {};  // cells each plane's stream describes
 };
 
-// Reads and expands level n's planes from level_path(file_name) into `out` (3 planes).
+// Reads and expands level n's planes from lf.source (level_path(file_name) in an image
+// whose source is not open) into `out` (3 planes).
 // Returns 0 when the file cannot be opened, a plane lies outside it or reads short;
 // `report`, when given, says why and how many cells each plane described.
 int load_level_planes(const LevelFile& lf, int n, MapPlane* out, LevelReadReport* report = nullptr);

@@ -65,13 +65,18 @@ int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Fa
                               "it is the open level file " + *open + ", whose other levels would be lost");
         }
     }
+    return write_level_planes(lf.directory[lf.current_level], lf.planes, path, why);
+}
+
+int write_level_planes(const LevelHeader& header, const MapPlane* planes, const std::string& path,
+                       Failure* why) {
     try {
-        LevelHeader h = lf.directory[lf.current_level];
+        LevelHeader h = header;
         const uint16_t tag = rlew_tag_of(h);
         std::vector<uint8_t> out(LEVEL_HEADER_SIZE);
         for (int p = 0; p < PLANE_COUNT; ++p) {
             h.plane_offset[p] = uint32_t(out.size());
-            h.plane_length[p] = append_compressed_plane(out, lf.planes[p], tag);
+            h.plane_length[p] = append_compressed_plane(out, planes[p], tag);
         }
         std::string_view sig = single_level_signature();
         out.insert(out.end(), sig.begin(), sig.end());

@@ -1,6 +1,7 @@
 // The current level and the single-level files: swap files "level%03d.sav" in work_path,
 // export and import files in export_path.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "io/failure.h"
@@ -43,6 +44,12 @@ int keep_current_level(LevelFile& lf, Failure* why = nullptr);
 // or work_path (0), replacing any old file only once the new one is complete. Returns 0
 // when it cannot be written.
 int write_level_file(LevelFile& lf, std::string_view name, int to_export_dir, Failure* why = nullptr);
+
+// Writes `planes` (three) with `header`'s name and tag as the single-level file at `path`,
+// replacing any old file only once the new one is complete: a swap file of a level that
+// is not the current one. Returns 0 when it cannot be written.
+int write_level_planes(const LevelHeader& header, const MapPlane* planes, const std::string& path,
+                       Failure* why = nullptr);
 
 // Loads the planes of single-level file `name` from export_path (1) or work_path (0) into
 // the current level as one undo step and marks it modified; the directory entry is not

@@ -23,7 +23,11 @@ void close_level() { level_file.reset(); }
 int unsaved_changes() {
     const LevelFile* lf = open_file();
     if (!lf) return 0;
-    return any_modified(*lf) || lf->names_changed ? 1 : 0;
+    if (any_modified(*lf) || lf->names_changed) return 1;
+    // An emptied slot changes the directory alone.
+    for (const LevelState& st : lf->level_state)
+        if (st.emptied) return 1;
+    return 0;
 }
 
 int level_counts(int which, std::span<const uint16_t>& counts) {

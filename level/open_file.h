@@ -25,7 +25,8 @@ LevelFile* open_level(std::string_view name, Failure* why = nullptr);
 // Drops the open image without saving anything; nothing while no file is open.
 void close_level();
 
-// 1 when any level is modified or a level was renamed since the last open or save; 0
+// 1 when any level is modified, a level was renamed or a slot emptied since the last open
+// or save; 0
 // otherwise and while no file is open.
 int unsaved_changes();
 

@@ -12,6 +12,7 @@
 
 #include "io/file_io.h"
 #include "io/text_file.h"
+#include "level/level_slots.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "level/single_level.h"
@@ -80,6 +81,7 @@ std::string journal_text(const RecoveryJournal& journal) {
                 std::to_string(journal.identity.inode) + "\n";
     }
     for (int n : journal.levels) text += "level " + std::to_string(n) + "\n";
+    for (int n : journal.emptied) text += "empty " + std::to_string(n) + "\n";
     return text;
 }
 
@@ -109,21 +111,25 @@ int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* 
             if (two) r = std::from_chars(r.ptr + 1, last, got.identity.inode);
             if (!two || r.ec != std::errc() || r.ptr != last)
                 return bad(why, number, "no device and inode number");
-        } else if (line.rfind("level ", 0) == 0) {
+        } else if (line.rfind("level ", 0) == 0 || line.rfind("empty ", 0) == 0) {
             const char* first = line.data() + 6;
             const char* last = line.data() + line.size();
             int n = -1;
             const auto r = std::from_chars(first, last, n);
             if (r.ec != std::errc() || r.ptr != last || n < 0 || n >= LEVEL_COUNT)
                 return bad(why, number, "no level number 0..99");
-            if (std::find(got.levels.begin(), got.levels.end(), n) == got.levels.end())
-                got.levels.push_back(n);
+            std::vector<int>& list = line[0] == 'l' ? got.levels : got.emptied;
+            if (std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
         } else {
             return bad(why, number, "unknown line");
         }
     }
     if (!has_file) return bad(why, int(lines.size()), "it names no level file");
     std::sort(got.levels.begin(), got.levels.end());
+    std::sort(got.emptied.begin(), got.emptied.end());
+    // A slot the journal has both emptied and changed holds the level of its swap file.
+    std::erase_if(got.emptied,
+                  [&](int n) { return std::binary_search(got.levels.begin(), got.levels.end(), n); });
     journal = got;
     return 1;
 }
@@ -136,6 +142,7 @@ RecoveryJournal journal_of(const LevelFile& lf, bool current_kept) {
     if (!file_identity(path, j.identity)) j.identity = FileIdentity{};
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelState& st = lf.level_state[n];
+        if (st.emptied && !st.modified) j.emptied.push_back(n);
         if (!st.modified || st.swap_name.empty()) continue;
         if (uint32_t(n) == lf.current_level && !current_kept) continue;
         j.levels.push_back(n);
@@ -198,6 +205,8 @@ int journal_is_saved(const RecoveryJournal& journal, const LevelFile& lf, int sl
     std::unique_ptr<ThreePlanes> swapped(new (std::nothrow) ThreePlanes);
     std::unique_ptr<ThreePlanes> in_file(new (std::nothrow) ThreePlanes);
     if (!swapped || !in_file) return 0;
+    for (int n : journal.emptied)
+        if (n < 0 || n >= LEVEL_COUNT || lf.directory[n].used) return 0;
     for (int n : journal.levels) {
         LevelHeader header;
         if (n < 0 || n >= LEVEL_COUNT || !lf.directory[n].used) return 0;
@@ -243,6 +252,11 @@ std::vector<int> slots_in_use() {
 RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal) {
     RecoveryReport report;
     std::unique_ptr<ThreePlanes> got(new (std::nothrow) ThreePlanes);
+    for (int n : journal.emptied) {
+        if (n < 0 || n >= LEVEL_COUNT) continue;
+        clear_slot(lf, n);
+        report.emptied.push_back(n);
+    }
     for (int n : journal.levels) {
         if (n < 0 || n >= LEVEL_COUNT) continue;
         const std::string name = swap_file_name(n);

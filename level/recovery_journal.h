@@ -26,6 +26,7 @@ struct RecoveryJournal {
     // journal without them (an older one) is offered for no file.
     std::string full_path;
     FileIdentity identity;
+    std::vector<int> emptied = {};  // 0..99, ascending: slots emptied since the file was saved
 };
 
 // The journal as its file holds it.
@@ -35,7 +36,8 @@ std::string journal_text(const RecoveryJournal& journal);
 int parse_journal(std::string_view text, RecoveryJournal& journal, std::string* why = nullptr);
 
 // What the journal says for lf: the levels marked modified whose swap file holds their
-// changes; the current level only when `current_kept` says its swap file is up to date.
+// changes; the current level only when `current_kept` says its swap file is up to date;
+// the slots emptied.
 RecoveryJournal journal_of(const LevelFile& lf, bool current_kept);
 
 // The journal of this run's slot (swap_slot) in work_path, replaced only once the new
@@ -55,8 +57,8 @@ int journal_is_spent(const RecoveryJournal& journal, int slot);
 // the same file on disk (a file of that name made since, or one of the same name in
 // another folder, is another file).
 int journal_is_for(const RecoveryJournal& journal, const LevelFile& lf);
-// 1 when the journal names lf's file by its absolute name and every level it lists is in
-// that file exactly as its swap file holds it: a save that was cut off after it put the
+// 1 when the journal names lf's file by its absolute name, every level it lists is in
+// that file exactly as its swap file holds it and every slot it lists as emptied is unused: a save that was cut off after it put the
 // file in place, before it removed the journal. 0 otherwise.
 int journal_is_saved(const RecoveryJournal& journal, const LevelFile& lf, int slot);
 
@@ -69,10 +71,12 @@ std::vector<int> slots_in_use();
 
 struct RecoveryReport {
     std::vector<int> recovered;           // the levels brought back
+    std::vector<int> emptied;             // the slots emptied again
     std::vector<std::string> unreadable;  // swap files that could not be used
 };
 // Brings back every level of the journal from its swap file (of swap_slot, which the
 // caller sets to the journal's slot first) as a changed level (modified,
 // used, with the swap file's level name and tag); the current level's planes are read
-// in. A swap file that cannot be read leaves its level as the level file has it.
+// in. A swap file that cannot be read leaves its level as the level file has it. The
+// slots it lists as emptied are emptied again (level/level_slots.h clear_slot).
 RecoveryReport recover_levels(LevelFile& lf, const RecoveryJournal& journal);

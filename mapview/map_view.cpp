@@ -6,10 +6,12 @@
 #include "defs/definitions.h"
 #include "gfx/draw.h"
 #include "gfx/event.h"
+#include "level/cell_links.h"
 #include "level/level_counts.h"
 #include "level/level_file.h"
 #include "level/open_file.h"
 #include "mapview/cell_figures.h"
+#include "mapview/map_overlays.h"
 #include "mapview/map_tiles.h"
 #include "mapview/tile_symbols.h"
 #include "resources/colour_table.h"
@@ -71,17 +73,22 @@ void redraw_map(int cell_size, int first_column, int first_row) {
     ++map_view.draw_count;
     const int size = map_view.cell_size, fc = map_view.first_column, fr = map_view.first_row;
 
+    // The links are drawn over the cells, which are drawn (and kept) the same either way.
+    MapDrawOptions cells = map_view.options;
+    cells.links = false;
+
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     // At small cell sizes the view is a copy from the picture of the whole map.
     if (!map_tiles_enabled ||
-        !draw_map_from_picture(lf, map_view.options, fc, fr, size, lf.grid ? GRID_COLOUR : -1, true)) {
+        !draw_map_from_picture(lf, cells, fc, fr, size, lf.grid ? GRID_COLOUR : -1, true)) {
         // Without tiles every cell is drawn, from the origin to the map's end.
-        const CellBox cells = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
+        const CellBox shown = map_tiles_enabled ? visible_cells(map_view.context, fc, fr, size)
                                                 : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
-        draw_map_area(lf, map_view.options, fc, fr, cells, size, lf.grid ? GRID_COLOUR : -1,
-                      !map_tiles_enabled);
+        draw_map_area(lf, cells, fc, fr, shown, size, lf.grid ? GRID_COLOUR : -1, !map_tiles_enabled);
     }
+    if (map_view.find_plane >= 0) draw_find_marks(lf, map_view.find_plane, map_view.find_code, fc, fr, size);
+    if (map_view.options.links) draw_links(lf, fc, fr, size);
     gfx::show_cursor();
     gfx::set_context(nullptr);
 }
@@ -133,8 +140,13 @@ void write_cell(int column, int row, int code, int plane) {
     record_cell(lf.history, plane - 1, std::size_t(row) * MAP_SIDE + std::size_t(column), cell, value);
     cell = value;
 
-    if (map_tiles_enabled) draw_cell_from_tiles(lf, map_view.options, column, row, vc, vr, size);
-    else draw_cell_direct(lf, map_view.options, column, row, vc, vr, size);
+    MapDrawOptions cells = map_view.options;
+    cells.links = false;
+    if (map_tiles_enabled) draw_cell_from_tiles(lf, cells, column, row, vc, vr, size);
+    else draw_cell_direct(lf, cells, column, row, vc, vr, size);
+    if (map_view.find_plane >= 0 && map_view.find_plane < PLANE_COUNT &&
+        lf.planes[map_view.find_plane].cells[row * MAP_SIDE + column] == map_view.find_code)
+        draw_find_mark(vc, vr, size);
 }
 
 int cell_at(int x, int y, int* column, int* row) {
@@ -170,6 +182,9 @@ int cell_status(int x, int y, CellStatus* status) {
                               : "Undefine Obj Information";
     status->info_text = codes.info > LAST_DRAWN_INFO_VALUE ? "Undefine LHV Information"
                                                            : info_definitions[codes.info].description;
+    // With the links shown the info row names where the value leads.
+    CellLink link;
+    if (map_view.options.links && cell_link(*open, column, row, &link)) status->info_text = link_text(link);
     return 1;
 }
 

@@ -25,6 +25,9 @@ struct MapView {
     // Bumped by every drawing of cells (a redraw, the single-code view, a cell write), so
     // that whatever is drawn over the view can tell that the pixels beneath it changed.
     unsigned draw_count = 0;
+    // The cells of a find, marked over the cells: plane 0..2 and its code; -1 no find.
+    int find_plane = -1;
+    int find_code = 0;
 };
 
 // The one map view.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -191,6 +192,45 @@ void draw_selection_panel() {
     const PickView& v = current_pick_view();
     if (v.right_set) draw_selected(v.right_pos, 0);
     if (v.left_set) draw_selected(v.left_pos, 1);
+}
+
+// The panel under the list as a note: the text typed, then the whole description of p
+// (the shown list's position, -1 none), broken at blanks into rows of the panel's width.
+void draw_note(int p) {
+    if (!w.selection_panel || char_width <= 0 || char_height <= 0) return;
+    w.selection_panel->draw_frame();
+    Drawing d(*w.selection_panel);
+    const int cells = std::max(1, (w.width - 4 * char_width) / char_width);
+    const int rows =
+        std::max(1, (w.selection_panel->screen_y2 - w.selection_panel->screen_y1 - 8) / char_height);
+    std::vector<std::string> lines;
+    if (w.typing) lines.push_back("Find: " + w.typed);
+    const PickEntry* e = shown_entry(p);
+    std::string rest = e ? description_of(w.current_plane, e->code) : "";
+    while (!rest.empty()) {
+        std::size_t cut = rest.size() <= size_t(cells) ? rest.size() : rest.rfind(' ', size_t(cells));
+        if (cut == std::string::npos || cut == 0) cut = std::min(rest.size(), size_t(cells));
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+    const gfx::TextOptions o = main_font_options(1, 0, gfx::ALIGN_LEFT, gfx::ALIGN_TOP);
+    for (int k = 0; k < int(lines.size()) && k < rows; ++k)
+        gfx::draw_text(lines[size_t(k)].c_str(), int(lines[size_t(k)].size()), 2 * char_width,
+                       4 + k * char_height, o);
+    w.note_shown = 1;
+}
+
+// The panel under the list back to the two selections.
+void end_note() {
+    if (!w.note_shown) return;
+    w.note_shown = 0;
+    draw_selection_panel();
+}
+
+bool cut_at_field(int p) {
+    const PickEntry* e = shown_entry(p);
+    return e && std::strlen(description_of(w.current_plane, e->code)) > size_t(PICK_TEXT_CELLS);
 }
 
 // The position under the mouse, or -1 when no element lies there.
@@ -477,10 +517,92 @@ const KeyBinding<PickKey> list_keys[] = {
     {gfx::KEY_DOWN,      [](InputState&, int key) { scroll_key(key); }, true},
     {gfx::KEY_PAGE_UP,   [](InputState&, int key) { scroll_key(key); }, true},
     {gfx::KEY_PAGE_DOWN, [](InputState&, int key) { scroll_key(key); }, true},
+    {PICK_FIND_KEY,      [](InputState&, int key) { pick_type_key(key); }},
 };
 // clang-format on
 
 }  // namespace
+
+namespace {
+
+bool holds(const char* description, const std::string& text) {
+    const std::string d = description;
+    const auto same = [](char a, char b) {
+        return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+    };
+    return std::search(d.begin(), d.end(), text.begin(), text.end(), same) != d.end();
+}
+
+// The first position from `from` on, round to the start, whose description holds `text`.
+int line_holding(const std::string& text, int from) {
+    const PickView& v = current_pick_view();
+    for (int k = 0; k < v.count; ++k) {
+        const int p = (std::max(from, 0) + k) % v.count;
+        const PickEntry* e = shown_entry(p);
+        if (e && holds(description_of(w.current_plane, e->code), text)) return p;
+    }
+    return -1;
+}
+
+// Shows p: the page moved onto it when it is off the page, and the left button's.
+void go_to_line(int p) {
+    PickView& v = current_pick_view();
+    if (!on_page(v, p)) scroll_to(std::min(p, max_top(v)));
+    if (p != v.left_pos) select(gfx::EV_LEFT_DOWN, p);
+}
+
+}  // namespace
+
+int pick_takes_key(const InputState& in) {
+    if (!w.list_panel || !(in.kind() & gfx::EV_KEY) || !w.typing) return 0;
+    if (in.shift_state() & (gfx::SHIFT_CTRL | gfx::SHIFT_ALT)) return 0;
+    int key = 0;
+    in.key(&key);
+    const bool takes = key == gfx::KEY_BACKSPACE || key == gfx::KEY_ESCAPE || key == gfx::KEY_ENTER ||
+                       (key >= gfx::KEY_SPACE && key < 127);
+    return takes && w.list_panel->contains(in);
+}
+
+int pick_type_key(int key) {
+    const PickView& v = current_pick_view();
+    int p = v.left_set ? v.left_pos : 0;
+    if (!w.typing) {
+        if (key != PICK_FIND_KEY) return -1;
+        w.typing = 1;
+        w.typed.clear();
+        draw_note(-1);
+        return -1;
+    }
+    if (key == gfx::KEY_ESCAPE || key == gfx::KEY_ENTER) {
+        w.typing = 0;
+        w.typed.clear();
+        end_note();
+        return -1;
+    }
+    if (key == gfx::KEY_BACKSPACE) {
+        if (!w.typed.empty()) w.typed.pop_back();
+    } else if (key >= gfx::KEY_SPACE && key < 127 && w.typed.size() < size_t(PICK_TYPED_LENGTH)) {
+        const std::string longer = w.typed + char(key);
+        // The line found last first: a longer text that it still holds keeps it.
+        const int found = line_holding(longer, p);
+        if (found < 0) {
+            beep(1);
+            return -1;
+        }
+        w.typed = longer;
+        p = found;
+    } else {
+        beep(1);
+        return -1;
+    }
+    if (w.typed.empty()) {
+        draw_note(-1);
+        return -1;
+    }
+    go_to_line(p);
+    draw_note(p);
+    return p;
+}
 
 std::vector<ListedKey> pick_anywhere_key_codes() { return listed_keys(anywhere_keys); }
 std::vector<ListedKey> pick_list_key_codes() { return listed_keys(list_keys); }
@@ -502,6 +624,12 @@ int pick_poll(InputState& in) {
     // would otherwise wait, unseen, until the pointer leaves it.
     run_file_command(in);
     if (over) return 1;
+    // Typing finds lines only while the pointer is over the list.
+    if (w.note_shown || w.typing) {
+        w.typing = 0;
+        w.typed.clear();
+        end_note();
+    }
     // Counted while the counts are hidden too; held at the mark so it never wraps.
     w.refresh_counter += std::clamp(in.passes, 1, PICK_COUNT_REFRESH);
     if (w.refresh_counter >= PICK_COUNT_REFRESH) {
@@ -522,9 +650,24 @@ void pick_event(InputState& in) {
     if (flags & gfx::EV_KEY) {
         int key = 0;
         in.key(&key);
-        if (const auto* b = find_key(anywhere_keys, key)) b->action(in, key);
-        else if (const auto* l = find_key(list_keys, key)) l->action(in, key);
-        else check_plane();
+        if (pick_takes_key(in)) {
+            // A key outside the tables, as far as the design goes: the plane follows the
+            // tool bar first.
+            check_plane();
+            pick_type_key(key);
+        } else if (const auto* b = find_key(anywhere_keys, key)) {
+            b->action(in, key);
+        } else if (const auto* l = find_key(list_keys, key)) {
+            l->action(in, key);
+        } else {
+            check_plane();
+        }
+        return;
+    }
+    // Letting go of the button that chose a line whose description the field cuts: the
+    // panel shows the two selections again.
+    if (flags & (gfx::EV_LEFT_UP | gfx::EV_RIGHT_UP)) {
+        if (!w.typing) end_note();
         return;
     }
     if (!(flags & (gfx::EV_RIGHT_DOWN | gfx::EV_LEFT_DOWN | gfx::EV_MIDDLE_DOWN))) return;
@@ -542,6 +685,12 @@ void pick_event(InputState& in) {
         show_single_code(w.current_plane - 1, e->code);
     } else {
         select((flags & gfx::EV_RIGHT_DOWN) ? RIGHT_BUTTON : gfx::EV_LEFT_DOWN, p);
+        // A chosen line whose description the field cuts shows it whole under the list
+        // while its button is held.
+        w.typing = 0;
+        w.typed.clear();
+        if (cut_at_field(p)) draw_note(p);
+        else end_note();
     }
 }
 

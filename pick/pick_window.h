@@ -2,6 +2,7 @@
 // tool bar selects, drawn with their figures and descriptions, from which the two mouse
 // buttons take the codes they paint with, and below it the panel of both selections.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "shell/key_binding.h"
@@ -17,6 +18,8 @@ struct InputState;
 constexpr int PICK_RIGHT_COLOUR = 48, PICK_LEFT_COLOUR = 69, PICK_PICKED_COLOUR = 155;
 constexpr int PICK_TEXT_CELLS = 21;
 constexpr int PICK_MAX_TEXT_OFFSET = 20;
+constexpr int PICK_TYPED_LENGTH = 24;     // letters a find as you type keeps
+constexpr int PICK_FIND_KEY = '/';        // over the list: the find as you type begins
 constexpr int PICK_COUNT_REFRESH = 4000;  // passes between two refreshes of the counts
 
 // The one pick window's state, owned by this module.
@@ -31,6 +34,14 @@ struct PickWindow {
     int rows = 0;   // R: the list shows rows + 1 lines
     int width = 0;  // of both panels
     std::unique_ptr<Window> list_panel, selection_panel;
+    // 1 from "/" over the list until Escape, Enter or the pointer leaving it: what is
+    // typed meanwhile finds a line by its description.
+    int typing = 0;
+    std::string typed;
+    // 1 while the panel under the list shows the find and a whole description instead of
+    // the two selections (while a find is typed, or while the button that chose a line
+    // whose description the list cuts is held).
+    int note_shown = 0;
 };
 extern PickWindow pick_window;
 
@@ -54,6 +65,20 @@ std::vector<ListedKey> pick_anywhere_key_codes();
 std::vector<ListedKey> pick_list_key_codes();
 // Keys and button presses over the list.
 void pick_event(InputState& in);
+
+// 1 when the event is a key the list's find as you type takes: once "/" began it, with the
+// pointer over the list, a printable character, Backspace, Escape or Enter, without Ctrl
+// or Alt. The keys of the other contexts leave such a key to it; before "/" every key
+// keeps its designed meaning.
+int pick_takes_key(const InputState& in);
+// The find as you type, as pick_event does it: "/" begins it (the panel under the list
+// shows "Find: "); a character is added to the text and the next line (from the left
+// button's, round to the first) whose description holds it, whatever the case, becomes
+// the left button's selection and is scrolled to, the panel showing the text and the
+// line's whole description; a character no line then matches beeps and is not added.
+// Backspace takes the last character back; Escape or Enter ends it (the choice stays).
+// Returns the position found, -1 for none.
+int pick_type_key(int key);
 
 // The code at a button's position (0x08 right, anything else left) in the current plane's
 // shown list: 1 and *code, or 0 when no element lies there.

@@ -14,10 +14,8 @@ using S = CommandStage;
 constexpr KeyPlace NONE = KeyPlace::None, ANY = KeyPlace::Anywhere, MAP = KeyPlace::OverMap;
 
 constexpr int HELP_ROW_COUNT = 24;
-constexpr int DESIGNED_ROW_COUNT = 34;
-
 // clang-format off
-constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
+constexpr CommandRow designed_rows[] = {
     // number                  menu      text                       key en ch sep rule            keys                    where stage
     {COMMAND_FILE_OPEN,        M::File,  " file Open ",             'O', 1, 0, 0, R::NoFile,       {},                     NONE,S::NoFile,      nullptr},
     // Ctrl+C is everybody's copy key: pressed by habit it must not throw work away, so it
@@ -37,7 +35,9 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_COPY_LEVEL,       M::Edit,  " cOpy level ",            'O', 0, 0, 0, R::FileOpen,     {'C', 'c'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_PASTE_LEVEL,      M::Edit,  " pAste level ",           'A', 0, 0, 0, R::CopiedLevel,  {'P', 'p'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_EXCHANGE_LEVEL,   M::Edit,  " eXchange level ",        'X', 0, 0, 1, R::CopiedLevel,  {'X', 'x'},             ANY, S::MapEditor,   nullptr},
-    {COMMAND_NEW_LEVEL,        M::Edit,  " neW level ",             'W', 0, 0, 0, R::FileOpen,     {ctrl_key('N')},        ANY, S::MapEditor,   nullptr},
+    {COMMAND_NEW_LEVEL,        M::Edit,  " neW level ",             'W', 0, 0, 1, R::FileOpen,     {ctrl_key('N')},        ANY, S::MapEditor,   nullptr},
+    // Beyond the design: a Lua script on the open file (editor/script_command.h).
+    {COMMAND_RUN_SCRIPT,       M::Edit,  " Run script ",            'R', 0, 0, 0, R::FileOpen,     {gfx::KEY_F10},         ANY, S::MapEditor,   nullptr},
     {COMMAND_TOOL_EDIT,        M::Tool,  " Edit ",                  'E', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
     {COMMAND_TOOL_SELECT,      M::Tool,  " Select ",                'S', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
     {COMMAND_TOOL_FILL,        M::Tool,  " Fill ",                  'F', 1, 1, 0, R::FileOpen,     {},                     NONE,S::ToolBar,     nullptr},
@@ -45,7 +45,10 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_DISPLAY_MAP,      M::Pref,  " display Map ",           'M', 1, 2, 0, R::Always,       {'M', 'm'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_DISPLAY_FLOOR,    M::Pref,  " display Floor ",         'F', 1, 1, 0, R::Always,       {'F', 'f'},             ANY, S::MapEditor,   nullptr},
     {COMMAND_DISPLAY_OBJECTS,  M::Pref,  " display Object's ",      'O', 1, 2, 0, R::Always,       {'O', 'o'},             ANY, S::MapEditor,   nullptr},
-    {COMMAND_DISPLAY_INFO,     M::Pref,  " display Lhv's ",         'L', 1, 1, 1, R::Always,       {'L', 'l'},             ANY, S::MapEditor,   nullptr},
+    {COMMAND_DISPLAY_INFO,     M::Pref,  " display Lhv's ",         'L', 1, 1, 0, R::Always,       {'L', 'l'},             ANY, S::MapEditor,   nullptr},
+    // Beside the display options, before their separator; K acts over the map only, so
+    // that letters typed over the pick list find lines there.
+    {COMMAND_DISPLAY_LINKS,    M::Pref,  " display linKs ",         'K', 1, 1, 1, R::Always,       {'K', 'k'},             MAP, S::MapEditor,   nullptr},
     {COMMAND_EDIT_UNUSED,      M::Pref,  " edit Unused ",           'U', 1, 1, 0, R::Always,       {ctrl_key('T')},        ANY, S::MapEditor,   nullptr},
     {COMMAND_GRID,             M::Pref,  " griD on",                'D', 1, 2, 1, R::Always,       {gfx::KEY_ALT_G},       MAP, S::MapEditor,   nullptr},
     {COMMAND_TEMP_PATH,        M::Pref,  " Temp file path ... ",    'T', 1, 1, 0, R::NoFile,       {},                     NONE,S::Preferences, nullptr},
@@ -55,9 +58,12 @@ constexpr CommandRow designed_rows[DESIGNED_ROW_COUNT] = {
     {COMMAND_CLIPBOARD,        M::Window," Clipboard ",             'C', 0, 1, 0, R::FirstPass,    {},                     NONE,S::Selection,   nullptr},
     {COMMAND_FILE_NAME,        M::Window," file name??? ",          0,   0, 2, 3, R::Never,        {},                     NONE,S::None,        nullptr},
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
+    {COMMAND_LEVEL_SHEET,      M::Window," Levels ",                'L', 0, 0, 0, R::FileOpen,     {gfx::KEY_F11},         ANY, S::MapEditor,   nullptr},
 };
 // clang-format on
 
+// Counted from the rows, so that a new command is one row and nothing else.
+constexpr int DESIGNED_ROW_COUNT = int(std::size(designed_rows));
 constexpr int ROW_COUNT = DESIGNED_ROW_COUNT + HELP_ROW_COUNT;
 
 std::array<CommandRow, ROW_COUNT>& rows() {

@@ -46,49 +46,35 @@ void apply_line(UserSettings& s, std::string_view line) {
             s.recent_files.push_back(value);
     } else if (key == "play_command") {
         s.play_command = value;
+    } else if (key == "show_links") {
+        s.show_links = value == "true";
     }
 }
 
-// What the file was when it was last read or written, to see that it changed since.
-struct FileStamp {
+// What the file was when it was last read or written (or that there was none), to see
+// that it changed since.
+struct SeenStamp {
     bool present = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileStamp& o) const {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return present == o.present &&
-               (!present || (device == o.device && inode == o.inode && size == o.size &&
-                             same(modified, o.modified) && same(changed, o.changed)));
-    }
+    FileStamp file;
+    bool operator==(const SeenStamp&) const = default;
 };
 
 // The state of the file at `path` as this process last saw it. A read that failed leaves
 // `unreadable` set: what the file holds is unknown, so writing it could lose it.
 struct SeenFile {
     std::string path;
-    FileStamp stamp;
+    SeenStamp stamp;
     bool unreadable = false;
     Failure failure;
 };
 SeenFile seen;
 
 // 0 with errno when the status cannot be had for a reason other than a missing file.
-int stamp_of(const std::string& path, FileStamp& out) {
-    out = FileStamp{};
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 1 : 0;
-    out.present = true;
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    out.size = st.st_size;
-    out.modified = st.st_mtim;
-    out.changed = st.st_ctim;
-    return 1;
+int stamp_of(const std::string& path, SeenStamp& out) {
+    out = SeenStamp{};
+    const int there = file_stamp(path, out.file);
+    out.present = there == 1;
+    return there >= 0 ? 1 : 0;
 }
 
 // Makes every missing folder of `dir`, which is absolute.
@@ -137,7 +123,7 @@ int read_user_settings(UserSettings* out, Failure* why) {
 
 int refresh_user_settings(Failure* why) {
     const std::string path = user_settings_path();
-    FileStamp now;
+    SeenStamp now;
     if (path == seen.path && stamp_of(path, now) && now == seen.stamp && !seen.unreadable) return 1;
     if (path == seen.path && seen.unreadable && stamp_of(path, now) && now == seen.stamp) {
         if (why) *why = seen.failure;
@@ -159,7 +145,7 @@ int write_user_settings(const UserSettings& s, Failure* why) {
     if (path == seen.path) {
         if (seen.unreadable)
             return failed(why, path, "writing it", "it could not be read, so it is left as it is");
-        FileStamp now;
+        SeenStamp now;
         if (stamp_of(path, now) && !(now == seen.stamp))
             return failed(why, path, "writing it", "it was changed by another program since it was read");
     }
@@ -169,6 +155,7 @@ int write_user_settings(const UserSettings& s, Failure* why) {
     // such values are left out.
     if (s.mode >= 1 && s.mode <= 3) text += "mode=" + std::to_string(s.mode) + "\n";
     if (printable(s.play_command)) text += "play_command=" + s.play_command + "\n";
+    if (s.show_links) text += "show_links=true\n";
     for (const std::string& f : s.recent_files)
         if (printable(f)) text += "recent_file=" + f + "\n";
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -176,7 +163,7 @@ int write_user_settings(const UserSettings& s, Failure* why) {
     // What is on disk now is what this run holds.
     seen = SeenFile{};
     seen.path = path;
-    if (!stamp_of(path, seen.stamp)) seen.stamp = FileStamp{};
+    if (!stamp_of(path, seen.stamp)) seen.stamp = SeenStamp{};
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The editor's own settings beyond plandex.ini: the screen mode last chosen, the files
-// opened last and the play command, kept in $XDG_CONFIG_HOME/plandex/plandex.conf
-// (~/.config/plandex/plandex.conf), one key=value a line.
+// opened last, the play command and the links display, kept in
+// $XDG_CONFIG_HOME/plandex/plandex.conf (~/.config/plandex/plandex.conf), one key=value a
+// line.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct UserSettings {
     int mode = 0;                           // 1..3: the mode screen's key last chosen; 0 none
     std::vector<std::string> recent_files;  // absolute paths, the latest first
     std::string play_command;               // F9's command line; empty: none set
+    // " display linKs " on: plandex.ini's written form has no line for it.
+    bool show_links = false;
 };
 
 // The settings of this run: read at start-up, written when one of them changes.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "io/file_lock.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
@@ -596,6 +597,12 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = out.parent_path().empty() ? "." : out.parent_path();
     std::string name = out.filename().string();
 
+    // Like every writer of a level file: never one a running editor has open.
+    FileLock lock;
+    if (take_file_lock(out.string(), lock, nullptr, LockReach::NAME_AND_FILE) == 0) {
+        std::fprintf(stderr, "%s: %s, nothing written\n", out.string().c_str(), HELD_BY_ANOTHER_EDITOR);
+        return 1;
+    }
     // Swap files go to a directory of their own; the save removes them again.
     char temp[] = "/tmp/make_demo_levels_XXXXXX";
     if (!mkdtemp(temp)) {

@@ -6,10 +6,15 @@
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
+//   plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]
+//                               the sheet of all levels the editor shows on F11
 //   plandex-levels export-WORD FILE LEVEL OUT [options], import-WORD FILE LEVEL IN
 //                               a level in or out of each exchange format that has a
 //                               word (export-tmx and import-tmx: a map of the Tiled
 //                               editor, its tileset and the tileset's picture beside it)
+//   plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]
+//                               a Lua script on FILE (docs/scripting.md), saved as the
+//                               editor saves when it ends without an error
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +23,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,12 +36,16 @@
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "io/file_io.h"
+#include "io/file_lock.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "gfx/context.h"
+#include "mapview/level_sheet.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
 #include "resources/palette.h"
+#include "script/script_engine.h"
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -49,6 +60,7 @@ std::string usage_text() {
         "usage: plandex-levels list FILE\n"
         "       plandex-levels check FILE\n"
         "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
+        "       plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]\n"
         "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n";
     for (const LevelFormat* f : level_formats()) {
         if (!f->tool.word) continue;
@@ -58,15 +70,23 @@ std::string usage_text() {
                 f->extension + "\n";
     }
     text +=
+        "       plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"
         "       plandex-levels --help\n"
         "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
         "  map, floor, obj, lhv (map,obj without it: the editor's display at start-up);\n"
-        "  --all writes every used level as DIR/level%03d.png. The definition files\n"
-        "  (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\" and \"draw.fnt\" are read\n"
-        "  from the folder of FILE when they are there, else from the current directory,\n"
+        "  --all writes every used level as DIR/level%03d.png. --sheet draws the sheet of\n"
+        "  all levels, WxH pixels (800x600 without --size, at least 10x10), its labels in\n"
+        "  font NAME (\"pc6x8.fnt\" without it), level N framed as the current one. The\n"
+        "  definition files (mapdata.kvr, objdata.kvr, infodata.kvr), \"palette.def\",\n"
+        "  \"draw.fnt\" and the labels' font are read from the folder of FILE when they are\n"
+        "  there, else from the current directory,\n"
         "  else from the installed data set.\n";
     for (const LevelFormat* f : level_formats())
         if (f->tool.word) text += f->tool.help;
+    text +=
+        "  run: the script's print and plandex.report lines on standard output; FILE saved\n"
+        "  with its .bak only when the script ends without an error and changed a level.\n"
+        "  Budgets: --instructions (1000000000 without it), --memory in MB (256).\n";
     return text;
 }
 
@@ -262,7 +282,31 @@ struct RenderArgs {
     int level = -1;   // -1 with --all
     std::string out;  // the picture, or the directory with --all
     MapPictureOptions picture;
+    // --sheet: the sheet of all levels, its size, the labels' font and the framed level.
+    bool sheet = false;
+    int sheet_width = 800, sheet_height = 600;
+    std::string sheet_font = "pc6x8.fnt";
+    int sheet_current = -1;
 };
+
+// "WxH", each a whole number 10..16384.
+bool parse_size(const std::string& text, int* width, int* height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5)
+        return false;
+    int v[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        for (char c : parts[i]) {
+            if (c < '0' || c > '9') return false;
+            v[i] = v[i] * 10 + (c - '0');
+        }
+        if (v[i] < SHEET_COLUMNS || v[i] > gfx::MAX_CONTEXT_SIDE) return false;
+    }
+    *width = v[0];
+    *height = v[1];
+    return true;
+}
 
 // A whole decimal number within lo..hi, nothing else.
 bool parse_number(const char* text, int lo, int hi, int* value) {
@@ -307,17 +351,24 @@ bool parse_render(int argc, char** argv, RenderArgs* a) {
             if (!has_value || !parse_planes(argv[++i], &a->picture)) return false;
         } else if (arg == "--grid") {
             a->picture.grid = true;
-        } else if (arg == "--all") {
-            if (!has_value || all) return false;
-            all = true;
+        } else if (arg == "--all" || arg == "--sheet") {
+            if (!has_value || all || a->sheet) return false;
+            (arg == "--all" ? all : a->sheet) = true;
             a->out = argv[++i];
+        } else if (arg == "--size") {
+            if (!has_value || !parse_size(argv[++i], &a->sheet_width, &a->sheet_height)) return false;
+        } else if (arg == "--font") {
+            if (!has_value || !*argv[i + 1]) return false;
+            a->sheet_font = argv[++i];
+        } else if (arg == "--current") {
+            if (!has_value || !parse_number(argv[++i], 0, LEVEL_COUNT - 1, &a->sheet_current)) return false;
         } else if (arg.rfind("--", 0) == 0) {
             return false;  // an option we do not have
         } else {
             positional.push_back(arg);
         }
     }
-    if (all) {
+    if (all || a->sheet) {
         if (positional.size() != 1 || a->out.empty()) return false;
         a->file = positional[0];
         return true;
@@ -345,9 +396,9 @@ void no_flush(png_structp) {}
 
 // libpng reports its errors by a long jump to the last setjmp; each step below sets its
 // own in a frame that holds nothing to destroy, so no C++ frame is ever jumped over.
-bool start_png(png_structp png, png_infop info, int side) {
+bool start_png(png_structp png, png_infop info, int width, int height) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
@@ -375,9 +426,15 @@ bool end_png(png_structp png, png_infop info) {
     return true;
 }
 
-// Draws the level the planes of lf hold into a palette PNG of the kit's colours, written
-// to `path`. Returns 0 with the reason on standard error.
-int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path) {
+// Gets rows of a picture, `rows` of them one after the other; returns 0 to stop.
+using PictureRows = std::function<int(const uint8_t* pixels, int rows)>;
+// Draws a picture by handing its rows, from the top, to `put`; returns 0 when it could not.
+using PictureDrawing = std::function<int(const PictureRows& put)>;
+
+// A palette PNG of the kit's colours, width x height, drawn by `draw`, written to `path`
+// unless that is the level file lf has open. Returns 0 with the reason on standard error.
+int write_png(const LevelFile& lf, int width, int height, const PictureDrawing& draw,
+              const std::string& path) {
     // A mistyped command line must not put a picture in the place of the levels.
     if (same_file(path, lf.file_name)) {
         std::fprintf(stderr, "plandex-levels: %s: is the level file itself, not written\n", path.c_str());
@@ -391,10 +448,9 @@ int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& 
         return 0;
     }
     png_set_write_fn(out.png, &out.bytes, append_bytes, no_flush);
-    const int side = map_picture_side(o.cell_size);
-    bool encoded = start_png(out.png, out.info, side);
-    const int drawn = encoded && draw_map_picture(lf, o, [&](const uint8_t* pixels, int rows, int) {
-                          return (encoded = write_png_rows(out.png, pixels, rows, side)) ? 1 : 0;
+    bool encoded = start_png(out.png, out.info, width, height);
+    const int drawn = encoded && draw([&](const uint8_t* pixels, int rows) {
+                          return (encoded = write_png_rows(out.png, pixels, rows, width)) ? 1 : 0;
                       });
     if (encoded && !drawn) {
         std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the picture\n", path.c_str());
@@ -410,6 +466,52 @@ int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& 
         return 0;
     }
     return 1;
+}
+
+// Draws the level the planes of lf hold into a picture at `path`.
+int write_picture(LevelFile& lf, const MapPictureOptions& o, const std::string& path) {
+    const int side = map_picture_side(o.cell_size);
+    return write_png(
+        lf, side, side,
+        [&](const PictureRows& put) {
+            return draw_map_picture(lf, o,
+                                    [&](const uint8_t* pixels, int rows, int) { return put(pixels, rows); });
+        },
+        path);
+}
+
+// The sheet of all levels, as the editor shows it over a map area of the same size.
+int write_sheet(LevelFile& lf, const RenderArgs& a) {
+    std::unique_ptr<gfx::Font> font(gfx::load_font(a.sheet_font));
+    if (!font)
+        std::fprintf(stderr, "plandex-levels: %s cannot be read: the labels are left out\n",
+                     a.sheet_font.c_str());
+    std::unique_ptr<LevelSheet> sheet(new (std::nothrow) LevelSheet);
+    gfx::Context* c = gfx::create_context(a.sheet_width, a.sheet_height);
+    const bool ready = sheet && c && read_level_sheet(lf, *sheet);
+    int written = 0, unreadable = 0;
+    if (ready) {
+        for (int n = 0; n < LEVEL_COUNT; ++n)
+            if (sheet->slots[n].unreadable) {
+                std::fprintf(stderr, "plandex-levels: %s: level %d cannot be read\n", a.file.c_str(), n);
+                ++unreadable;
+            }
+        sheet->current = a.sheet_current;
+        SheetLook look;
+        look.font = font.get();
+        gfx::Context* const selected = gfx::current_context();
+        gfx::set_context(c);
+        draw_level_sheet(*sheet, a.sheet_width, a.sheet_height, look);
+        gfx::set_context(selected);
+        written = write_png(
+            lf, a.sheet_width, a.sheet_height,
+            [&](const PictureRows& put) { return put(c->frame->pixels.data(), a.sheet_height); }, a.out);
+    } else {
+        std::fprintf(stderr, "plandex-levels: %s: not enough memory to draw the sheet\n", a.out.c_str());
+    }
+    gfx::destroy_context(c);
+    // The picture is made all the same; the status says that it lacks a level.
+    return written && !unreadable;
 }
 
 // Makes level n the one lf's planes hold. Returns 0 with the reason on standard error.
@@ -449,7 +551,9 @@ int render(LevelFile& lf, const RenderArgs& a) {
     draw_text_options.font = font.get();
 
     int status = 0;
-    if (a.level >= 0) {
+    if (a.sheet) {
+        status = write_sheet(lf, a) ? 0 : 1;
+    } else if (a.level >= 0) {
         status = load_level(lf, a.file, a.level) && write_picture(lf, a.picture, a.out) ? 0 : 1;
     } else {
         struct stat st;
@@ -578,6 +682,95 @@ int import_command(LevelFile& lf, const ExchangeArgs& a) {
     return 0;
 }
 
+// ---- scripts ----
+
+struct RunArgs {
+    std::string script;
+    std::string file;
+    std::vector<std::string> args;
+    uint64_t instructions = SCRIPT_INSTRUCTION_BUDGET;
+    uint64_t memory = SCRIPT_MEMORY_BUDGET;
+};
+
+// A whole decimal number of 1..max, nothing else.
+bool parse_budget(const char* text, uint64_t max, uint64_t* value) {
+    if (!*text || std::strlen(text) > 19) return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + uint64_t(*p - '0');
+    }
+    if (v < 1 || v > max) return false;
+    *value = v;
+    return true;
+}
+
+// The options come before the script, so that every word after FILE is the script's.
+bool parse_run(int argc, char** argv, RunArgs* a) {
+    int i = 2;
+    for (; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--instructions") {
+            if (!parse_budget(argv[i + 1], UINT64_MAX / 2, &a->instructions)) return false;
+        } else if (option == "--memory") {
+            uint64_t mb = 0;
+            if (!parse_budget(argv[i + 1], 1u << 20, &mb)) return false;
+            a->memory = mb << 20;
+        } else {
+            break;
+        }
+    }
+    if (argc - i < 2 || argv[i][0] == '\0' || argv[i + 1][0] == '\0') return false;
+    if (std::string(argv[i]).rfind("--", 0) == 0) return false;
+    a->script = argv[i];
+    a->file = argv[i + 1];
+    for (int k = i + 2; k < argc; ++k) a->args.push_back(argv[k]);
+    return true;
+}
+
+// A script's text for the terminal: control characters other than a tab shown as '?'.
+std::string terminal_safe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+    return out;
+}
+
+int run_command(LevelFile& lf, const RunArgs& a) {
+    Failure why;
+    if (!read_definition_files()) return 1;
+    ScriptRun run;
+    const std::size_t slash = a.script.rfind('/');
+    run.name = slash == std::string::npos ? a.script : a.script.substr(slash + 1);
+    run.file = &lf;
+    run.file_name = a.file;
+    run.args = a.args;
+    run.instruction_budget = a.instructions;
+    run.memory_budget = a.memory;
+    run.output = [](const std::string& line) { std::printf("%s\n", terminal_safe(line).c_str()); };
+    run.report = [&](int level, int x, int y, const std::string& text) {
+        std::printf("level %3d (%s): cell %d,%d: %s\n", level, printable(lf.directory[level].name).c_str(), x,
+                    y, terminal_safe(text).c_str());
+    };
+    ScriptOutcome outcome;
+    run_script_file(a.script, run, outcome);
+    std::fflush(stdout);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "plandex-levels: %s\nplandex-levels: %s: not changed\n",
+                     terminal_safe(outcome.error).c_str(), a.file.c_str());
+        return 1;
+    }
+    int saved = 0;
+    if (!save_script_changes(lf, outcome.levels, a.file, &why, &saved)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    if (saved)
+        std::fprintf(stderr, "plandex-levels: %s saved, %d level%s changed\n", a.file.c_str(), saved,
+                     saved == 1 ? "" : "s");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -589,6 +782,7 @@ int main(int argc, char** argv) {
     }
     RenderArgs render_args;
     ExchangeArgs exchange_args;
+    RunArgs run_args;
     std::string file;
     if (command == "list" || command == "check") {
         if (argc != 3) return usage();
@@ -599,6 +793,9 @@ int main(int argc, char** argv) {
     } else if (exchange_command(command, &exchange_args)) {
         if (!parse_exchange_args(argc, argv, &exchange_args)) return usage();
         file = exchange_args.file;
+    } else if (command == "run") {
+        if (!parse_run(argc, argv, &run_args)) return usage();
+        file = run_args.file;
     } else {
         return usage();
     }
@@ -606,9 +803,26 @@ int main(int argc, char** argv) {
     export_path = "";
     data_dir = data_folder(file);
     Failure why;
+    // A command that writes the level file takes its lock first, as the editor does, and
+    // holds it to the end: nothing is written to a file a running editor has open (by
+    // this name or another), whose next save would otherwise undo or damage it.
+    const bool writes_level_file = (exchange_args.format && !exchange_args.exporting) || command == "run";
+    FileLock lock;
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
+        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+        if (taken == 0) {
+            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                         HELD_BY_ANOTHER_EDITOR);
+            return 1;
+        }
+        // On a file system without locks the command goes on, as the editor's open does.
+        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    }
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
-    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, 0);
+    // A script runs only on a file the editor would open, as its changes are saved over it.
+    std::unique_ptr<LevelFile> lf = open_level_file(file, &why, command == "run" ? 1 : 0);
     if (!lf || !lf->is_open) {
         // The reason names the file and what could not be done with it.
         std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
@@ -616,6 +830,7 @@ int main(int argc, char** argv) {
     }
     if (command == "list") return list(*lf);
     if (command == "check") return check(*lf);
+    if (command == "run") return run_command(*lf, run_args);
     if (exchange_args.format)
         return exchange_args.exporting ? export_command(*lf, exchange_args)
                                        : import_command(*lf, exchange_args);

@@ -99,6 +99,11 @@ Dialog::Dialog(int text_colour_, int interior_colour_, int back_colour_, const c
             no_button = button(c, "N^o", KEY_ALT_N, 0);
             cancel_button = button(c + 4 * (w / 24), "C^ancel", KEY_ALT_C, KEY_ESCAPE);
             break;
+        case DIALOG_EXCHANGE_REPLACE_CANCEL:
+            ok_button = button(c - 5 * (w / 24), "E^xchange", gfx::KEY_ALT_E, KEY_ENTER);
+            no_button = button(c, "R^eplace", gfx::KEY_ALT_R, 0);
+            cancel_button = button(c + 5 * (w / 24), "C^ancel", KEY_ALT_C, KEY_ESCAPE);
+            break;
         default:
             kind = DIALOG_OK;
             ok_button = button(c, "O^k", KEY_ALT_O, KEY_ENTER);

@@ -22,6 +22,7 @@ constexpr int DIALOG_MAX_INPUT = DIALOG_TEXT_SIZE - 1;
 constexpr int DIALOG_OK = 1;             // "O^k"
 constexpr int DIALOG_OK_CANCEL = 2;      // "O^k" "C^ancel"
 constexpr int DIALOG_YES_NO_CANCEL = 3;  // "Y^es" "N^o" "C^ancel"
+constexpr int DIALOG_EXCHANGE_REPLACE_CANCEL = 4;  // "E^xchange" "R^eplace" "C^ancel": 1, 2, 3
 
 // Button results.
 constexpr int ANSWER_OK = 1;  // "O^k" or "Y^es"

@@ -47,7 +47,13 @@ void report_error(const char* format, const char* name, const char* reason, Reas
 
 int ask_ok_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_OK_CANCEL); }
 
-int ask_yes_no_cancel(const char* text) { return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL); }
+int ask_yes_no_cancel(const char* text, const char* detail) {
+    return run_box("*** Question ***", text, DIALOG_YES_NO_CANCEL, detail);
+}
+
+int ask_exchange_replace_cancel(const char* text) {
+    return run_box("*** Question ***", text, DIALOG_EXCHANGE_REPLACE_CANCEL);
+}
 
 int run_input_dialog(int type, char* text, int max_len, const char* prompt, const char* title,
                      const FileChoices* choices) {

@@ -23,8 +23,11 @@ void report_error(const char* format, const char* name, const char* reason = nul
                   ReasonShown shown = ReasonShown::BOX_AND_CONSOLE);
 // 1 "O^k" (Alt-O, Enter), 3 "C^ancel" (Alt-C, Escape).
 int ask_ok_cancel(const char* text);
-// 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape).
-int ask_yes_no_cancel(const char* text);
+// 1 "Y^es" (Alt-Y, Enter), 2 "N^o" (Alt-N), 3 "C^ancel" (Alt-C, Escape); `detail`, when
+// not null or empty, is a second line (what each answer does).
+int ask_yes_no_cancel(const char* text, const char* detail = nullptr);
+// 1 "E^xchange" (Alt-E, Enter), 2 "R^eplace" (Alt-R), 3 "C^ancel" (Alt-C, Escape).
+int ask_exchange_replace_cancel(const char* text);
 
 // Edits text (a buffer of at least max_len + 1 bytes, max_len at most 127) under the
 // character class of type (text_edit.h). 1 accepted; 0 cancelled, text as it was.

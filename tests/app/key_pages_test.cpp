@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "editor/level_sheet_window.h"
 #include "editor/map_editor.h"
 #include "editor/selection.h"
 #include "editor/status_panels.h"
@@ -36,6 +37,7 @@ std::string key_name(ListedKey k) {
         {gfx::KEY_TAB, "Tab"}, {gfx::KEY_SPACE, "Space"},
         {gfx::KEY_F1, "F1"}, {gfx::KEY_F2, "F2"}, {gfx::KEY_F3, "F3"}, {gfx::KEY_F5, "F5"},
         {gfx::KEY_F6, "F6"}, {gfx::KEY_F7, "F7"}, {gfx::KEY_F8, "F8"}, {gfx::KEY_F9, "F9"},
+        {gfx::KEY_F10, "F10"}, {gfx::KEY_F11, "F11"},
         {gfx::KEY_ALT_Q, "Alt+Q"}, {gfx::KEY_ALT_W, "Alt+W"}, {gfx::KEY_ALT_E, "Alt+E"}, {gfx::KEY_ALT_T, "Alt+T"},
         {gfx::KEY_ALT_Y, "Alt+Y"}, {gfx::KEY_ALT_O, "Alt+O"}, {gfx::KEY_ALT_P, "Alt+P"}, {gfx::KEY_ALT_S, "Alt+S"},
         {gfx::KEY_ALT_F, "Alt+F"}, {gfx::KEY_ALT_G, "Alt+G"}, {gfx::KEY_ALT_H, "Alt+H"}, {gfx::KEY_ALT_C, "Alt+C"},
@@ -185,6 +187,9 @@ TEST(KeyPages, TheHelpFilesKeyPageListsTheKeysOfEachContext) {
     EXPECT_EQ(differences(outside_map_keys(), sections["Anywhere on the screen"]), "") << "anywhere";
     EXPECT_EQ(differences(over_map_keys(), sections["With the pointer over the map"]), "") << "over the map";
     EXPECT_EQ(differences(walk_keys(), sections["In the 3-D view"]), "") << "3-D view";
+    Keys sheet;
+    add(sheet, level_sheet_key_codes());
+    EXPECT_EQ(differences(sheet, sections["In the sheet of levels"]), "") << "sheet of levels";
 }
 
 TEST(KeyPages, TheUsersGuideListsTheKeysOfThePickWindowTheRegionsAndTheWalk) {
@@ -198,6 +203,19 @@ TEST(KeyPages, TheUsersGuideListsTheKeysOfThePickWindowTheRegionsAndTheWalk) {
     add(regions, selection_key_codes());
     EXPECT_EQ(differences(regions, guide_table(guide, "Regions")), "") << "regions";
     EXPECT_EQ(differences(walk_keys(), guide_table(guide, "Walking through the level")), "") << "walk";
+    Keys sheet;
+    add(sheet, level_sheet_key_codes());
+    EXPECT_EQ(differences(sheet, guide_table(guide, "The sheet of levels")), "") << "sheet of levels";
+}
+
+TEST(KeyPages, TheUsersGuideListsTheKeysOfTheLinksAndTheFind) {
+    const std::string guide = read("docs/using.md");
+    const Keys listed = guide_table(guide, "Links and finding a code");
+    // Every key listed there acts over the map, and the find's own are all listed.
+    const Keys over_map = over_map_keys();
+    for (const std::string& k : listed) EXPECT_TRUE(over_map.count(k)) << k << " is no key over the map";
+    for (const char* k : {"K", "/", "N", "Shift+N", "?", "Escape", "Delete"})
+        EXPECT_TRUE(listed.count(k)) << k << " is not in the guide's table";
 }
 
 TEST(KeyPages, TheReadingOfThePagesFindsWhatTheyList) {

@@ -120,6 +120,84 @@ Run run_in(const std::string& program, const std::string& dir, const std::string
     return r;
 }
 
+BackgroundRun::BackgroundRun(const Workspace& ws, const std::string& script,
+                             const std::vector<std::string>& args, const std::string& name)
+    : log_path_(ws.path(name + ".out")) {
+    ws.write(name + ".events", script);
+    const std::string events = name + ".events", config = ws.dir() + "/.config";
+    std::vector<char*> argv{const_cast<char*>(PLANDEX_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (chdir(ws.dir().c_str()) != 0) _exit(120);
+        const int out = open(log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("PLANDEX_DISPLAY", "headless", 1);
+        setenv("PLANDEX_EVENTS", events.c_str(), 1);
+        setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        execv(PLANDEX_BIN, argv.data());
+        _exit(121);
+    }
+}
+
+BackgroundRun::~BackgroundRun() { cut_off(); }
+
+bool BackgroundRun::running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+bool BackgroundRun::wait_until_open(const std::string& path, int count) const {
+    struct stat file;
+    if (stat(path.c_str(), &file) != 0) return false;
+    const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        int held = 0;
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator(fds, ec)) {
+            struct stat st;
+            held += stat(fd.path().c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+        }
+        if (held >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void BackgroundRun::pause() const {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void BackgroundRun::resume() const {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+int BackgroundRun::finish() {
+    if (pid_ <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BackgroundRun::cut_off() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+std::string BackgroundRun::log() const { return read_file(log_path_); }
+
 Image Workspace::shot(const std::string& name) const {
     Image img;
     const std::string bytes = read_file(path(name));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "temp_dir.h"
 
 namespace e2e {
@@ -53,6 +55,33 @@ private:
 // (relative to `dir`), extra "NAME=value" settings ("NAME" alone unsets) and arguments.
 Run run_in(const std::string& program, const std::string& dir, const std::string& script_path,
            const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
+
+// A run of plandex in a workspace (headless, its dialogs traced) that goes on while the
+// test does other things, until it ends or the test ends it. Its script is written as
+// `name`.events, its standard output and error go to `name`.out in the workspace.
+class BackgroundRun {
+public:
+    BackgroundRun(const Workspace& ws, const std::string& script, const std::vector<std::string>& args,
+                  const std::string& name = "first");
+    ~BackgroundRun();  // cuts it off when it still runs
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+    bool running() const;
+    // Waits until it holds at least `count` descriptors of the file `path` (as it is now):
+    // it has the file open. False when it ended first or RUN_TIMEOUT_SECONDS passed.
+    bool wait_until_open(const std::string& path, int count) const;
+    void pause() const;   // stops it where it is (SIGSTOP)
+    void resume() const;  // lets it go on (SIGCONT)
+    // Waits for its end (killing it after RUN_TIMEOUT_SECONDS): its exit status, or -1
+    // when it did not exit normally.
+    int finish();
+    void cut_off();
+    std::string log() const;  // what it wrote so far
+
+private:
+    std::string log_path_;
+    pid_t pid_ = -1;
+};
 
 // The three screen modes: the key that chooses one, its size, its main font and cell.
 struct ScreenMode {

@@ -58,6 +58,10 @@ TEST_F(Installed, PutsTheProgramsDataSetDesktopEntryAndIconInTheirPlaces) {
         const fs::path installed = prefix_ / "share/plandex" / entry.path().filename();
         EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
     }
+    for (const auto& entry : fs::directory_iterator(fs::path(PLANDEX_DATA_DIR) / "scripts")) {
+        const fs::path installed = prefix_ / "share/plandex/scripts" / entry.path().filename();
+        EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
+    }
     const std::string desktop = read_file(prefix_ / "share/applications/plandex.desktop");
     for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Name=Plandex\n", "Exec=plandex %f\n",
                              "Icon=plandex\n", "Terminal=false\n"})
@@ -110,6 +114,30 @@ TEST_F(Installed, StartedInAnEmptyFolderItMakesItsWorkingFolderOnceAndStartsTher
     const e2e::Run named = run(empty, e2e::start_keys('1') + "idle 2\nclose\nkey 13\n", {"mine/my.rtl"});
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(named.err.find(TEXT_ERROR_OPENING), std::string::npos) << named.err;
+}
+
+// F10 finds an installed example by its bare name, and the words after it are its
+// arguments: a room of 5 x 5 cells at 10,10 of level 0.
+TEST_F(Installed, RunScriptFindsTheInstalledExamples) {
+    e2e::Workspace ws;
+    const e2e::Run r =
+        run(ws.dir(), e2e::start_keys('1') + "key 324\nidle 1\ntype room_generator.lua 0 10 10 5 5\n" +
+                          "key 13\nkey 13\n" + "key 289\ntype a\nidle 1\nkey 8\ntype room.rtl\n" +
+                          "key 13\nkey 13\nclose\nkey 13\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Planes before = e2e::level_planes(ws, "velkrin.rtl"),
+                      after = e2e::level_planes(ws, "room.rtl");
+    int changed = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool in_room = x >= 10 && x < 15 && y >= 10 && y < 15;
+            changed += after[0][y * 128 + x] != before[0][y * 128 + x];
+            if (!in_room) {
+                ASSERT_EQ(after[0][y * 128 + x], before[0][y * 128 + x]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(after[1], before[1]);
 }
 
 TEST_F(Installed, AFolderWithTheDataSetIsUsedAsItIs) {

@@ -356,4 +356,42 @@ TEST(LevelsTool, FromAnEmptyFolderTheFilesBesideTheLevelFileAreRead) {
     EXPECT_EQ(read_file(empty + "/p.png"), read_file(ws.path("here.png")));
 }
 
+// The sheet of all levels drawn by the tool is the sheet the editor shows on F11 over its
+// map area, pixel for pixel, in every screen mode (with that mode's font for the labels).
+TEST(LevelsTool, TheSheetPictureIsTheEditorsSheetOfLevels) {
+    Workspace ws;
+    for (const e2e::ScreenMode& m : e2e::screen_modes) {
+        SCOPED_TRACE(m.width);
+        const ScreenRect a = main_screen_layout(m.width, m.height, m.cw, m.ch).map_area;
+        const std::string size = std::to_string(a.x2 - a.x1 + 1) + "x" + std::to_string(a.y2 - a.y1 + 1);
+        const e2e::Run r = run_tool(
+            ws, {"render", "velkrin.rtl", "--sheet", "sheet.png", "--size", size, "--font", m.font, "--current", "0"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        const RgbImage picture = read_png(ws.path("sheet.png"));
+        ASSERT_EQ(picture.width, a.x2 - a.x1 + 1);
+        ASSERT_EQ(picture.height, a.y2 - a.y1 + 1);
+        const e2e::Run e = ws.run(start_keys(m.key) + "key 389\nidle 2\nshot screen.png\nkey 27\nclose\nkey 13\n");
+        ASSERT_EQ(e.status, 0) << e.err;
+        const RgbImage shot = read_png(ws.path("screen.png"));
+        ASSERT_EQ(shot.width, m.width);
+        EXPECT_EQ(difference(picture, shot, a.x1, a.y1), "");
+    }
+    // Sizes and levels it does not take, and a sheet with a level number.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", "velkrin.rtl", "--sheet", "s.png", "--size", "9x100"},
+          {"render", "velkrin.rtl", "--sheet", "s.png", "--size", "100"},
+          {"render", "velkrin.rtl", "--sheet", "s.png", "--size", "100x20000"},
+          {"render", "velkrin.rtl", "--sheet", "s.png", "--current", "100"},
+          {"render", "velkrin.rtl", "0", "--sheet", "s.png"},
+          {"render", "velkrin.rtl", "--sheet", "s.png", "--all", "dir"}}) {
+        EXPECT_EQ(run_tool(ws, args).status, 2) << args[3] << " " << args.back();
+        EXPECT_FALSE(std::filesystem::exists(ws.path("s.png")));
+    }
+    // Never over the level file itself.
+    const std::string before = read_file(ws.path("velkrin.rtl"));
+    EXPECT_EQ(run_tool(ws, {"render", "velkrin.rtl", "--sheet", "velkrin.rtl"}).status, 1);
+    EXPECT_EQ(read_file(ws.path("velkrin.rtl")), before);
+}
+
 }  // namespace

@@ -298,39 +298,13 @@ TEST_F(Recovery, AFileOfTheSameNameInAnotherFolderIsNotOffered) {
     EXPECT_NE(own.err.find(TEXT_RECOVER), std::string::npos) << own.err;
 }
 
-// A run of the editor started by the test that goes on until the test ends it.
-struct BackgroundRun {
-    pid_t pid = -1;
-    BackgroundRun(const e2e::Workspace& ws, const std::string& script, const std::string& file) {
-        ws.write("first.events", script);
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(ws.dir().c_str()) != 0) _exit(120);
-            const int out = open("first.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(out, 2);
-            setenv("PLANDEX_DISPLAY", "headless", 1);
-            setenv("PLANDEX_EVENTS", "first.events", 1);
-            setenv("PLANDEX_TRACE_DIALOGS", "1", 1);
-            execl(PLANDEX_BIN, PLANDEX_BIN, file.c_str(), static_cast<char*>(nullptr));
-            _exit(121);
-        }
-    }
-    bool running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
-    void cut_off() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    ~BackgroundRun() { cut_off(); }
-};
+using e2e::BackgroundRun;
 
 // A second editor on the file the first one has open says so and opens nothing: no
 // recovery question, and the first one's journal and swap files stay as they are, so that
 // its work is offered once it is cut off.
 TEST_F(Recovery, ASecondEditorOnTheOpenFileSaysSoAndTouchesNothing) {
-    BackgroundRun first(ws, start_keys('1') + edit_two_levels + "idle 2000000000\n", "test.rtl");
+    BackgroundRun first(ws, start_keys('1') + edit_two_levels + "idle 2000000000\n", {"test.rtl"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Its idle keep of level 1 is done once the journal names that level.
     const auto kept = [&] {
@@ -338,7 +312,7 @@ TEST_F(Recovery, ASecondEditorOnTheOpenFileSaysSoAndTouchesNothing) {
     };
     while (!kept() && first.running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(kept()) << read_file(ws.path("first.out"));
+    ASSERT_TRUE(kept()) << first.log();
     ASSERT_TRUE(first.running());
     const std::string journal = read_file(ws.path("plandex.jnl"));
     const std::string swap0 = read_file(ws.path("level000.sav")), swap1 = read_file(ws.path("level001.sav"));

@@ -98,7 +98,7 @@ TEST_F(MenuRun, AnItemsHotKeyIsNoKeyOfTheMainLoop) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("dialog " TITLE_TEXT_INPUT " | Enter temp file path\n"), std::string::npos) << r.err;
     const int pref_x1 = EDIT_X1 + 2 * ((4 + 2) * CW + 4 + 4);  // after Edit and Tool
-    EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 6, "   Temp file path ... ", ct_[0], ct_[17]))
+    EXPECT_TRUE(item_shows(shot("open.pgm"), pref_x1, 7, "   Temp file path ... ", ct_[0], ct_[17]))
         << "enabled";
     EXPECT_TRUE(same_as_before("after.pgm"));
 }

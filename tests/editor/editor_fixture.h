@@ -19,6 +19,17 @@
 #include "temp_dir.h"
 #include "ui/menu_items.h"
 
+// How many beeps `f` sounded (PLANDEX_TRACE_TONE set): the tones traced on standard error.
+template <typename F>
+int count_beeps(F f) {
+    ::testing::internal::CaptureStderr();
+    f();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    int n = 0;
+    for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1)) ++n;
+    return n;
+}
+
 // A scratch folder made the game, work and export folder while it lives; the paths are
 // "./" again when it goes. str() is empty (and the test failed) when it could not be made.
 class ScratchWork {

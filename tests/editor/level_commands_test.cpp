@@ -250,6 +250,52 @@ TEST_F(Commands, TheOpenFilesLockFollowsItAndAHeldFileIsRefused) {
     ASSERT_EQ(open_command("held.rtl"), 1);
 }
 
+int folder_flush_fails(IoStep step, const char* name) {
+    return step == IoStep::Flush && std::filesystem::is_directory(name) ? EIO : 0;
+}
+
+// "Saved" means on disk: a save whose folder cannot be flushed after the rename is not
+// called saved, and keeps its changes to be saved again.
+TEST_F(Commands, AFileIsCalledSavedOnlyOnceItsFolderIsFlushed) {
+    make_file("test.rtl");
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    set_io_hook(folder_flush_fails);
+    struct Unhook {
+        ~Unhook() { set_io_hook(nullptr); }
+    } unhook;
+    enter();
+    EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(save_command(0), 0); })),
+              TITLE_ERROR " | " TEXT_ERROR_SAVING " test.rtl\n");
+    EXPECT_NE(last_err().find("flushing its folder to disk: Input/output error\n"), std::string::npos)
+        << last_err();
+    EXPECT_EQ(unsaved_changes(), 1);
+    set_io_hook(nullptr);
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(0), 1); }), TITLE_MESSAGE " | File test.rtl Saved\n");
+}
+
+// A second name of the open file (a hard link) is this editor's file, not another's: Save
+// As under it goes through, and keeps what it held as its backup.
+TEST_F(Commands, SaveAsUnderASecondNameOfTheOpenFileIsNoOtherEditors) {
+    make_file("test.rtl");
+    const Bytes original = file_bytes(path("test.rtl"));
+    std::filesystem::create_hard_link(path("test.rtl"), path("twin.rtl"));
+    ASSERT_EQ(open_command("test.rtl"), 1);
+    write_cell(4, 4, DOOR, PLANE_WALL);
+    answer("twin.rtl");
+    enter();
+    EXPECT_EQ(dialogs([] { EXPECT_EQ(save_command(1), 1); }),
+              TITLE_TEXT_INPUT " | " TEXT_SAVE_AS_NAME "\n" TITLE_MESSAGE " | File twin.rtl Saved\n");
+    EXPECT_EQ(file_bytes(path("twin.bak")), original);
+    EXPECT_EQ(file_bytes(path("test.rtl")), original);
+    MapPlane planes[PLANE_COUNT];
+    ASSERT_TRUE(level_of("twin.rtl", 0, planes));
+    EXPECT_EQ(planes[0].cells[4 * MAP_SIDE + 4], DOOR);
+    ASSERT_TRUE(level_of("twin.rtl", 3, planes));
+    EXPECT_EQ(planes[1].cells[2 * MAP_SIDE + 7], GUARD);
+}
+
 // Journals of other files waiting in every slot: a changed level cannot go anywhere but
 // into their swap files, so it stays where it is, and none of theirs is touched.
 TEST_F(Commands, WithEverySlotTakenAChangedLevelStays) {
@@ -644,17 +690,18 @@ TEST_F(Commands, AFileThatIsNotThereGetsNoLockFile) {
     EXPECT_FALSE(std::filesystem::exists(path(".missing.rtl.plandex-lock")));
 }
 
-// A used level that cannot be read is named with the reason, not called unused.
+// A used level that cannot be read is named with the reason, not called unused. (The
+// file opened stays open: cut short in place by another program, it lacks the level.)
 TEST_F(Commands, GotoAUsedLevelThatCannotBeReadSaysWhichAndWhy) {
     make_file("test.rtl");
     ASSERT_EQ(open_command("test.rtl"), 1);
-    std::filesystem::remove(path("test.rtl"));
+    ASSERT_EQ(::truncate(path("test.rtl").c_str(), off_t(DIRECTORY_END)), 0);
     enter();
     EXPECT_EQ(heads(dialogs([] { EXPECT_EQ(goto_level(3), 0); })),
               TITLE_ERROR " | " TEXT_ERROR_READING " Level 3\n");
-    EXPECT_NE(last_err().find(TEXT_ERROR_READING " Level 3: " + path("test.rtl") +
-                              ": opening: No such file or directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        last_err().find(TEXT_ERROR_READING " Level 3: " + path("test.rtl") + ": reading level 3: plane 0: "),
+        std::string::npos)
         << last_err();
     EXPECT_EQ(level_file->current_level, 0u);
     EXPECT_EQ(map_view.level_number, 0);

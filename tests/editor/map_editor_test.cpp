@@ -134,13 +134,7 @@ protected:
     }
     template <typename F>
     static int beeps(F f) {
-        ::testing::internal::CaptureStderr();
-        f();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        int n = 0;
-        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1))
-            ++n;
-        return n;
+        return count_beeps(f);
     }
 
     gfx::Font font_;

@@ -4,11 +4,6 @@
 // never reports a complete save as a failed recovery, and leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +18,6 @@
 #include "gfx/font.h"
 #include "gfx/key_codes.h"
 #include "gfx/system.h"
-#include "io/io_hook.h"
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/open_file.h"
@@ -32,6 +26,7 @@
 #include "mapview/map_view.h"
 #include "mapview/map_view_fixture.h"
 #include "editor/editor_fixture.h"
+#include "editor/kill_steps.h"
 #include "editor/level_commands.h"
 #include "editor/menu_entries.h"
 #include "editor/recovery.h"
@@ -39,34 +34,12 @@
 
 namespace {
 
-// The hook's plan: the step numbered `kill_at` (from 1) kills the process; every step is
-// written down with its name.
-struct Step {
-    IoStep step;
-    std::string path;
-};
-int kill_at = 0;
-std::vector<Step>* seen = nullptr;
-std::string counted_folder;  // only the steps on files in it count: settings elsewhere vary
-
-int planned(IoStep step, const char* path) {
-    if (std::strncmp(path, counted_folder.c_str(), counted_folder.size()) != 0) return 0;
-    if (seen) seen->push_back({step, path});
-    if (seen && int(seen->size()) == kill_at) ::kill(::getpid(), SIGKILL);
-    return 0;
-}
-
-bool ends_with(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 class RecoveryKill : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
         dir_ = scratch_.str();
         ASSERT_FALSE(dir_.empty());
-        counted_folder = dir_ + "/";
         create_status_panels(nullptr, 473);
     }
 
@@ -133,13 +106,8 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
     // The whole run once, to count its steps and find where each edit is promised: by the
     // journal that names its level, put in place.
     make_file();
-    std::vector<Step> steps;
-    seen = &steps;
-    kill_at = 0;
-    set_io_hook(planned);
-    work();
-    set_io_hook(nullptr);
-    seen = nullptr;
+    const std::string folder = dir_ + "/";
+    const std::vector<KillStep> steps = steps_of(folder, [&] { work(); });
     drain();
     ASSERT_TRUE(edited(dir_ + "/test.rtl", 0, 4 * MAP_SIDE + 4));
     ASSERT_TRUE(edited(dir_ + "/test.rtl", 3, 6 * MAP_SIDE + 6));
@@ -163,19 +131,7 @@ TEST_F(RecoveryKill, AKillAtAnyStepLosesNoPromisedEditAndLeavesNothing) {
         SCOPED_TRACE("killed at step " + std::to_string(n) + " of " + std::to_string(total) + ": " +
                      steps[n - 1].path);
         make_file();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<Step> child_steps;
-            seen = &child_steps;
-            kill_at = n;
-            set_io_hook(planned);
-            work();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(killed_at_step(n, folder, [&] { work(); }));
         const std::vector<std::string> left = names();
         cut_with_leftovers += left.size() > 2 || (left.size() == 2 && left[0] != "test.bak");
 

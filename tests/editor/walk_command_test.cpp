@@ -17,6 +17,7 @@
 #include "level/open_file.h"
 #include "mapview/map_view_fixture.h"
 #include "editor/map_editor.h"
+#include "editor/editor_fixture.h"
 #include "editor/walk_command.h"
 
 namespace {
@@ -60,13 +61,7 @@ protected:
     }
     template <typename F>
     static int beeps(F f) {
-        ::testing::internal::CaptureStderr();
-        f();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        int n = 0;
-        for (size_t at = err.find("tone 2000"); at != std::string::npos; at = err.find("tone 2000", at + 1))
-            ++n;
-        return n;
+        return count_beeps(f);
     }
     InputState* state_ = nullptr;
 };

@@ -1,10 +1,15 @@
 // The checked opener, bounded reads, text mode and little-endian numbers under every reader.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -258,6 +263,114 @@ TEST_F(FileIo, AReplacedFileKeepsItsModeOrTheWriteFails) {
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator(".")) n += e.path().filename().string()[0] == '.';
     EXPECT_EQ(n, 0) << "no temporary file is left";
+}
+
+int hidden_files() {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) n += e.path().filename().string()[0] == '.';
+    return n;
+}
+
+// What lstat says `name` is, links not followed: 'p' pipe, 's' socket, 'd' folder, 'c'
+// device, 'l' link, 'f' regular file, '-' nothing.
+char kind(const std::string& name) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return '-';
+    if (S_ISFIFO(st.st_mode)) return 'p';
+    if (S_ISSOCK(st.st_mode)) return 's';
+    if (S_ISDIR(st.st_mode)) return 'd';
+    if (S_ISCHR(st.st_mode)) return 'c';
+    if (S_ISLNK(st.st_mode)) return 'l';
+    return S_ISREG(st.st_mode) ? 'f' : '?';
+}
+
+bool make_socket(const char* name) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::snprintf(at.sun_path, sizeof at.sun_path, "%s", name);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    if (fd >= 0) ::close(fd);
+    return made;
+}
+
+// Every writer (replace_file, the pending file, the backup) refuses a name that holds
+// something other than a regular file, directly or through a link, with what it is; it
+// stays as it was, whoever runs the writer (root could rename over it), and nothing is
+// left behind. A link to a regular file is written through and stays a link.
+TEST_F(FileIo, AWriterReplacesOnlyRegularFiles) {
+    HangGuard guard;
+    ASSERT_TRUE(make_not_a_file("pipe", NotAFile::Pipe));
+    ASSERT_TRUE(make_not_a_file("adir", NotAFile::Directory));
+    ASSERT_TRUE(make_socket("sock"));
+    std::filesystem::create_symlink("pipe", "to_pipe");
+    std::filesystem::create_symlink("to_pipe", "to_link");
+    std::filesystem::create_symlink("sock", "to_sock");
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    const struct {
+        const char* name;
+        const char* target;
+        char kind;
+        const char* reason;
+    } cases[] = {
+        {"pipe", "pipe", 'p', "it is a named pipe, not a regular file"},
+        {"to_pipe", "pipe", 'p', "it is a named pipe, not a regular file"},
+        {"to_link", "pipe", 'p', "it is a named pipe, not a regular file"},
+        {"sock", "sock", 's', "it is a socket, not a regular file"},
+        {"to_sock", "sock", 's', "it is a socket, not a regular file"},
+        {"adir", "adir", 'd', "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Failure why;
+        EXPECT_EQ(replace_file(c.name, bytes, &why), 0);
+        EXPECT_EQ(why.what, std::string(c.name) + ": putting the new file in place: " + c.reason);
+        EXPECT_EQ(kind(c.target), c.kind);
+        write("old", "old");
+        PendingFile pending;
+        ASSERT_EQ(write_pending("new", bytes, pending), 1);
+        EXPECT_EQ(keep_backup_before_commit("old", c.name, pending, &why), 0);
+        EXPECT_EQ(why.what, std::string(c.name) + ": putting the backup in place: " + c.reason);
+        EXPECT_EQ(kind(c.target), c.kind);
+    }
+    EXPECT_EQ(hidden_files(), 0) << "no temporary file is left";
+
+    // Put there while the new content was written: the commit looks again.
+    PendingFile late;
+    ASSERT_EQ(write_pending("late", bytes, late), 1);
+    ASSERT_EQ(::mkfifo("late", 0600), 0);
+    Failure why;
+    EXPECT_EQ(commit_pending(late, &why), 0);
+    EXPECT_EQ(why.what, "late: putting the new file in place: it is a named pipe, not a regular file");
+    EXPECT_EQ(kind("late"), 'p');
+    EXPECT_EQ(hidden_files(), 0);
+
+    write("file", "old");
+    std::filesystem::create_symlink("file", "to_file");
+    std::filesystem::create_symlink("missing", "dangling");
+    ASSERT_EQ(replace_file("to_file", bytes), 1);
+    ASSERT_EQ(replace_file("dangling", bytes), 1);
+    EXPECT_EQ(kind("to_file"), 'l');
+    EXPECT_EQ(kind("dangling"), 'l');
+    EXPECT_EQ(read_whole(*this, "file"), bytes);
+    EXPECT_EQ(read_whole(*this, "missing"), bytes);
+}
+
+// A device node (made here, never a system one): refused, and still a device.
+TEST_F(FileIo, ADeviceNodeIsNeverReplaced) {
+    // The numbers of the null device: were it ever opened, it would take nothing.
+    if (::mknod("dev", S_IFCHR | 0600, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here (" << std::strerror(errno) << ")";
+    std::filesystem::create_symlink("dev", "to_dev");
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    for (const char* name : {"dev", "to_dev"}) {
+        Failure why;
+        EXPECT_EQ(replace_file(name, bytes, &why), 0);
+        EXPECT_EQ(why.what,
+                  std::string(name) + ": putting the new file in place: it is a device, not a regular file");
+        EXPECT_EQ(kind("dev"), 'c');
+    }
+    EXPECT_EQ(hidden_files(), 0);
 }
 
 TEST(Failures, NameStepAndReason) {

@@ -28,11 +28,11 @@ using FileLocks = TempDirTest;
 const std::vector<uint8_t> BYTES = {1, 2, 3};
 
 // What take_file_lock returns in another process, as that process's exit status.
-int take_in_child(const std::string& path) {
+int take_in_child(const std::string& path, LockReach reach = LockReach::NAME) {
     const pid_t child = fork();
     if (child == 0) {
         FileLock lock;
-        const int taken = take_file_lock(path, lock);
+        const int taken = take_file_lock(path, lock, nullptr, reach);
         release_file_lock(lock);
         _exit(taken + 1);
     }
@@ -42,13 +42,13 @@ int take_in_child(const std::string& path) {
 }
 
 // A process that takes the lock of `path`, says so through a pipe and waits to be killed.
-pid_t holder(const std::string& path) {
+pid_t holder(const std::string& path, LockReach reach = LockReach::NAME) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
         FileLock lock;
-        const char got = char('0' + take_file_lock(path, lock));
+        const char got = char('0' + take_file_lock(path, lock, nullptr, reach));
         if (write(ready[1], &got, 1) != 1) _exit(1);
         for (;;) pause();
     }
@@ -66,6 +66,37 @@ void end(pid_t child) {
 
 bool exists(const std::string& name) {
     return std::filesystem::exists(std::filesystem::symlink_status(name));
+}
+
+// A writer's lock covers the file itself as well: the same file under a second name (a
+// hard link) is refused too, which the name's lock alone does not see. After a save put a
+// new file under the name, the lock follows it, and the old file (the backup now) is free.
+TEST_F(FileLocks, ALockOnTheFileItselfRefusesItsSecondNames) {
+    const auto both = LockReach::NAME_AND_FILE;
+    write_file("a.rtl", BYTES);
+    write_file("c.rtl", BYTES);
+    std::filesystem::create_hard_link("a.rtl", "b.rtl");
+    const pid_t child = holder("a.rtl", both);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(take_in_child("b.rtl", both), 0);
+    EXPECT_EQ(take_in_child("b.rtl"), 1) << "the name's lock alone does not see the file";
+    EXPECT_EQ(take_in_child("c.rtl", both), 1);
+    end(child);
+    EXPECT_EQ(take_in_child("b.rtl", both), 1);
+
+    FileLock lock;
+    ASSERT_EQ(take_file_lock("a.rtl", lock, nullptr, both), 1);
+    EXPECT_GE(lock.file_fd, 0);
+    const std::vector<uint8_t> next = {4, 5};
+    ASSERT_EQ(replace_file("a.rtl", next), 1);
+    EXPECT_EQ(take_in_child("b.rtl", both), 0) << "b.rtl still names the file locked";
+    ASSERT_EQ(relock_file(lock), 1);
+    EXPECT_EQ(take_in_child("b.rtl", both), 1);
+    std::filesystem::create_hard_link("a.rtl", "d.rtl");
+    EXPECT_EQ(take_in_child("d.rtl", both), 0) << "the new file is the one locked";
+    release_file_lock(lock);
+    EXPECT_EQ(lock.file_fd, -1);
+    EXPECT_EQ(take_in_child("d.rtl", both), 1);
 }
 
 TEST_F(FileLocks, OneHolderAtATimeWhateverTheSpelling) {

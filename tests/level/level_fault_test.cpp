@@ -178,14 +178,67 @@ TEST_F(LevelFaultTest, FailedSaveKeepsEverySwapFile) {
     EXPECT_EQ(back->planes[1].cells[8], 88);
 }
 
-TEST_F(LevelFaultTest, MissingInputFailsTheSave) {
+// The levels not in memory come from the file that was opened, whatever is under its
+// name now: moved, removed or replaced since, it still gives them.
+TEST_F(LevelFaultTest, TheLevelsNotLoadedComeFromTheFileAsOpened) {
+    const Bytes other =
+        build_level_file({{1, "else", T, 0, 0, {flat_stream(T, 7), flat_stream(T, 8), flat_stream(T, 9)}},
+                          {5, "more", T, 0, 0, {flat_stream(T, 7), flat_stream(T, 8), flat_stream(T, 9)}}});
+    const struct {
+        const char* what;
+        void (*outside)(const Bytes& other);
+    } cases[] = {
+        {"moved", [](const Bytes&) { std::filesystem::rename("velkrin.rtl", "moved.rtl"); }},
+        {"removed", [](const Bytes&) { std::filesystem::remove("velkrin.rtl"); }},
+        {"replaced",
+         [](const Bytes& o) {
+             write_bytes("next.rtl", o);
+             std::filesystem::rename("next.rtl", "velkrin.rtl");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("new.rtl");
+        auto lf = open_changed("velkrin.rtl", two_levels());
+        c.outside(other);
+        ASSERT_EQ(save_level_file(*lf, "new.rtl"), 1);
+        write_bytes("want.rtl", two_levels());
+        auto want = open_level_file("want.rtl");
+        auto back = open_level_file("new.rtl");
+        ASSERT_EQ(back->is_open, 1u);
+        EXPECT_EQ(back->directory[5].used, 0u);
+        ASSERT_EQ(switch_level(*back, 1, 0), 1);
+        ASSERT_EQ(switch_level(*want, 1, 0), 1);
+        for (int p = 0; p < PLANE_COUNT; ++p)
+            EXPECT_EQ(std::memcmp(back->planes[p].cells, want->planes[p].cells, sizeof want->planes[p].cells),
+                      0);
+        // Its levels are read from the saved file from now on.
+        std::filesystem::remove("new.rtl");
+        ASSERT_EQ(switch_level(*lf, 1, 0), 1);
+        EXPECT_EQ(std::memcmp(lf->planes[0].cells, want->planes[0].cells, sizeof want->planes[0].cells), 0);
+    }
+}
+
+// Changed in place since it was opened (a copy over it), the file may hold anything where
+// its levels were: one that can no longer be read stops the save, and nothing is written.
+TEST_F(LevelFaultTest, AFileChangedInPlaceIsCheckedBeforeItsLevelsAreCopied) {
     auto lf = open_changed("velkrin.rtl", two_levels());
-    std::filesystem::rename("velkrin.rtl", "moved.rtl");
+    LevelHeader dir[LEVEL_COUNT];
+    std::copy(lf->directory, lf->directory + LEVEL_COUNT, dir);
+    ASSERT_EQ(::truncate("velkrin.rtl", off_t(DIRECTORY_END + 4)), 0);
     Failure why;
     EXPECT_EQ(save_level_file(*lf, "new.rtl", &why), 0);
-    EXPECT_EQ(why.what, "velkrin.rtl: opening: No such file or directory");
+    EXPECT_NE(
+        why.what.find("velkrin.rtl: copying level 1: another program changed the file in place since it "
+                      "was opened, and level 1 plane 0: "),
+        std::string::npos)
+        << why.what;
     EXPECT_FALSE(exists("new.rtl"));
-    EXPECT_EQ(lf->file_name, "velkrin.rtl");
+    EXPECT_EQ(stray_files(), 0);
+    expect_image_unchanged(*lf, "velkrin.rtl", dir);
+    // The same bytes put back in place (a copy of the same file) read as they were.
+    write_bytes("velkrin.rtl", two_levels());
+    ASSERT_EQ(save_level_file(*lf, "new.rtl", &why), 1) << why.what;
 }
 
 TEST_F(LevelFaultTest, UnwritableSwapFileRefusesTheSwitch) {

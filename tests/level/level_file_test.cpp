@@ -453,6 +453,38 @@ TEST_F(LevelFileTest, SaveUnderNewNameLeavesOldFileAlone) {
     EXPECT_EQ(get_cell(*lf, 0, 0).info, 17);
 }
 
+// Whichever file was opened, a save that replaces an existing file keeps it as its
+// ".bak": the first save of the game's own file over a velkrin1.rtl left by an earlier
+// run keeps that run's work in velkrin1.bak.
+TEST_F(LevelFileTest, ASaveOverAnotherExistingFileKeepsItAsItsBackup) {
+    const Bytes original = build_level_file(sample_levels());
+    const Bytes earlier = build_level_file({sample_levels()[0]});
+    const struct {
+        const char* target;
+        const char* backup;
+        Bytes before;
+    } cases[] = {{"velkrin1.rtl", "velkrin1.bak", earlier},
+                 {"notes.txt", "notes.bak", Bytes{'n', 'o', '\n'}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        write_bytes("velkrin.rtl", original);
+        write_bytes(c.target, c.before);
+        std::remove(c.backup);
+        auto lf = open_level_file("velkrin.rtl");
+        ASSERT_EQ(switch_level(*lf, 0, 0), 1);
+        lf->planes[2].cells[0] = 17;
+        ASSERT_EQ(mark_modified(*lf), 1);
+        ASSERT_EQ(save_level_file(*lf, c.target), 1);
+        EXPECT_EQ(read_bytes(c.backup), c.before);
+        EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+        EXPECT_FALSE(exists("velkrin.bak"));
+        auto again = open_level_file(c.target);
+        ASSERT_EQ(again->is_open, 1u);
+        ASSERT_EQ(switch_level(*again, 0, 0), 1);
+        EXPECT_EQ(get_cell(*again, 0, 0).info, 17);
+    }
+}
+
 TEST_F(LevelFileTest, NewImageBuildsAFileFromScratch) {
     auto lf = new_level_file("made.rtl");
     ASSERT_EQ(lf->is_open, 1u);

@@ -124,6 +124,7 @@ protected:
 };
 
 TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew) {
+    int failed_after_commit = 0;
     for (int n = 1; n <= save_steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
         auto lf = start();
@@ -136,11 +137,16 @@ TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew) {
             ok = save_level_file(*lf, "velkrin.rtl", &why);
         }
         expect_old_or_new("after the failed step");
+        // Once the new file is in place the save still fails when its folder cannot be
+        // flushed or the name read back: it is not known to be there for good.
+        const bool after_commit = why.what.find("flushing its folder to disk") != std::string::npos ||
+                                  why.what.find("reading back the new file") != std::string::npos;
         if (ok) {
             EXPECT_EQ(read_bytes("velkrin.rtl"), saved);
             EXPECT_EQ(lf->level_state[1].modified, 0u);
         } else {
-            EXPECT_EQ(read_bytes("velkrin.rtl"), original);
+            EXPECT_EQ(read_bytes("velkrin.rtl"), after_commit ? saved : original) << why.what;
+            failed_after_commit += after_commit;
             EXPECT_NE(why.what.find("Input/output error"), std::string::npos) << why.what;
             // The image still holds every change, so the save can be tried again.
             EXPECT_EQ(lf->level_state[0].modified, 1u);
@@ -152,6 +158,8 @@ TEST_F(SaveSafety, AFailureAtAnyStepKeepsTheOldFileOrFinishesTheNew) {
         ASSERT_EQ(save_level_file(*lf, "velkrin.rtl"), 1);
         EXPECT_EQ(read_bytes("velkrin.rtl"), saved);
     }
+    // The folder's flush and the read back are steps of their own.
+    EXPECT_EQ(failed_after_commit, 2);
 }
 
 TEST_F(SaveSafety, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {

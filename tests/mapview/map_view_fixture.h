@@ -19,6 +19,7 @@
 #include "level/level_file.h"
 #include "mapview/map_view.h"
 #include "resources/colour_table.h"
+#include "shell/screen_globals.h"
 
 // Codes of the test definitions.
 constexpr int WALL = 1, FLOOR = 2, DOOR = 3, MARKED_WALL = 4;

@@ -26,6 +26,16 @@ echo level-3 > "$dir/data/demo.rtl"
 "$refresh" "$dir/data" "$dir/work" 2> /dev/null
 [ "$(cat "$dir/work/demo.rtl")" = saved-by-editor ] || fail "kept only once"
 
+# The example scripts' folder comes along, and a script changed in work/ is kept too.
+mkdir "$dir/data/scripts"
+echo 'print(1)' > "$dir/data/scripts/one.lua"
+"$refresh" "$dir/data" "$dir/work" 2> /dev/null
+[ "$(cat "$dir/work/scripts/one.lua")" = 'print(1)' ] || fail "a script of the data set was not copied"
+echo 'print(2)' > "$dir/work/scripts/one.lua"
+echo 'print(3)' > "$dir/data/scripts/one.lua"
+"$refresh" "$dir/data" "$dir/work" 2> /dev/null
+[ "$(cat "$dir/work/scripts/one.lua")" = 'print(2)' ] || fail "an edited script was overwritten"
+
 # A copy that cannot be made is an error, not silence.
 if [ "$(id -u)" -ne 0 ]; then
   echo defs-3 > "$dir/data/mapdata.kvr"

@@ -64,7 +64,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
                   {" cOpy level ", 37, 'O', 0, 0, 0},
                   {" pAste level ", 38, 'A', 0, 0, 0},
                   {" eXchange level ", 39, 'X', 0, 0, 1},
-                  {" neW level ", 40, 'W', 0, 0, 0}},
+                  {" neW level ", 40, 'W', 0, 0, 1},
+                  {" Run script ", 41, 'R', 0, 0, 0}},
                  "Edit");
     expect_table(tool_items,
                  {{" Edit ", 49, 'E', 1, 1, 0},
@@ -76,7 +77,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
                  {{" display Map ", 65, 'M', 1, 2, 0},
                   {" display Floor ", 66, 'F', 1, 1, 0},
                   {" display Object's ", 67, 'O', 1, 2, 0},
-                  {" display Lhv's ", 68, 'L', 1, 1, 1},
+                  {" display Lhv's ", 68, 'L', 1, 1, 0},
+                  {" display linKs ", 75, 'K', 1, 1, 1},
                   {" edit Unused ", 69, 'U', 1, 1, 0},
                   {" griD on", 70, 'D', 1, 2, 1},
                   {" Temp file path ... ", 72, 'T', 1, 1, 0},
@@ -87,7 +89,8 @@ TEST(MenuItems, BuildFillsEveryTable) {
     expect_table(window_items,
                  {{" Clipboard ", 129, 'C', 0, 1, 0},
                   {" file name??? ", 130, 0, 0, 2, 3},
-                  {" About Plandex ", 131, 'A', 1, 0, 0}},
+                  {" About Plandex ", 131, 'A', 1, 0, 0},
+                  {" Levels ", 136, 'L', 0, 0, 0}},
                  "Window");
     std::vector<Row> help;
     for (int i = 0; i < HELP_ITEM_COUNT; ++i) {

@@ -38,8 +38,8 @@ trap cleanup EXIT
 
 # The main screen as the headless display draws it: the reference picture.
 mkdir "$work/headless" "$work/sdl"
-cp "$root"/data/* "$work/headless/"
-cp "$root"/data/* "$work/sdl/"
+cp -r "$root"/data/. "$work/headless/"
+cp -r "$root"/data/. "$work/sdl/"
 printf 'key 32\nkey 49\nkey 32\nshot %s\nclose\n' "$work/main.png" >"$work/headless/events"
 (cd "$work/headless" && PLANDEX_DISPLAY=headless PLANDEX_EVENTS=events "$bin" >/dev/null 2>&1) || true
 [ -s "$work/main.png" ] || { echo "idle_cost: the headless run made no shot of the main screen" >&2; exit 1; }

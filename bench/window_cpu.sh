@@ -124,7 +124,7 @@ EOF
 }
 
 mkdir "$work/data"
-cp "$root"/data/* "$work/data/"
+cp -r "$root"/data/. "$work/data/"
 "$codes" "$work/data/velkrin.rtl" 0 0 >"$work/before.csv"
 
 # At scale 2 a cell of size 3 is 6 window pixels; the map area starts at screen (49, 31).

@@ -29,6 +29,7 @@
 #include "editor/file_drop.h"
 #include "editor/map_editor.h"
 #include "editor/play_command.h"
+#include "editor/problems_window.h"
 #include "editor/recovery.h"
 #include "editor/script_command.h"
 #include "editor/status_panels.h"
@@ -119,8 +120,10 @@ void main_loop_pass() {
 
     handle_preference_command(*input);
 
-    // The pick file commands of the File menu are carried out inside pick_poll.
-    if (pick_poll(*input)) pick_event(*input);
+    // The pick file commands of the File menu are carried out inside pick_poll. The
+    // problems list takes the pick window's column while it is open.
+    if (problems_open()) problems_poll(*input);
+    if (!problems_open() && pick_poll(*input)) pick_event(*input);
 
     const LevelFile* open = open_file();
     gfx::set_window_title(open ? window_title_text(open->given_name, unsaved_changes() != 0) : "Plandex");
@@ -134,6 +137,8 @@ void main_loop_pass() {
     play_command_pass();
 
     recovery_pass(*input);
+    // Last, so that the list and the count follow every change of this pass.
+    problems_pass();
 }
 
 }  // namespace

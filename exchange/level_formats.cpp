@@ -1,6 +1,7 @@
 #include "exchange/level_formats.h"
 
 #include "level/single_level_format.h"
+#include "leveltext/level_text_format.h"
 #include "tiled/tmx_format.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 const LevelFormat* const registered[] = {
     &single_level_format,
     &tmx_format,
+    &level_text_format,
 };
 
 }  // namespace

@@ -26,7 +26,10 @@
 #include "level/level_workspace.h"
 #include "level/paths.h"
 #include "level/recovery_journal.h"
+#include "leveltext/level_set.h"
+#include "leveltext/level_text.h"
 #include "pick/pick_file.h"
+#include "check/problem_ignores.h"
 #include "pick/pick_lists.h"
 #include "resources/title_bitmap.h"
 #include "resources/wad.h"
@@ -426,6 +429,11 @@ int main(int argc, char** argv) {
     seed_text("pick_file", "picked.pic", format_pick_file(*lists));
     build_menu_items();
     set_default_preferences();
+    seed_text(
+        "ignores", "two.ignore",
+        format_ignores(
+            {{0, 40, 38, "door 0x0040 has walls neither left and right nor above and below", true},
+             {3, -1, -1, "no player start: the level has none of the start codes the rules name", true}}));
     seed_text("preferences", "default.ini", preference_text());
     seed_text("preferences", "set.ini",
               "; settings\r\nshow_objects=true\r\nshow_floor=false\r\ngrid=true\r\ngame_path=game\\\r\n"
@@ -442,6 +450,12 @@ int main(int argc, char** argv) {
               "plandex-region 3 2\n0001 0001 0001\n0001 0016 0001\n\n0000 0000 0000\n0000 0031 0000\n\n"
               "0000 0000 0000\n0000 b004 0000\n");
     seed_text("region_text", "hand.txt", "plandex-region 2 1\r\nA\tb\r\n1 2\r\nFFFF 0\r\n");
+    // The text form of level files: the demo's first level as export-text writes it, and
+    // a file of no levels by hand.
+    auto demo = std::make_unique<LevelSet>();
+    if (read_level_set(data + "velkrin.rtl", *demo))
+        seed_text("text_form", "level0.txt", level_text(*demo, 0));
+    seed_text("text_form", "empty.txt", "plandex-levels 1\r\nfile-header 0102030405060708\r\n\r\nend\r\n");
     std::printf("make_seeds: %d seeds in %s\n", written, out_dir.c_str());
     return 0;
 }

@@ -10,8 +10,8 @@ constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_TAB = 9;
 constexpr int KEY_SPACE = 32;
 
-constexpr int KEY_F1 = 315, KEY_F2 = 316, KEY_F3 = 317, KEY_F5 = 319, KEY_F6 = 320, KEY_F7 = 321,
-              KEY_F8 = 322, KEY_F9 = 323, KEY_F10 = 324, KEY_F11 = 389;
+constexpr int KEY_F1 = 315, KEY_F2 = 316, KEY_F3 = 317, KEY_F4 = 318, KEY_F5 = 319, KEY_F6 = 320,
+              KEY_F7 = 321, KEY_F8 = 322, KEY_F9 = 323, KEY_F10 = 324, KEY_F11 = 389;
 
 constexpr int KEY_ALT_Q = 272, KEY_ALT_W = 273, KEY_ALT_E = 274, KEY_ALT_R = 275, KEY_ALT_T = 276, KEY_ALT_Y = 277,
               KEY_ALT_O = 280, KEY_ALT_P = 281, KEY_ALT_S = 287, KEY_ALT_F = 289, KEY_ALT_G = 290,

@@ -80,6 +80,25 @@ int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* 
     return 1;
 }
 
+int check_level_file_end(const LevelFile& lf, const InputFile& in, std::string& reason) {
+    uint64_t planes_end = DIRECTORY_END;
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        if (!lf.directory[n].used) continue;
+        for (int p = 0; p < PLANE_COUNT; ++p)
+            planes_end = std::max<uint64_t>(
+                planes_end, uint64_t(lf.directory[n].plane_offset[p]) + lf.directory[n].plane_length[p]);
+    }
+    // A level file ends soon after its last plane (a signature follows). Megabytes that
+    // no level holds are another file's: 2 GB of zero bytes would pass for a file
+    // without levels.
+    if (in.size < planes_end || in.size - planes_end <= LEVEL_FILE_TRAILER_LIMIT) return 1;
+    reason = "it holds " + std::to_string(in.size - planes_end) + " bytes after " +
+             (planes_end == DIRECTORY_END ? std::string("its directory, and no level is used")
+                                          : std::string("the last level's planes")) +
+             ", which no level holds";
+    return 0;
+}
+
 std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, int check_levels) {
     std::unique_ptr<LevelFile> lf = make_image(name);
     if (!lf) {
@@ -122,27 +141,14 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why, 
             failed(why, path, "checking the levels", ENOMEM);
             return lf;
         }
-        uint64_t planes_end = DIRECTORY_END;
-        for (int n = 0; n < LEVEL_COUNT; ++n) {
-            std::string reason;
+        std::string reason;
+        for (int n = 0; n < LEVEL_COUNT; ++n)
             if (!check_level_slot(*lf, in, n, scratch.get(), reason)) {
                 failed(why, path, "not a level file", reason);
                 return lf;
             }
-            if (!lf->directory[n].used) continue;
-            for (int p = 0; p < PLANE_COUNT; ++p)
-                planes_end = std::max<uint64_t>(planes_end, uint64_t(lf->directory[n].plane_offset[p]) +
-                                                                lf->directory[n].plane_length[p]);
-        }
-        // A level file ends soon after its last plane (a signature follows). Megabytes that
-        // no level holds are another file's: 2 GB of zero bytes would pass for a file
-        // without levels.
-        if (in.size - planes_end > LEVEL_FILE_TRAILER_LIMIT) {
-            failed(why, path, "not a level file",
-                   "it holds " + std::to_string(in.size - planes_end) + " bytes after " +
-                       (planes_end == DIRECTORY_END ? std::string("its directory, and no level is used")
-                                                    : std::string("the last level's planes")) +
-                       ", which no level holds");
+        if (!check_level_file_end(*lf, in, reason)) {
+            failed(why, path, "not a level file", reason);
             return lf;
         }
     }

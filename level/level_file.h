@@ -106,6 +106,10 @@ std::unique_ptr<LevelFile> open_level_file(std::string_view name, Failure* why =
 // the reason, when not; `scratch` (3 planes) is overwritten.
 int check_level_slot(const LevelFile& lf, const InputFile& in, int n, MapPlane* scratch, std::string& reason);
 
+// 1 when `in` (the image's file) ends within LEVEL_FILE_TRAILER_LIMIT bytes of the last
+// used plane (of the directory when no slot is used); 0, with the reason, when not.
+int check_level_file_end(const LevelFile& lf, const InputFile& in, std::string& reason);
+
 // An image of a file that does not exist yet: every slot empty, is_open 1. Fill levels
 // with switch_level(lf, n, 1) and the whole-level operations, then save_level_file.
 std::unique_ptr<LevelFile> new_level_file(std::string_view name);

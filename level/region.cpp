@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "level/text_words.h"
+
 namespace {
 
 constexpr std::string_view TEXT_NAME = "plandex-region";
@@ -29,49 +31,17 @@ Region moved(const Region& r, int width, int height, To to) {
     return out;
 }
 
-bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The next word of `line` from *pos on (blanks and tabs between words); empty at the end.
-std::string_view next_word(std::string_view line, std::size_t* pos) {
-    std::size_t b = line.find_first_not_of(" \t", *pos);
-    if (b == std::string_view::npos) {
-        *pos = line.size();
-        return {};
-    }
-    std::size_t e = line.find_first_of(" \t", b);
-    if (e == std::string_view::npos) e = line.size();
-    *pos = e;
-    return line.substr(b, e - b);
-}
-
 // A side of 1..128 in decimal, nothing else.
 bool read_side(std::string_view word, int* side) {
-    if (word.empty() || word.size() > 3) return false;
     int v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < 1 || v > REGION_MAX_SIDE) return false;
+    if (!read_decimal(word, 3, &v) || v < 1 || v > REGION_MAX_SIDE) return false;
     *side = v;
     return true;
 }
 
 bool read_code(std::string_view word, uint16_t* code) {
-    if (word.empty() || word.size() > 4) return false;
-    unsigned v = 0;
-    for (char c : word) {
-        const int d = hex_digit(c);
-        if (d < 0) return false;
-        v = v * 16 + unsigned(d);
-    }
+    uint32_t v = 0;
+    if (!read_hex(word, 4, &v)) return false;
     *code = uint16_t(v);
     return true;
 }
@@ -190,7 +160,7 @@ int parse_region_text(std::string_view text, Region* out, std::string* why) {
     int row = 0, line_number = 1;
     while (next_line(&line)) {
         ++line_number;
-        if (is_blank(line)) continue;
+        if (is_blank_line(line)) continue;
         if (row >= PLANE_COUNT * height)
             return damaged(why, "line " + std::to_string(line_number) + " is past the last row");
         const int plane = row / height, y = row % height;

@@ -248,6 +248,27 @@ int l_report(lua_State* L) {
     return 0;
 }
 
+// plandex.rule(name, code, ...): the codes are checked first, so that no C++ object is alive
+// while an error may jump out.
+int l_rule(lua_State* L) {
+    Engine* e = engine_of(L);
+    const char* name = luaL_checkstring(L, 1);
+    const int n = lua_gettop(L);
+    if (n > 4097) return luaL_error(L, "a rule takes at most 4096 codes");
+    for (int i = 2; i <= n; ++i) arg_in(L, i, 0, 0xFFFF, "code");
+    if (e->closing) return luaL_error(L, "the script has ended: no rule is taken");
+    if (!e->run->rule) return luaL_error(L, "plandex.rule is for the rules script of the level check");
+    const char* refused = nullptr;
+    {
+        std::vector<uint16_t> codes;
+        codes.reserve(std::size_t(n - 1));
+        for (int i = 2; i <= n; ++i) codes.push_back(uint16_t(lua_tointeger(L, i)));
+        refused = e->run->rule(name, codes);
+    }
+    if (refused) return luaL_error(L, "%s", refused);
+    return 0;
+}
+
 // print: its arguments as tostring gives them, between tabs, each line to the output.
 int l_print(lua_State* L) {
     Engine* e = engine_of(L);
@@ -311,6 +332,7 @@ const luaL_Reg PLANDEX_FUNCTIONS[] = {
     {"clipboard", l_clipboard},
     {"clipboard_get", l_clipboard_get},
     {"report", l_report},
+    {"rule", l_rule},
     {nullptr, nullptr},
 };
 

@@ -31,6 +31,9 @@ struct ScriptRun {
     std::function<void(const std::string&)> output;
     // plandex.report(level, x, y, text).
     std::function<void(int level, int x, int y, const std::string& text)> report;
+    // plandex.rule(name, code, ...): a rule of the level checker (check/check_rules.h).
+    // Returns null when taken, else why not (the script's error). Null: no rules here.
+    std::function<const char*(const std::string& name, const std::vector<uint16_t>& codes)> rule;
     // Asked every few thousand instructions; true stops the script ("stopped").
     std::function<bool()> should_stop;
 };

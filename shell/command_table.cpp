@@ -58,6 +58,7 @@ constexpr CommandRow designed_rows[] = {
     {COMMAND_CLIPBOARD,        M::Window," Clipboard ",             'C', 0, 1, 0, R::FirstPass,    {},                     NONE,S::Selection,   nullptr},
     {COMMAND_FILE_NAME,        M::Window," file name??? ",          0,   0, 2, 3, R::Never,        {},                     NONE,S::None,        nullptr},
     {COMMAND_ABOUT,            M::Window," About Plandex ",         'A', 1, 0, 0, R::Always,       {},                     NONE,S::About,       nullptr},
+    {COMMAND_PROBLEMS,         M::Window," Problems ",              'P', 0, 0, 0, R::FileOpen,     {gfx::KEY_F4},          ANY, S::MapEditor,   nullptr},
     {COMMAND_LEVEL_SHEET,      M::Window," Levels ",                'L', 0, 0, 0, R::FileOpen,     {gfx::KEY_F11},         ANY, S::MapEditor,   nullptr},
 };
 // clang-format on

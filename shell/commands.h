@@ -23,7 +23,7 @@ constexpr int COMMAND_DISPLAY_LINKS = 75;
 constexpr int COMMAND_GAME_PATH = 71, COMMAND_TEMP_PATH = 72, COMMAND_SAVE_PREFERENCES = 73,
               COMMAND_READ_PREFERENCES = 74;
 // Window menu.
-constexpr int COMMAND_CLIPBOARD = 129, COMMAND_FILE_NAME = 130, COMMAND_ABOUT = 131;
+constexpr int COMMAND_CLIPBOARD = 129, COMMAND_FILE_NAME = 130, COMMAND_ABOUT = 131, COMMAND_PROBLEMS = 132;
 // " Levels ": the sheet of all levels (editor/level_sheet_window.h); 129..160 is the
 // Window menu's range.
 constexpr int COMMAND_LEVEL_SHEET = 136;

@@ -335,8 +335,8 @@ private:
         }
         furnish_room_light(start);
         if (spec_.locked) {
-            if (gold_door_)
-                put(rooms_[rooms_.size() / 4 + 1 < rooms_.size() ? rooms_.size() / 4 + 1 : 1], KEY_GOLD);
+            // In the first room, so that the gold door never locks its own key away.
+            if (gold_door_) put(start, KEY_GOLD);
             if (silver_door_) put(rooms_[rooms_.size() > 2 ? 2 : 0], KEY_SILVER);
         }
         if (spec_.trap && rooms_.size() > 4) make_trap(rooms_[3]);

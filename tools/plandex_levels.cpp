@@ -1,8 +1,10 @@
 // plandex-levels: look inside a level file without the editor.
 //   plandex-levels list FILE    used slots with their names and compressed plane sizes
-//   plandex-levels check FILE   expands every used level and checks its codes against the
-//                               definition files of the current directory; exit status 1
-//                               if any level cannot be read or any finding is reported
+//   plandex-levels check FILE [--json] [--ignored]
+//                               every used level through the level checker (check/): the
+//                               definitions' checks and, with rules.lua, the game's rules;
+//                               exit status 1 if any level cannot be read or any finding
+//                               that is not ignored is reported
 //   plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]
 //   plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]
 //                               a level as the editor's map shows it, into a PNG picture
@@ -12,6 +14,16 @@
 //                               a level in or out of each exchange format that has a
 //                               word (export-tmx and import-tmx: a map of the Tiled
 //                               editor, its tileset and the tileset's picture beside it)
+//   plandex-levels export-text FILE [OUT.txt] [--level N]
+//   plandex-levels import-text FILE IN.txt [--level N]
+//                               the levels as text (leveltext/level_text.h) and back
+//   plandex-levels diff A B [--picture OUT.png]
+//                               the cells, names and levels that differ; status 0 the
+//                               same levels, 1 they differ, 2 trouble; with git's seven
+//                               arguments of an external diff, its report for git
+//   plandex-levels merge BASE OURS THEIRS -o OUT
+//                               three-way merge of level files, git's merge driver;
+//                               status 0 merged, 1 conflicts (ours kept), 2 trouble
 //   plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]
 //                               a Lua script on FILE (docs/scripting.md), saved as the
 //                               editor saves when it ends without an error
@@ -19,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -40,12 +53,22 @@
 #include "level/level_file.h"
 #include "level/level_workspace.h"
 #include "level/paths.h"
+#include "leveltext/level_diff.h"
+#include "leveltext/level_merge.h"
+#include "leveltext/level_set.h"
+#include "leveltext/level_text.h"
 #include "gfx/context.h"
 #include "mapview/level_sheet.h"
 #include "mapview/map_picture.h"
 #include "mapview/map_view.h"
+#include "resources/colour_table.h"
 #include "resources/palette.h"
 #include "script/script_engine.h"
+#include "check/check_rules.h"
+#include "check/level_check.h"
+#include "check/problem_ignores.h"
+
+#include <nlohmann/json.hpp>
 
 #ifndef PLANDEX_DATA_FROM_BIN
 #define PLANDEX_DATA_FROM_BIN "../share/plandex"
@@ -58,7 +81,7 @@ namespace {
 std::string usage_text() {
     std::string text =
         "usage: plandex-levels list FILE\n"
-        "       plandex-levels check FILE\n"
+        "       plandex-levels check FILE [--json] [--ignored]\n"
         "       plandex-levels render FILE LEVEL OUT.png [--cell N] [--planes LIST] [--grid]\n"
         "       plandex-levels render FILE --sheet OUT.png [--size WxH] [--font NAME] [--current N]\n"
         "       plandex-levels render FILE --all DIR [--cell N] [--planes LIST] [--grid]\n";
@@ -70,6 +93,10 @@ std::string usage_text() {
                 f->extension + "\n";
     }
     text +=
+        "       plandex-levels export-text FILE [OUT.txt] [--level N]\n"
+        "       plandex-levels import-text FILE IN.txt [--level N]\n"
+        "       plandex-levels diff A B [--picture OUT.png]\n"
+        "       plandex-levels merge BASE OURS THEIRS -o OUT\n"
         "       plandex-levels run [--instructions N] [--memory MB] SCRIPT.lua FILE [ARGUMENTS...]\n"
         "       plandex-levels --help\n"
         "  LEVEL 0..99; --cell 3..200 pixels (3 without it); --planes a comma list of\n"
@@ -84,6 +111,25 @@ std::string usage_text() {
     for (const LevelFormat* f : level_formats())
         if (f->tool.word) text += f->tool.help;
     text +=
+        "  check: the findings of every level, FILE.ignore's ignored ones only with\n"
+        "  --ignored; --json as one JSON object; rules.lua beside the definitions adds the\n"
+        "  game's rules.\n"
+        "  export-text: the used levels (or level N) as text; to standard output without\n"
+        "  OUT.txt or for -.\n"
+        "  import-text: the levels of the text become FILE's levels, all others unused; with\n"
+        "  --level N only level N of FILE changes, to the text's level N (or its one level).\n"
+        "  FILE is made when missing, else saved with its old content as its .bak.\n"
+        "  diff: every cell that differs (plane, column, row, old and new code; a row's run of\n"
+        "  the same change as one line), names, header fields, levels that became used or\n"
+        "  unused; status 0 the same levels, 1 they differ, 2 a file cannot be read.\n"
+        "  --picture draws B's levels that differ, one below the other, changed cells framed\n"
+        "  in red. With git's seven arguments (PATH OLD HEX MODE NEW HEX MODE) it is git's\n"
+        "  external diff: a report headed by the path, status 0 whether or not they differ.\n"
+        "  merge: every cell, name, header field and used flag changed on one side from BASE\n"
+        "  takes that change, the same change on both sides is taken once; two different\n"
+        "  changes are a conflict, reported, ours kept, status 1. OUT written (an old OUT\n"
+        "  kept as its .bak unless it is OURS) unless a file cannot be read (status 2).\n"
+        "  For git: merge %O %A %B -o %A.\n"
         "  run: the script's print and plandex.report lines on standard output; FILE saved\n"
         "  with its .bak only when the script ends without an error and changed a level.\n"
         "  Budgets: --instructions (1000000000 without it), --memory in MB (256).\n";
@@ -171,86 +217,49 @@ bool read_definition_files() {
 
 // ---- check ----
 
-// What is wrong with one level's content by the definitions, one line a finding.
-class LevelChecker {
-public:
-    LevelChecker(const LevelFile& lf, int level, const MapPlane* planes)
-        : lf_(lf), level_(level), name_(printable(lf.directory[level].name)), planes_(planes) {}
+// A script's text for the terminal: control characters other than a tab shown as '?'.
+std::string terminal_safe(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+    return out;
+}
 
-    int run() {
-        for (int r = 0; r < MAP_SIDE; ++r)
-            for (int c = 0; c < MAP_SIDE; ++c) check_cell(c, r);
-        return findings_;
-    }
 
-private:
-    uint16_t at(int plane, int c, int r) const { return planes_[plane].cells[r * MAP_SIDE + c]; }
-
-    const DefinitionEntry* wall_entry(int c, int r) const {
-        if (c < 0 || r < 0 || c >= MAP_SIDE || r >= MAP_SIDE) return nullptr;
-        return find_definition(DEF_PLANE_MAP, at(0, c, r));
-    }
-    bool is_wall(int c, int r) const {
-        const DefinitionEntry* e = wall_entry(c, r);
-        return e && e->kind == MAPWALL;
-    }
-
-    void report(int c, int r, const char* format, ...) __attribute__((format(printf, 4, 5))) {
-        char text[160];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        std::printf("level %3d (%s): cell %d,%d: %s\n", level_, name_.c_str(), c, r, text);
-        ++findings_;
-    }
-
-    // A wall or object code must have a definition that is in use.
-    void check_code(int c, int r, int plane, const char* what, uint16_t unused_kind) {
-        const uint16_t code = at(plane, c, r);
-        if (code == 0) return;
-        const DefinitionEntry* e = find_definition(plane, code);
-        if (!e)
-            report(c, r, "%s code 0x%04x lies past the %s definitions (0x0000-0x%04x)", what, code, what,
-                   definition_count(plane) - 1);
-        else if (e->kind == unused_kind) report(c, r, "%s code 0x%04x has an unused definition", what, code);
-    }
-
-    void check_cell(int c, int r) {
-        check_code(c, r, 0, "wall", MAPUNUSED);
-        check_code(c, r, 1, "object", OBJUNUSED);
-
-        const DefinitionEntry* wall = wall_entry(c, r);
-        if (wall && wall->kind == MAPDOOR && !(is_wall(c - 1, r) && is_wall(c + 1, r)) &&
-            !(is_wall(c, r - 1) && is_wall(c, r + 1)))
-            report(c, r, "door 0x%04x has walls neither left and right nor above and below", at(0, c, r));
-
-        const uint16_t info = at(2, c, r);
-        const int high = info >> 8, low = info & 0xff;
-        // 0xE2FF is the exit to the end of the episode, not to a level.
-        if ((high == 0xE2 || high == 0xE4) && info != 0xE2FF) {
-            if (low >= LEVEL_COUNT) report(c, r, "exit 0x%04x leads to level %d, above 99", info, low);
-            else if (!lf_.directory[low].used)
-                report(c, r, "exit 0x%04x leads to level %d, which the file does not use", info, low);
-        }
-
-        const DefinitionEntry* object = find_definition(DEF_PLANE_OBJECT, at(1, c, r));
-        const bool pointer =
-            (wall && wall->modifier == MOD_POINTER) || (object && object->modifier == MOD_POINTER);
-        if (pointer && (high >= MAP_SIDE || low >= MAP_SIDE))
-            report(c, r, "pointer 0x%04x names column %d, row %d, outside 0..127", info, high, low);
-    }
-
-    const LevelFile& lf_;
-    int level_;
-    std::string name_;
-    const MapPlane* planes_;
-    int findings_ = 0;
+struct CheckArgs {
+    bool json = false;
+    bool ignored = false;  // list the ignored findings too
 };
 
-int check(LevelFile& lf) {
+// A finding in the JSON form (docs/batch-tool.md): the same fields in the same order for
+// every finding, so that two runs on the same file write the same text.
+nlohmann::ordered_json json_finding(const LevelFile& lf, const Finding& f) {
+    nlohmann::ordered_json j;
+    j["level"] = f.level;
+    j["name"] = printable(lf.directory[f.level].name);
+    j["x"] = f.x;
+    j["y"] = f.y;
+    j["text"] = f.text;
+    j["ignored"] = f.ignored;
+    return j;
+}
+
+int check(LevelFile& lf, const std::string& file, const CheckArgs& a) {
     if (!read_definition_files()) return 1;
-    int used = 0, bad = 0, findings = 0;
+    Failure why;
+    std::vector<Finding> ignores;
+    int skipped = 0;
+    if (!read_ignores(ignores_path(file), ignores, &why, &skipped)) {
+        std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+        return 1;
+    }
+    if (skipped)
+        std::fprintf(stderr, "plandex-levels: %s: %d line%s that name%s no finding left out\n",
+                     ignores_path(file).c_str(), skipped, skipped == 1 ? "" : "s", skipped == 1 ? "s" : "");
+    // Without it the rule checks are left out, as the JSON form's "rules" says.
+    const bool with_rules = rules_script_exists(data_dir);
+    int used = 0, bad = 0, findings = 0, ignored = 0;
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     auto planes = std::make_unique<MapPlane[]>(PLANE_COUNT);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
         const LevelHeader& h = lf.directory[n];
@@ -260,18 +269,60 @@ int check(LevelFile& lf) {
         std::string name = printable(h.name);
         if (!load_level_planes(lf, n, planes.get(), &report)) {
             ++bad;
-            std::printf("level %3d (%s): cannot be read: %s\n", n, name.c_str(), report.error.c_str());
+            if (a.json) {
+                nlohmann::ordered_json j =
+                    json_finding(lf, Finding{n, -1, -1, "cannot be read: " + report.error});
+                listed.push_back(j);
+            } else {
+                std::printf("level %3d (%s): cannot be read: %s\n", n, name.c_str(), report.error.c_str());
+            }
             continue;
         }
         // Readable, but the editor drops or zero-fills cells to make a whole plane.
-        for (int p = 0; p < PLANE_COUNT; ++p)
+        for (int p = 0; p < PLANE_COUNT && !a.json; ++p)
             if (report.cells[p] != PLANE_CELLS)
                 std::printf("level %3d (%s): note: plane %d describes %zu cells, not %zu\n", n, name.c_str(),
                             p, report.cells[p], PLANE_CELLS);
-        findings += LevelChecker(lf, n, planes.get()).run();
+        CheckRules rules;
+        std::string failed;
+        const bool ruled = with_rules && run_rules_script(rules_path(data_dir), lf, file, n, rules, &failed);
+        if (with_rules && !ruled) {
+            ++bad;
+            std::fprintf(stderr, "plandex-levels: level %d: %s\n", n, terminal_safe(failed).c_str());
+        }
+        std::vector<Finding> found;
+        check_level(lf, n, planes.get(), ruled ? &rules : nullptr, found);
+        apply_ignores(found, ignores);
+        for (const Finding& f : found) {
+            if (f.ignored) ++ignored;
+            else ++findings;
+            if (f.ignored && !a.ignored) continue;
+            if (a.json) listed.push_back(json_finding(lf, f));
+            else if (f.x < 0)
+                std::printf("level %3d (%s): %s%s\n", n, name.c_str(), f.ignored ? "ignored: " : "",
+                            terminal_safe(f.text).c_str());
+            else
+                std::printf("level %3d (%s): cell %d,%d: %s%s\n", n, name.c_str(), f.x, f.y,
+                            f.ignored ? "ignored: " : "", terminal_safe(f.text).c_str());
+        }
     }
-    std::printf("%d used level%s, %d cannot be read, %d finding%s\n", used, used == 1 ? "" : "s", bad,
-                findings, findings == 1 ? "" : "s");
+    if (a.json) {
+        nlohmann::ordered_json out;
+        out["file"] = file;
+        out["rules"] = with_rules;
+        out["levels"] = used;
+        out["unreadable"] = bad;
+        out["findings"] = findings;
+        out["ignored"] = ignored;
+        out["list"] = listed;
+        std::printf("%s\n",
+                    out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    } else {
+        std::printf("%d used level%s, %d cannot be read, %d finding%s", used, used == 1 ? "" : "s", bad,
+                    findings, findings == 1 ? "" : "s");
+        if (ignored) std::printf(", %d ignored", ignored);
+        std::printf("\n");
+    }
     return bad || findings ? 1 : 0;
 }
 
@@ -682,6 +733,311 @@ int import_command(LevelFile& lf, const ExchangeArgs& a) {
     return 0;
 }
 
+// Takes the lock of the level file `file` for a command that writes it, held as long as
+// `lock`. Returns 0, with the reason on standard error, when a running editor has it open.
+int hold_for_writing(const std::string& file, FileLock& lock) {
+    // A file that is not there gets no lock file beside it: the open says it is missing.
+    if (::access(file.c_str(), F_OK) != 0) return 1;
+    Failure why;
+    const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
+    if (taken == 0) {
+        std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
+                     HELD_BY_ANOTHER_EDITOR);
+        return 0;
+    }
+    // On a file system without locks the command goes on, as the editor's open does.
+    if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
+    return 1;
+}
+
+// ---- the text form ----
+
+struct TextArgs {
+    std::string file, text;
+    int level = -1;  // all levels
+};
+
+bool parse_text_args(int argc, char** argv, bool exporting, TextArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--level") {
+            if (i + 1 >= argc || a->level >= 0 || !parse_number(argv[++i], 0, LEVEL_COUNT - 1, &a->level))
+                return false;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    // export-text FILE alone writes to standard output, as git's textconv runs it.
+    if (exporting && positional.size() == 1) positional.push_back("-");
+    if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) return false;
+    a->file = positional[0];
+    a->text = positional[1];
+    return true;
+}
+
+int complain(const std::string& what) {
+    std::fprintf(stderr, "plandex-levels: %s\n", what.c_str());
+    return 1;
+}
+
+int export_text_command(const TextArgs& a) {
+    auto set = std::make_unique<LevelSet>();
+    Failure why;
+    if (!read_level_set(a.file, *set, &why)) return complain(why.what);
+    if (a.level >= 0 && !level_used(*set, a.level))
+        return complain(a.file + ": level " + std::to_string(a.level) + " is not used");
+    const std::string text = level_text(*set, a.level);
+    if (a.text == "-") {
+        // For git's textconv, which reads the text from standard output.
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            return complain(std::string("standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    // A mistyped command line must not put the text in the place of the levels.
+    if (same_file(a.text, level_path(a.file)))
+        return complain(a.text + ": is the level file itself, not written");
+    if (!replace_file(a.text, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &why))
+        return complain(why.what);
+    return 0;
+}
+
+int import_text_command(const TextArgs& a) {
+    const std::string path = level_path(a.file);
+    FileLock lock;
+    if (!hold_for_writing(path, lock)) return 1;
+    Failure why;
+
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(a.text, LEVEL_TEXT_LIMIT, bytes, &why)) return complain(why.what);
+    auto text = std::make_unique<LevelSet>();
+    TextRefusal refusal;
+    const std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parse_level_text(chars, *text, &refusal))
+        return complain(a.text + ": " + refusal_text(refusal) + "; " + a.file + " is unchanged");
+
+    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    std::unique_ptr<LevelSet> result;
+    int count = 0;
+    if (a.level < 0) {
+        // The file replaced must be a level file: a mistyped name is not taken for one.
+        auto old = std::make_unique<LevelSet>();
+        if (exists && !read_level_set(a.file, *old, &why)) return complain(why.what + "; nothing imported");
+        result = std::move(text);
+        for (int n = 0; n < LEVEL_COUNT; ++n) count += level_used(*result, n);
+    } else {
+        result = std::make_unique<LevelSet>();
+        if (exists && !read_level_set(a.file, *result, &why))
+            return complain(why.what + "; nothing imported");
+        const int from = text_level_for(*text, a.level);
+        if (from < 0)
+            return complain(a.text + ": holds no level " + std::to_string(a.level) +
+                            " and not just one level; " + a.file + " is unchanged");
+        result->levels[a.level] = std::move(text->levels[from]);
+        count = 1;
+    }
+    if (!write_level_set(*result, a.file, 1, &why)) return complain(why.what);
+    std::printf("%s: %d level%s imported into %s%s\n", a.text.c_str(), count, count == 1 ? "" : "s",
+                a.file.c_str(), exists ? (", its old content in " + backup_name(a.file)).c_str() : "");
+    return 0;
+}
+
+// ---- diff ----
+
+struct DiffArgs {
+    std::string a, b, picture;
+    std::string git_path;   // the file's path in the repository, from git's arguments
+    bool unmerged = false;  // git's one argument for a path it could not merge
+};
+
+bool parse_diff_args(int argc, char** argv, DiffArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--picture") {
+            if (i + 1 >= argc || !a->picture.empty() || !*argv[i + 1]) return false;
+            a->picture = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() == 2) {
+        a->a = positional[0];
+        a->b = positional[1];
+        return true;
+    }
+    if (!a->picture.empty()) return false;
+    if (positional.size() == 7) {
+        a->git_path = positional[0];
+        a->a = positional[1];
+        a->b = positional[4];
+        return true;
+    }
+    if (positional.size() == 1) {
+        a->git_path = positional[0];
+        a->unmerged = true;
+        return true;
+    }
+    return false;
+}
+
+// The levels of `path` into `set`. "/dev/null", as git names the missing side of a file
+// added or removed, holds none, and so does an empty file, git's base of a file added on
+// both sides. Returns 0 with the reason on standard error.
+int read_levels(const std::string& path, LevelSet& set) {
+    struct stat st;
+    if (path == "/dev/null" ||
+        (stat(level_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0))
+        return 1;
+    Failure why;
+    if (read_level_set(path, set, &why)) return 1;
+    complain(why.what);
+    return 0;
+}
+
+// The levels of `b` that differ from `a` drawn one below the other, rows of black between
+// them, the changed cells framed. Returns 0 with the reason on standard error.
+int write_diff_picture(const LevelSet& b, const FileDiff& d, const std::string& path,
+                       const std::string& a_file, const std::string& b_file) {
+    for (const std::string& file : {a_file, b_file})
+        if (same_file(path, level_path(file)))
+            return complain(path + ": is a level file of the diff, not written"), 0;
+    if (!read_definition_files()) return 0;
+    load_palette_from((data_dir + "palette.def").c_str());
+    gfx::set_font_path(data_dir);
+    std::unique_ptr<gfx::Font> font(gfx::load_font("draw.fnt"));
+    draw_text_options.font = font.get();
+    struct FontReset {
+        ~FontReset() { draw_text_options.font = nullptr; }
+    } font_reset;
+
+    std::vector<const LevelDiff*> drawn;
+    for (const LevelDiff& l : d.levels)
+        if (level_used(b, l.level)) drawn.push_back(&l);
+    if (drawn.empty()) {
+        std::fprintf(stderr, "plandex-levels: %s: no level of %s differs and is used: not written\n",
+                     path.c_str(), b_file.c_str());
+        return 1;
+    }
+    MapPictureOptions o;
+    o.cell_size = 5;  // large enough for a frame round a cell that leaves its middle to see
+    const int side = map_picture_side(o), gap = 8;
+    const int height = int(drawn.size()) * side + (int(drawn.size()) - 1) * gap;
+    const uint8_t mark = uint8_t(ColourTable[48]), background = uint8_t(ColourTable[0]);
+    std::unique_ptr<LevelFile> lf = new_level_file("");
+    if (!lf) return complain(path + ": not enough memory for the picture"), 0;
+    std::vector<uint8_t> band, changed(PLANE_CELLS);
+    const std::vector<uint8_t> gap_rows(std::size_t(side) * gap, background);
+    const auto draw = [&](const PictureRows& put) {
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            const LevelDiff& l = *drawn[k];
+            std::copy_n(b.levels[l.level].planes->planes, PLANE_COUNT, lf->planes);
+            lf->current_level = uint32_t(l.level);
+            lf->loaded = 1;
+            std::fill(changed.begin(), changed.end(), 0);
+            for (const CellRun& r : l.runs)
+                for (int c = r.first_column; c < r.first_column + r.columns; ++c)
+                    changed[r.row * MAP_SIDE + c] = 1;
+            const int cs = o.cell_size;
+            const int drew = draw_map_picture(*lf, o, [&](const uint8_t* pixels, int rows, int y) {
+                band.assign(pixels, pixels + std::size_t(rows) * side);
+                for (int py = y; py < y + rows; ++py) {
+                    const int row = py / cs;
+                    if (row >= MAP_SIDE) continue;
+                    uint8_t* line = band.data() + std::size_t(py - y) * side;
+                    const bool edge_row = py % cs == 0 || py % cs == cs - 1;
+                    for (int column = 0; column < MAP_SIDE; ++column) {
+                        if (!changed[row * MAP_SIDE + column]) continue;
+                        uint8_t* cell = line + column * cs;
+                        if (edge_row) std::fill(cell, cell + cs, mark);
+                        else cell[0] = cell[cs - 1] = mark;
+                    }
+                }
+                return put(band.data(), rows);
+            });
+            if (!drew || (k + 1 < drawn.size() && !put(gap_rows.data(), gap))) return 0;
+        }
+        return 1;
+    };
+    if (!write_png(*lf, side, height, draw, path)) return 0;
+    std::string levels;
+    for (const LevelDiff* l : drawn) levels += (levels.empty() ? "" : ", ") + std::to_string(l->level);
+    std::printf("picture %s: level%s %s, from the top\n", path.c_str(), drawn.size() == 1 ? "" : "s",
+                levels.c_str());
+    return 1;
+}
+
+int diff_command(const DiffArgs& a) {
+    if (a.unmerged) {
+        std::printf("diff --plandex %s: not merged yet\n", a.git_path.c_str());
+        return 0;
+    }
+    auto old_levels = std::make_unique<LevelSet>(), new_levels = std::make_unique<LevelSet>();
+    if (!read_levels(a.a, *old_levels) || !read_levels(a.b, *new_levels)) return 2;
+    const FileDiff d = diff_level_sets(*old_levels, *new_levels);
+    std::string report = diff_report(d, *old_levels, *new_levels);
+    // git shows what an external diff prints as it is: the path heads it, as git's own.
+    if (!a.git_path.empty()) report = "diff --plandex a/" + a.git_path + " b/" + a.git_path + "\n" + report;
+    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
+        return complain(std::string("standard output: ") + std::strerror(errno)), 2;
+    if (!a.picture.empty() && !d.same()) {
+        data_dir = data_folder(a.b);
+        if (!write_diff_picture(*new_levels, d, a.picture, a.a, a.b)) return 2;
+    }
+    // git before 2.46 takes any status but 0 of an external diff for its failure.
+    if (!a.git_path.empty()) return 0;
+    return d.same() ? 0 : 1;
+}
+
+// ---- merge ----
+
+struct MergeArgs {
+    std::string base, ours, theirs, out;
+};
+
+bool parse_merge_args(int argc, char** argv, MergeArgs* a) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-o") {
+            if (i + 1 >= argc || !a->out.empty() || !*argv[i + 1]) return false;
+            a->out = argv[++i];
+        } else if (arg.rfind("-", 0) == 0 && arg != "-") {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 3 || a->out.empty()) return false;
+    a->base = positional[0];
+    a->ours = positional[1];
+    a->theirs = positional[2];
+    return true;
+}
+
+int merge_command(const MergeArgs& a) {
+    FileLock lock;
+    if (!hold_for_writing(level_path(a.out), lock)) return 2;
+    Failure why;
+    auto base = std::make_unique<LevelSet>(), ours = std::make_unique<LevelSet>(),
+         theirs = std::make_unique<LevelSet>();
+    if (!read_levels(a.base, *base) || !read_levels(a.ours, *ours) || !read_levels(a.theirs, *theirs))
+        return complain(a.out + " is not written"), 2;
+    const MergeResult result = merge_level_sets(*base, *ours, *theirs);
+    // An OUT that is OURS, as git's %A is, takes the result without a backup: git keeps
+    // ours, and the backup of its working file would be a ".bak" in the work tree. Any
+    // other file replaced keeps its backup.
+    const bool into_ours = a.ours != "/dev/null" && same_file(level_path(a.out), level_path(a.ours));
+    if (!write_level_set(*ours, a.out, into_ours ? 0 : 1, &why)) return complain(why.what), 2;
+    const std::string report = merge_report(result);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    return result.conflicts.empty() ? 0 : 1;
+}
+
 // ---- scripts ----
 
 struct RunArgs {
@@ -728,14 +1084,6 @@ bool parse_run(int argc, char** argv, RunArgs* a) {
     return true;
 }
 
-// A script's text for the terminal: control characters other than a tab shown as '?'.
-std::string terminal_safe(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
-    return out;
-}
-
 int run_command(LevelFile& lf, const RunArgs& a) {
     Failure why;
     if (!read_definition_files()) return 1;
@@ -780,13 +1128,41 @@ int main(int argc, char** argv) {
         std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
+    if (command == "export-text" || command == "import-text") {
+        TextArgs text_args;
+        if (!parse_text_args(argc, argv, command == "export-text", &text_args)) return usage();
+        game_path = "";
+        return command == "export-text" ? export_text_command(text_args) : import_text_command(text_args);
+    }
+    if (command == "diff") {
+        DiffArgs diff_args;
+        if (!parse_diff_args(argc, argv, &diff_args)) return usage();
+        game_path = "";
+        return diff_command(diff_args);
+    }
+    if (command == "merge") {
+        MergeArgs merge_args;
+        if (!parse_merge_args(argc, argv, &merge_args)) return usage();
+        game_path = "";
+        return merge_command(merge_args);
+    }
     RenderArgs render_args;
     ExchangeArgs exchange_args;
     RunArgs run_args;
     std::string file;
-    if (command == "list" || command == "check") {
+    CheckArgs check_args;
+    if (command == "list") {
         if (argc != 3) return usage();
         file = argv[2];
+    } else if (command == "check") {
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--json") check_args.json = true;
+            else if (arg == "--ignored") check_args.ignored = true;
+            else if (arg.rfind("--", 0) == 0 || !file.empty()) return usage();
+            else file = arg;
+        }
+        if (file.empty()) return usage();
     } else if (command == "render") {
         if (!parse_render(argc, argv, &render_args)) return usage();
         file = render_args.file;
@@ -808,17 +1184,7 @@ int main(int argc, char** argv) {
     // this name or another), whose next save would otherwise undo or damage it.
     const bool writes_level_file = (exchange_args.format && !exchange_args.exporting) || command == "run";
     FileLock lock;
-    // A file that is not there gets no lock file beside it: the open says it is missing.
-    if (writes_level_file && ::access(file.c_str(), F_OK) == 0) {
-        const int taken = take_file_lock(file, lock, &why, LockReach::NAME_AND_FILE);
-        if (taken == 0) {
-            std::fprintf(stderr, "plandex-levels: %s: %s, nothing written\n", file.c_str(),
-                         HELD_BY_ANOTHER_EDITOR);
-            return 1;
-        }
-        // On a file system without locks the command goes on, as the editor's open does.
-        if (taken < 0) std::fprintf(stderr, "plandex-levels: %s\n", why.what.c_str());
-    }
+    if (writes_level_file && !hold_for_writing(file, lock)) return 1;
     // The tool says what is wrong slot by slot (list and check) or level by level
     // (render), so it takes a file the editor would refuse whole.
     // A script runs only on a file the editor would open, as its changes are saved over it.
@@ -829,7 +1195,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (command == "list") return list(*lf);
-    if (command == "check") return check(*lf);
+    if (command == "check") return check(*lf, file, check_args);
     if (command == "run") return run_command(*lf, run_args);
     if (exchange_args.format)
         return exchange_args.exporting ? export_command(*lf, exchange_args)

@@ -19,7 +19,7 @@ constexpr int FILE_ITEM_COUNT = 9;
 constexpr int EDIT_ITEM_COUNT = 9;
 constexpr int TOOL_ITEM_COUNT = 4;
 constexpr int PREF_ITEM_COUNT = 11;
-constexpr int WINDOW_ITEM_COUNT = 4;
+constexpr int WINDOW_ITEM_COUNT = 5;
 constexpr int HELP_ITEM_COUNT = 24;
 
 extern MenuItem file_items[FILE_ITEM_COUNT];

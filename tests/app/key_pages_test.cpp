@@ -13,6 +13,7 @@
 #include "app/entry.h"
 #include "editor/level_sheet_window.h"
 #include "editor/map_editor.h"
+#include "editor/problems_window.h"
 #include "editor/selection.h"
 #include "editor/status_panels.h"
 #include "editor/tool_bar.h"
@@ -35,7 +36,7 @@ std::string key_name(ListedKey k) {
     static const std::map<int, std::string> names = {
         {gfx::KEY_BACKSPACE, "Backspace"}, {gfx::KEY_ENTER, "Enter"}, {gfx::KEY_ESCAPE, "Escape"},
         {gfx::KEY_TAB, "Tab"}, {gfx::KEY_SPACE, "Space"},
-        {gfx::KEY_F1, "F1"}, {gfx::KEY_F2, "F2"}, {gfx::KEY_F3, "F3"}, {gfx::KEY_F5, "F5"},
+        {gfx::KEY_F1, "F1"}, {gfx::KEY_F2, "F2"}, {gfx::KEY_F3, "F3"}, {gfx::KEY_F4, "F4"}, {gfx::KEY_F5, "F5"},
         {gfx::KEY_F6, "F6"}, {gfx::KEY_F7, "F7"}, {gfx::KEY_F8, "F8"}, {gfx::KEY_F9, "F9"},
         {gfx::KEY_F10, "F10"}, {gfx::KEY_F11, "F11"},
         {gfx::KEY_ALT_Q, "Alt+Q"}, {gfx::KEY_ALT_W, "Alt+W"}, {gfx::KEY_ALT_E, "Alt+E"}, {gfx::KEY_ALT_T, "Alt+T"},
@@ -187,6 +188,10 @@ TEST(KeyPages, TheHelpFilesKeyPageListsTheKeysOfEachContext) {
     EXPECT_EQ(differences(outside_map_keys(), sections["Anywhere on the screen"]), "") << "anywhere";
     EXPECT_EQ(differences(over_map_keys(), sections["With the pointer over the map"]), "") << "over the map";
     EXPECT_EQ(differences(walk_keys(), sections["In the 3-D view"]), "") << "3-D view";
+    Keys problems;
+    add(problems, problems_list_key_codes());
+    EXPECT_EQ(differences(problems, sections["With the pointer over the problems list"]), "")
+        << "problems list";
     Keys sheet;
     add(sheet, level_sheet_key_codes());
     EXPECT_EQ(differences(sheet, sections["In the sheet of levels"]), "") << "sheet of levels";
@@ -199,6 +204,9 @@ TEST(KeyPages, TheUsersGuideListsTheKeysOfThePickWindowTheRegionsAndTheWalk) {
     add(pick, pick_anywhere_key_codes());
     add(pick, pick_list_key_codes());
     EXPECT_EQ(differences(pick, guide_table(guide, "The pick window")), "") << "pick window";
+    Keys problems;
+    add(problems, problems_list_key_codes());
+    EXPECT_EQ(differences(problems, guide_table(guide, "The problems list")), "") << "problems list";
     Keys regions;
     add(regions, selection_key_codes());
     EXPECT_EQ(differences(regions, guide_table(guide, "Regions")), "") << "regions";

@@ -98,6 +98,27 @@ inline constexpr ScreenMode screen_modes[] = {{'1', 640, 480, "pc6x8.fnt", 6, 8}
 // when `title` is true, past the title picture.
 std::string start_keys(char mode, bool title = true);
 
+// An event script of the level commands: the start at mode '1' with the mouse over the
+// map, keys, answers to the prompts, and Export and Import level of a name.
+struct LevelCommandScript {
+    std::string text = start_keys('1') + "idle 2\nmove 200 460\n";
+    void key(int k) { text += "key " + std::to_string(k) + "\n"; }
+    // Typed into the prompt, then Enter.
+    void answer(const std::string& typed) {
+        text += "type " + typed + "\n";
+        key(13);
+    }
+    void export_as(const std::string& name) {
+        key(5);  // Ctrl+E
+        answer(name);
+    }
+    void import(const std::string& name) {
+        key(289);  // Alt+F, then " Import level "
+        text += "type i\nidle 2\n";
+        answer(name);
+    }
+};
+
 // The whole file, as bytes in a string; empty when it cannot be read.
 std::string read_file(const std::string& path);
 

@@ -36,7 +36,8 @@ ToolRun run_tool(const std::string& args) {
 const uint16_t T = 0x4344;
 
 Bytes sample() {
-    FixtureLevel a{0, "Entry Hall", T, 0, 0, {flat_stream(T, 1), {5, 5, T, 16382, 0}, flat_stream(T, 0)}};
+    // Floor under the two crates: an object in a wall is a finding.
+    FixtureLevel a{0, "Entry Hall", T, 0, 0, {flat_stream(T, 2), {5, 5, T, 16382, 0}, flat_stream(T, 0)}};
     FixtureLevel b{7, "Crypt\x01", T, 0, 0, {flat_stream(T, 2), flat_stream(T, 3), flat_stream(T, 4)}};
     return build_level_file({a, b});
 }
@@ -222,8 +223,9 @@ TEST_F(LevelsToolTest, CheckReportsEachContentFindingOnce) {
     put(*lf, 2, 1, 5, 0x8005);
     put(*lf, 1, 2, 5, 2);  // lever pointing at row 128
     put(*lf, 2, 2, 5, 0x0580);
-    put(*lf, 0, 3, 5, 4);  // switch pointing at the last cell
+    put(*lf, 0, 3, 5, 4);  // switch pointing at the last cell, where a wall stands
     put(*lf, 2, 3, 5, 0x7F7F);
+    put(*lf, 0, 127, 127, 1);
     put(*lf, 0, 4, 5, 1);  // a plain wall's info value is no pointer
     put(*lf, 2, 4, 5, 0xFFFF);
     // A door with a wall at its left only; doors between walls left and right or above

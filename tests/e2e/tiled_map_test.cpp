@@ -516,42 +516,28 @@ TEST_F(TiledMap, RefusedMapsLeaveTheLevelFileAsItWas) {
 // changing nothing and its reason under the error box's first line.
 TEST_F(TiledMap, TheEditorExportsAndImportsTiledMaps) {
     NEED_TILED();
-    constexpr int ALT_F = 289, ENTER = 13, CTRL_E = 5, CTRL_Y = 25, CTRL_Z = 26;
+    constexpr int ALT_F = 289, ENTER = 13, CTRL_Y = 25, CTRL_Z = 26;
     std::string bad =
         "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" infinite=\"1\" width=\"128\" "
         "height=\"128\"/>";
     ws_.write("bad.tmx", bad);
-    std::string script = start_keys('1') + "idle 2\nmove 200 460\n";
-    const auto key = [&](int k) { script += "key " + std::to_string(k) + "\n"; };
-    const auto answer = [&](const std::string& text) {
-        script += "type " + text + "\n";
-        key(ENTER);
-    };
-    const auto export_as = [&](const std::string& name) {
-        key(CTRL_E);
-        answer(name);
-    };
-    const auto import = [&](const std::string& name) {
-        key(ALT_F);
-        script += "type i\nidle 2\n";
-        answer(name);
-    };
-    export_as("level000.tmx");
-    key('g');
-    answer("1");
-    import("bad.tmx");
-    key(ENTER);  // the error box
-    export_as("refused.lvl");
-    import("level000.tmx");
-    export_as("after.lvl");
-    key(CTRL_Z);
-    export_as("undone.lvl");
-    key(CTRL_Y);
-    key(ALT_F);
-    script += "type s\nidle 2\n";
-    key(ENTER);  // "File velkrin1.rtl Saved"
-    script += "close\nkey 13\n";
-    const e2e::Run r = ws_.run(script, {}, {"PLANDEX_TRACE_DIALOGS=1"});
+    e2e::LevelCommandScript script;
+    script.export_as("level000.tmx");
+    script.key('g');
+    script.answer("1");
+    script.import("bad.tmx");
+    script.key(ENTER);  // the error box
+    script.export_as("refused.lvl");
+    script.import("level000.tmx");
+    script.export_as("after.lvl");
+    script.key(CTRL_Z);
+    script.export_as("undone.lvl");
+    script.key(CTRL_Y);
+    script.key(ALT_F);
+    script.text += "type s\nidle 2\n";
+    script.key(ENTER);  // "File velkrin1.rtl Saved"
+    script.text += "close\nkey 13\n";
+    const e2e::Run r = ws_.run(script.text, {}, {"PLANDEX_TRACE_DIALOGS=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("dialog " TITLE_ERROR " | " TEXT_ERROR_IMPORTING
                          " bad.tmx | bad.tmx: reading the map: it is "

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "level/single_level_format.h"
+#include "leveltext/level_text_format.h"
 #include "tiled/tmx_format.h"
 
 namespace {
 
-// A name ending in ".tmx" in any case is a Tiled map; every other name, whatever it ends
-// in, is a single-level file.
+// A name ending in ".tmx" in any case is a Tiled map, one ending in ".txt" a level's text;
+// every other name, whatever it ends in, is a single-level file.
 TEST(LevelFormats, TheNameChoosesTheFormatAndTheSingleLevelFileTakesTheRest) {
     for (const char* yes : {"a.tmx", "LEVEL000.TMX", ".tmx", "dir/b.TmX"})
         EXPECT_EQ(&format_for_name(yes), &tmx_format) << yes;
-    for (const char* no : {"a.lvl", "LEVEL000.LVL", "tmx", "a.tmx.lvl", "a.tm", "", "a.txt"})
+    for (const char* text : {"a.txt", "LEVEL000.TXT", "dir/a.tmx.Txt"})
+        EXPECT_EQ(&format_for_name(text), &level_text_format) << text;
+    for (const char* no : {"a.lvl", "LEVEL000.LVL", "tmx", "a.tmx.lvl", "a.tm", "", "a.text", "a.txt.lvl"})
         EXPECT_EQ(&format_for_name(no), &single_level_format) << no;
 }
 

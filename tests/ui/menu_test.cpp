@@ -90,6 +90,7 @@ TEST(MenuItems, BuildFillsEveryTable) {
                  {{" Clipboard ", 129, 'C', 0, 1, 0},
                   {" file name??? ", 130, 0, 0, 2, 3},
                   {" About Plandex ", 131, 'A', 1, 0, 0},
+                  {" Problems ", 132, 'P', 0, 0, 0},
                   {" Levels ", 136, 'L', 0, 0, 0}},
                  "Window");
     std::vector<Row> help;

@@ -11,7 +11,9 @@
 # The runs alternate (editor, bare, bare, editor, ...), RUNS of each (default 5); each starts
 # its program afresh. Printed: each run's processor time a click (the time on a processor of
 # every thread, /proc/PID/task/*/schedstat), then the medians with the lowest and highest and
-# the ratio of the medians. Target: at most 1 ms a click for the editor.
+# the ratio of the medians, and for bench/report "figure NAME MEDIAN LO HI UNIT" lines (the
+# editor's and the bare program's microseconds a click, their ratio run by run). Target: at
+# most 1 ms a click for the editor.
 # Usage: bench/docked_view_cpu.sh [BUILD_DIR] [RUNS] [CLICKS]   (default build/release, built if missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -111,7 +113,7 @@ for ((i = 0; i < runs; ++i)); do
     editor+=("$(cat "$work/editor$i/ns")")
     # The boxes of the updates the first run's clicks made, for the bare program.
     if [ ${#boxes[@]} -eq 0 ]; then
-      mapfile -t boxes < <(sed -n 's/^window update: [0-9]* rectangles in screen \([0-9]*\),\([0-9]*\) \([0-9]*\)x\([0-9]*\)$/\1,\2,\3,\4/p' "$work/editor$i/updates" )
+      mapfile -t boxes < <(sed -n 's/^window update: [0-9]* rectangles in screen \([0-9]*\),\([0-9]*\) \([0-9]*\)x\([0-9]*\)\(:.*\)\{0,1\}$/\1,\2,\3,\4/p' "$work/editor$i/updates" )
     fi
     [ ${#boxes[@]} -gt 0 ] || { echo "docked_view_cpu: the clicks sent no window update" >&2; exit 1; }
     plain+=("$(bare_run)")
@@ -128,3 +130,18 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR
 echo "editor, a one-cell change with the docked view: $(stats "${editor[@]}") ns"
 echo "bare SDL2, the same rectangles: $(stats "${plain[@]}") ns"
 awk -v e="$(median "${editor[@]}")" -v b="$(median "${plain[@]}")" 'BEGIN {printf "ratio of the medians: %.2f\n", e / b}'
+figure() { # name unit values...
+  local name=$1 unit=$2
+  shift 2
+  printf '%s\n' "$@" | sort -g | awk -v n="$name" -v u="$unit" \
+    '{v[NR] = $1} END {printf "figure %s %.3g %.3g %.3g %s\n", n, v[int((NR + 1) / 2)], v[1], v[NR], u}'
+}
+us=() bare_us=() ratios=()
+for ((i = 0; i < runs; ++i)); do
+  us+=("$(awk -v n="${editor[i]}" 'BEGIN {print n / 1000}')")
+  bare_us+=("$(awk -v n="${plain[i]}" 'BEGIN {print n / 1000}')")
+  ratios+=("$(awk -v e="${editor[i]}" -v b="${plain[i]}" 'BEGIN {print (b > 0 ? e / b : 0)}')")
+done
+figure docked.editor_click_us us "${us[@]}"
+figure docked.bare_click_us us "${bare_us[@]}"
+figure docked.editor_per_bare x "${ratios[@]}"

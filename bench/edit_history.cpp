@@ -83,7 +83,7 @@ void BM_HistoryMemoryAgainstOneLevelCopy(benchmark::State& state) {
     state.counters["heap_ratio_hi"] =
         heap_ratios.empty() ? 0 : *std::max_element(heap_ratios.begin(), heap_ratios.end());
 }
-BENCHMARK(BM_HistoryMemoryAgainstOneLevelCopy)->Iterations(20);
+BENCHMARK(BM_HistoryMemoryAgainstOneLevelCopy)->Iterations(samples(20));
 
 void BM_ThousandUndosAndRedosAgainstRestoringOneCopy(benchmark::State& state) {
     auto level = std::make_unique<Level>();
@@ -106,6 +106,6 @@ void BM_ThousandUndosAndRedosAgainstRestoringOneCopy(benchmark::State& state) {
         },
         20);
 }
-BENCHMARK(BM_ThousandUndosAndRedosAgainstRestoringOneCopy)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_ThousandUndosAndRedosAgainstRestoringOneCopy)->UseManualTime()->Iterations(samples(200));
 
 }  // namespace

@@ -7,6 +7,7 @@
 # a second (times a thread was put on a processor, /proc/PID/task/*/schedstat, and the
 # voluntary context switches), threads, and the peak resident memory (VmHWM).
 # Targets: at most 0.5% of a core, under 25 wake-ups a second, at most 25 MB.
+# The same figures follow as "figure NAME MEDIAN LO HI UNIT" lines for bench/report.
 # Usage: bench/idle_cost.sh [BUILD_DIR] [SECONDS]   (default build/release, built if missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,8 +38,8 @@ trap cleanup EXIT
 
 # The main screen as the headless display draws it: the reference picture.
 mkdir "$work/headless" "$work/sdl"
-cp "$root"/data/* "$work/headless/"
-cp "$root"/data/* "$work/sdl/"
+cp -r "$root"/data/. "$work/headless/"
+cp -r "$root"/data/. "$work/sdl/"
 printf 'key 32\nkey 49\nkey 32\nshot %s\nclose\n' "$work/main.png" >"$work/headless/events"
 (cd "$work/headless" && PLANDEX_DISPLAY=headless PLANDEX_EVENTS=events "$bin" >/dev/null 2>&1) || true
 [ -s "$work/main.png" ] || { echo "idle_cost: the headless run made no shot of the main screen" >&2; exit 1; }
@@ -119,4 +120,9 @@ END {
   printf "idle cost: %.2f%% of one core (median of %d stretches of %.1f s, %.2f to %.2f; utime + stime over all %.1f s: %.2f%%)\n", med_cpu, n, total / n, cpu[1], cpu[n], total, 100 * ticks / hz / total
   printf "wake-ups: %.1f a second (%.1f to %.1f; voluntary context switches %.1f a second)\n", med_wake, wake[1], wake[n], med_vol
   printf "threads: %d; peak resident memory: %.1f MB (VmHWM %d kB)\n", th, kb / 1024, kb
+  # For bench/report: name, median, lowest, highest, unit.
+  printf "figure idle.cpu_percent %.3g %.3g %.3g %%\n", med_cpu, cpu[1], cpu[n]
+  printf "figure idle.wakeups %.3g %.3g %.3g /s\n", med_wake, wake[1], wake[n]
+  printf "figure idle.threads %d %d %d threads\n", th, th, th
+  printf "figure idle.peak_mb %.3g %.3g %.3g MB\n", kb / 1024, kb / 1024, kb / 1024
 }' "$work/samples"

@@ -76,7 +76,10 @@ void BM_CheckAgainstEditorFloodFill(benchmark::State& state) {
     if (fewest != MAP_SIDE * MAP_SIDE) state.SkipWithError("a fill did not reach every cell");
     if (!checked) state.SkipWithError("the rules script failed");
 }
-BENCHMARK(BM_CheckAgainstEditorFloodFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_CheckAgainstEditorFloodFill)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(samples(60));
 
 // A 4-connected fill of a whole plane of one code in memory, as plain as it gets.
 int bare_fill(MapPlane& plane, uint16_t to) {
@@ -134,6 +137,6 @@ BENCHMARK(BM_CheckAgainstBareFill)
     ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(60);
+    ->Iterations(samples(60));
 
 }  // namespace

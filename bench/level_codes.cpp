@@ -1,4 +1,4 @@
-// For bench/stroke_cpu.sh: the codes of one plane of one level, as the rows of CSV that a
+// For bench/window_cpu.sh: the codes of one plane of one level, as the rows of CSV that a
 // Tiled map's layer holds, read with the level store's own code.
 // Usage: bench_level_codes FILE LEVEL PLANE   (PLANE 0 walls, 1 objects, 2 info)
 // Exit 1, with the reason, when the file or the level cannot be read.

@@ -216,7 +216,7 @@ void BM_LevelSavePeakMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelOpen)->UseManualTime();
-BENCHMARK(BM_LevelSavePeakMemory)->Iterations(15);
+BENCHMARK(BM_LevelSavePeakMemory)->Iterations(samples(15));
 BENCHMARK(BM_LevelSwitchChanged)->UseManualTime();
 BENCHMARK(BM_LevelSave100)->UseManualTime();
 

@@ -59,7 +59,10 @@ void BM_DiffAgainstExpandingBoth(benchmark::State& state) {
         });
     benchmark::DoNotOptimize(report);
 }
-BENCHMARK(BM_DiffAgainstExpandingBoth)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffAgainstExpandingBoth)
+    ->UseManualTime()
+    ->Iterations(samples(40))
+    ->Unit(benchmark::kMillisecond);
 
 // merge base.rtl ours.rtl theirs.rtl -o out.rtl: the three read and expanded, merged, the
 // result compressed and written through a flushed temporary file, the report made.
@@ -85,6 +88,9 @@ void BM_MergeAgainstExpandingThree(benchmark::State& state) {
         });
     benchmark::DoNotOptimize(report);
 }
-BENCHMARK(BM_MergeAgainstExpandingThree)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeAgainstExpandingThree)
+    ->UseManualTime()
+    ->Iterations(samples(40))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,4 +71,4 @@ void BM_LevelSheetOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelSheetOpen)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_LevelSheetOpen)->UseManualTime()->Iterations(samples(40));

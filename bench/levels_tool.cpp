@@ -56,7 +56,7 @@ void against_cat(benchmark::State& state, const char* command) {
 void BM_ListAgainstCat(benchmark::State& state) { against_cat(state, "list"); }
 // check reads and expands every plane of every used level.
 void BM_CheckAgainstCat(benchmark::State& state) { against_cat(state, "check"); }
-BENCHMARK(BM_ListAgainstCat)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckAgainstCat)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAgainstCat)->UseManualTime()->Iterations(samples(400))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAgainstCat)->UseManualTime()->Iterations(samples(400))->Unit(benchmark::kMillisecond);
 
 }  // namespace

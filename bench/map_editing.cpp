@@ -150,7 +150,10 @@ void BM_FloodFillWholeWallPlane(benchmark::State& state) {
     state.counters["cells"] = fewest;
     if (fewest != MAP_SIDE * MAP_SIDE) state.SkipWithError("a fill did not reach every cell");
 }
-BENCHMARK(BM_FloodFillWholeWallPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_FloodFillWholeWallPlane)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(samples(60));
 
 // Screen position of the middle of cell (c, r).
 int cell_x(int c) { return map_view.view_left + c * MIN_CELL_SIZE + 1; }
@@ -189,6 +192,6 @@ void BM_DragStep(benchmark::State& st) {
         200);
     st.SetLabel("a new cell every step");
 }
-BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(samples(100))->Unit(benchmark::kMicrosecond);
 
 }  // namespace

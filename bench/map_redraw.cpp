@@ -1,8 +1,8 @@
 // The map view's full redraw at the three resolutions against one fill of the map drawing
 // area: the same view at cell sizes 3, 16 and 200, with nothing kept at every zoom, and
-// scrolling across the whole map a cell at a time; and one cell write against filling
-// that cell three times. On level 0 of the demo level file with the demo definitions (all
-// four display options and the grid on). Baseline and work alternate within the run;
+// scrolling across the whole map a cell at a time, and the first redraw after a cell
+// changed; and one cell write against filling that cell three times. On level 0 of the
+// demo level file with the demo definitions (all four display options and the grid on). Baseline and work alternate within the run;
 // "ratio" is the median of their ratios (bench_ratio.h).
 #include <benchmark/benchmark.h>
 
@@ -66,13 +66,15 @@ bool start(benchmark::State& state, const Resolution& r) {
     return demo != nullptr;
 }
 
-enum class Redraw { Same, Uncached, Scroll };
+enum class Redraw { Same, Uncached, Scroll, AfterChange };
 
 // Redraws against one fill of the map drawing area. Same: the view as it was; Uncached:
 // with every picture and tile the map view keeps dropped first, as after a display option
 // or a definition changed; Scroll: the view one cell further each time, across the whole
 // map row by row, turning at its edges (each pair of samples a new place, as a person
-// scrolling sees). The first redraw at a size makes its tiles; it is reported apart.
+// scrolling sees); AfterChange: a cell the view shows written just before (the write is
+// timed with the redraw). The first redraw at a size makes its tiles; it is reported apart.
+// The fill is time_against_fill's unit, warm.
 void redraw_against_fill(benchmark::State& state, Redraw kind) {
     const Resolution& r = resolutions[state.range(0)];
     const int size = int(state.range(1));
@@ -82,11 +84,14 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
     redraw_map(size, 0, 0);
     state.counters["first_us"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
-    int colour = 0, step = 0;
-    time_ratio(
+    int colour = 0, step = 0, changes = 0;
+    const uint16_t was = demo->planes[0].cells[1 * MAP_SIDE + 1], other = was == 1 ? 2 : 1;
+    time_against_fill(
         state,
         [&] {
             if (kind == Redraw::Uncached) drop_map_tiles();
+            // Cell (1, 1), which the view from the map's corner shows at every size.
+            if (kind == Redraw::AfterChange) write_cell(1, 1, (++changes & 1) ? other : was, 1);
             int column = 0, row = 0;
             if (kind == Redraw::Scroll) {
                 ++step;
@@ -101,6 +106,12 @@ void redraw_against_fill(benchmark::State& state, Redraw kind) {
             gfx::clear_context(++colour & 0xff);
             gfx::set_context(nullptr);
         });
+    if (kind == Redraw::AfterChange) {
+        demo->planes[0].cells[1 * MAP_SIDE + 1] = was;
+        demo->level_state[0].modified = 0;
+        ++demo->change_count;
+        drop_map_tiles();
+    }
     state.SetLabel(std::to_string(r.width) + "x" + std::to_string(r.height) + " cell " +
                    std::to_string(size));
 }
@@ -116,6 +127,12 @@ BENCHMARK(BM_UncachedRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->
 
 void BM_ScrollRedraw(benchmark::State& state) { redraw_against_fill(state, Redraw::Scroll); }
 BENCHMARK(BM_ScrollRedraw)->ArgsProduct({{0, 1, 2}, zooms})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RedrawAfterChange(benchmark::State& state) { redraw_against_fill(state, Redraw::AfterChange); }
+BENCHMARK(BM_RedrawAfterChange)
+    ->ArgsProduct({{0, 1, 2}, zooms})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A redraw with " display linKs " on against the same redraw with it off, alternated: the
 // arrows and labels drawn over the cells, and the check that the links kept are the
@@ -179,7 +196,7 @@ void BM_WriteCell(benchmark::State& state) {
     const uint16_t a = demo->planes[0].cells[1 * 128 + 1], b = a == 1 ? 2 : 1;
     const int x0 = 1 * size, y0 = 1 * size;
     int i = 0, colour = 0;
-    time_ratio(
+    time_against_fill(
         state, [&] { write_cell(1, 1, (++i & 1) ? b : a, 1); },
         [&] {
             for (int k = 0; k < 3; ++k)
@@ -191,6 +208,11 @@ void BM_WriteCell(benchmark::State& state) {
     state.SetLabel("cell " + std::to_string(size));
 }
 // A fixed number of samples: the manual time is one write, far less than a sample takes.
-BENCHMARK(BM_WriteCell)->Arg(16)->Arg(200)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCell)
+    ->Arg(16)
+    ->Arg(200)
+    ->Iterations(samples(2000))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -104,7 +104,7 @@ void BM_PasteAgainstCellWrites(benchmark::State& state) {
             gfx::set_context(nullptr);
         });
 }
-BENCHMARK(BM_PasteAgainstCellWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PasteAgainstCellWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(samples(60));
 
 void BM_PasteAgainstPlaneCopy(benchmark::State& state) {
     static MapPlane copy[PLANE_COUNT];
@@ -116,6 +116,6 @@ void BM_PasteAgainstPlaneCopy(benchmark::State& state) {
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_PasteAgainstPlaneCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_PasteAgainstPlaneCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(samples(200));
 
 }  // namespace

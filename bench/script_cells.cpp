@@ -91,7 +91,7 @@ BENCHMARK(BM_EveryCellByScript)
     ->Args({1, 1})
     ->Args({10, 1})
     ->Args({10, 0})
-    ->Iterations(41)
+    ->Iterations(samples(41))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -37,7 +37,8 @@ std::string map_text(int namings) {
     for (int c = 1; c < 128 * 128; ++c) zeros += ",0";
     const char* names[3] = {"walls", "objects", "info"};
     for (const char* name : names)
-        m += std::string("<layer name=\"") + name + "\" width=\"128\" height=\"128\"><data encoding=\"csv\">" +
+        m += std::string("<layer name=\"") + name +
+             "\" width=\"128\" height=\"128\"><data encoding=\"csv\">" +
              std::to_string(1 + (namings - 1) * TILES + 5) + zeros + "</data></layer>";
     return m + "</map>";
 }
@@ -52,13 +53,14 @@ void BM_SixtyFourNamingsOfOneTilesetAgainstOne(benchmark::State& state) {
     auto level = std::make_unique<TmxLevel>();
     const auto parse = [&](const std::string& map) {
         Failure why;
-        const int ok = parse_tmx({reinterpret_cast<const uint8_t*>(map.data()), map.size()}, "m.tmx", tsx,
-                                 *level, &why);
+        const int ok =
+            parse_tmx({reinterpret_cast<const uint8_t*>(map.data()), map.size()}, "m.tmx", tsx, *level, &why);
         if (!ok) state.SkipWithError(why.what.c_str());
         benchmark::DoNotOptimize(level->planes.planes[0].cells[0]);
     };
-    time_ratio(state, [&] { parse(many); }, [&] { parse(once); });
+    time_ratio(
+        state, [&] { parse(many); }, [&] { parse(once); });
 }
-BENCHMARK(BM_SixtyFourNamingsOfOneTilesetAgainstOne)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_SixtyFourNamingsOfOneTilesetAgainstOne)->UseManualTime()->Iterations(samples(20));
 
 }  // namespace

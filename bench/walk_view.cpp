@@ -2,7 +2,8 @@
 // 640x480, 800x600 and 1024x768, on level 0 of the demo level file with the demo
 // definitions and resource file. The walker stands in the demo's longest corridor and
 // turns a little between frames, so that every frame is cast anew. Work and baseline
-// alternate within the run; "ratio" is the median of their ratios (bench_ratio.h).
+// alternate within the run; "ratio" is the median of their ratios, in warm fills
+// (time_against_fill, bench_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_ratio.h"
@@ -84,7 +85,7 @@ void BM_WalkFrame(benchmark::State& state) {
     Walker walker = start;
     int colour = 0, frame = 0;
     gfx::set_context(area);
-    time_ratio(
+    time_against_fill(
         state,
         [&] {
             turn_walker(&walker, (++frame & 1) ? 0.01 : -0.01);

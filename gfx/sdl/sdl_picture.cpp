@@ -344,8 +344,11 @@ bool present_to_surface() {
     if (tracing_presents()) {
         SDL_Rect box = s.rects[0];
         for (const SDL_Rect& r : s.rects) SDL_UnionRect(&box, &r, &box);
-        std::fprintf(stderr, "window update: %zu rectangles in screen %d,%d %dx%d\n", s.out_rects.size(),
+        // Each rectangle too, so that a program can send the window the same presents.
+        std::fprintf(stderr, "window update: %zu rectangles in screen %d,%d %dx%d:", s.out_rects.size(),
                      box.x, box.y, box.w, box.h);
+        for (const SDL_Rect& r : s.rects) std::fprintf(stderr, " %d,%d %dx%d", r.x, r.y, r.w, r.h);
+        std::fputc('\n', stderr);
     }
     return true;
 }

@@ -281,6 +281,9 @@ void problems_pass() {
         show_count();
         return;
     }
+    // A stroke is one change: checked at the pass of its release, not at every cell of the
+    // drag, which would pay a whole level's check (and its rules script) a cell.
+    if (!other_file && p.level == int(lf->current_level) && input && input->event.buttons != 0) return;
     if (p.level != int(lf->current_level)) p.chosen = p.top = 0;
     p.file = lf;
     p.level = int(lf->current_level);

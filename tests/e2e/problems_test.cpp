@@ -265,6 +265,24 @@ TEST_F(ProblemsWindow, F4ListsGoesToAFindingAFixTakesItOffAndDeleteIgnoresIt) {
 
 // An ignores file that cannot be read (here, too large) is said and left as it is: an
 // ignore marked with Delete then is not written over it, so that none of it is lost.
+// A stroke is one change: while its button is held the count stays as it was; at the
+// release it follows what the stroke painted.
+TEST_F(ProblemsWindow, AStrokeIsCheckedAtItsRelease) {
+    const std::vector<Cell> doors = two_doors_in_the_open(ws_);
+    ASSERT_EQ(doors.size(), 2u);
+    const std::string away = "move 200 470\n";
+    const std::string script = start_keys('1') + away + "key 101\nmove " + at(doors[0]) + "\npress left " +
+                               at(doors[0]) + "\nidle 2\nshot held.pgm\nrelease left " + at(doors[0]) +
+                               "\nidle 2\nshot released.pgm\n" + away + "close\nkey 305\nkey 13\n";
+    const e2e::Run r = ws_.run(script, {"velkrin.rtl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ScreenRect& status = layout().status_panel;
+    EXPECT_TRUE(find(ws_.shot("held.pgm"), status, "  0  2 problems", 0, 17).first >= 0)
+        << "during the stroke the count is the one before it";
+    EXPECT_TRUE(find(ws_.shot("released.pgm"), status, "  0  1 problem", 0, 17).first >= 0)
+        << "at the release the door painted over is off the count";
+}
+
 TEST_F(ProblemsWindow, AnIgnoresFileThatCannotBeReadIsNeverWrittenOver) {
     ASSERT_EQ(two_doors_in_the_open(ws_).size(), 2u);
     const std::string unreadable = "# too large\n" + std::string(std::size_t(1) << 20, '#') + "\n";

@@ -121,7 +121,11 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string temp_tail(const std::string& path) { return "-" + base_of(path).substr(0, TEMP_NAME_KEPT); }
+std::string temp_tail(const std::string& path) {
+    std::string tail(1, '-');
+    tail += base_of(path).substr(0, TEMP_NAME_KEPT);
+    return tail;
+}
 
 // An open file that holds an exclusive flock on the temporary file for as long as it is
 // being written and waits to be put in place: the lock is what tells another editor's

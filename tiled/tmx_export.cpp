@@ -371,7 +371,7 @@ std::string map_text(const TmxExportLevel& level, const TmxExportOptions& o, con
         layer.append_attribute("height") = MAP_SIDE;
         pugi::xml_node data = layer.append_child("data");
         data.append_attribute("encoding") = "csv";
-        csv = "\n";
+        csv.assign(1, '\n');
         for (std::size_t i = 0; i < PLANE_CELLS; ++i) {
             csv += std::to_string(cells[p * PLANE_CELLS + i]);
             if (i + 1 < PLANE_CELLS) csv += ',';

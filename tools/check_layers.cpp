@@ -552,7 +552,10 @@ int main(int argc, char** argv) {
             loop += (loop.empty() ? "" : " -> ") + unit_name(unit);
         ++failing_knots;
         std::string names;
-        for (const std::string& unit : knot) names += " " + unit_name(unit);
+        for (const std::string& unit : knot) {
+            names += ' ';
+            names += unit_name(unit);
+        }
         std::fprintf(stderr, "error: cycle of %zu units:%s\n  for example %s\n", knot.size(), names.c_str(),
                      loop.c_str());
         // A unit of several paths is one because of what its sources define.

@@ -32,32 +32,9 @@ fi
 bin=$build/plandex
 bare=$build/bench/bench_bare_present
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ -n "${DOCKED_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "docked_view_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d", n}'; }
-find_window() { # name pattern; the first visible window, waited for
-  local w=
-  for _ in $(seq 150); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
+bench_name=docked_view_cpu bench_keep=${DOCKED_KEEP:-}
+# shellcheck source=bench/xvfb_session.sh
+source "$root/bench/xvfb_session.sh"
 # The camera stands in cell (69, 53) of level 0, looking north up a corridor; the clicks
 # go to cell (69, 51), two cells ahead. Screen pixels of a cell of size 3 from the map area
 # at (49, 31), doubled in the window.

@@ -47,32 +47,9 @@ tiled=$(command -v tiled || true)
 ROW=91 FIRST=33 CELLS=60 CODE=2 ZOOMS=8 SCROLLS=30 TURNS=36 SETTLE=1.5 AFTER=0.5
 if [ -n "${WINDOW_SHORT:-}" ]; then CELLS=12 ZOOMS=3 SCROLLS=6 TURNS=6 SETTLE=0.4 AFTER=0.2; fi
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ -n "${WINDOW_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "window_cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d", n}'; }
-find_window() { # name pattern; the first visible window, waited for
-  local w=
-  for _ in $(seq 150); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
+bench_name=window_cpu bench_keep=${WINDOW_KEEP:-}
+# shellcheck source=bench/xvfb_session.sh
+source "$root/bench/xvfb_session.sh"
 
 # The tasks' events, each one xdotool process. x y: a point of the map.
 stroke() { # x0 y dx: button down at x0, CELLS - 1 moves of dx, button up

@@ -101,10 +101,12 @@ void draw_find_mark(int vc, int vr, int size) {
     if (size >= 8) gfx::box(x0 + 1, y0 + 1, x0 + size - 2, y0 + size - 2, colour);
 }
 
-void draw_find_marks(const LevelFile& lf, int plane, int code, int fc, int fr, int size) {
+void draw_find_marks(const LevelFile& lf, int plane, int code, int fc, int fr, const CellBox& shown,
+                     int size) {
     if (!lf.loaded || plane < 0 || plane >= PLANE_COUNT) return;
-    for (int r = fr; r < MAP_SIDE; ++r)
-        for (int c = fc; c < MAP_SIDE; ++c)
+    // Only the cells the view shows: a mark off the view would be clipped away.
+    for (int r = std::max(shown.r1, 0); r <= std::min(shown.r2, MAP_SIDE - 1); ++r)
+        for (int c = std::max(shown.c1, 0); c <= std::min(shown.c2, MAP_SIDE - 1); ++c)
             if (lf.planes[plane].cells[std::size_t(r) * MAP_SIDE + std::size_t(c)] == code)
                 draw_find_mark(c - fc, r - fr, size);
 }

@@ -2,6 +2,7 @@
 // switch to the cell it names, the level each exit leads to) and the marks of a find.
 #pragma once
 #include "level/level_file.h"
+#include "mapview/cell_box.h"
 
 // ColourTable indexes: a link, a link to nothing, a found cell's mark.
 constexpr int LINK_COLOUR = 1, LINK_WARNING_COLOUR = 48, FIND_MARK_COLOUR = 155;
@@ -16,6 +17,7 @@ void drop_kept_links();
 
 // The mark of a found cell at view cell (view_column, view_row).
 void draw_find_mark(int view_column, int view_row, int size);
-// The marks of every cell of `plane` (0..2) holding `code` within view cells
-// (first_column, first_row) to the map's end.
-void draw_find_marks(const LevelFile& lf, int plane, int code, int first_column, int first_row, int size);
+// The marks of every cell of `plane` (0..2) holding `code` among the map cells `shown`, the
+// view's first cell at (first_column, first_row).
+void draw_find_marks(const LevelFile& lf, int plane, int code, int first_column, int first_row,
+                     const CellBox& shown, int size);

@@ -98,7 +98,9 @@ void redraw_map(int cell_size, int first_column, int first_row) {
                                                 : CellBox{fc, fr, MAP_SIDE - 1, MAP_SIDE - 1};
         draw_map_area(lf, cells, fc, fr, shown, size, lf.grid ? GRID_COLOUR : -1, !map_tiles_enabled);
     }
-    if (map_view.find_plane >= 0) draw_find_marks(lf, map_view.find_plane, map_view.find_code, fc, fr, size);
+    if (map_view.find_plane >= 0)
+        draw_find_marks(lf, map_view.find_plane, map_view.find_code, fc, fr,
+                        visible_cells(map_view.context, fc, fr, size), size);
     if (map_view.options.links) draw_links(lf, fc, fr, size);
     gfx::show_cursor();
     gfx::set_context(nullptr);

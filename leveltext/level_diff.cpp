@@ -5,17 +5,6 @@
 
 #include "leveltext/level_text.h"
 
-namespace {
-
-std::string hex(uint32_t v, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", digits, unsigned(v));
-    return text;
-}
-
-}  // namespace
-
-const char* plane_word(int plane) { return plane == 0 ? "wall" : plane == 1 ? "object" : "info"; }
 
 std::string run_place(const CellRun& r) {
     if (r.columns == 1) return "column " + std::to_string(r.first_column) + " row " + std::to_string(r.row);
@@ -86,9 +75,9 @@ std::string diff_report(const FileDiff& d, const LevelSet& a, const LevelSet& b)
     std::string out;
     if (d.header_changed) {
         out += "file header ";
-        for (uint8_t v : a.file_header) out += hex(v, 2);
+        for (uint8_t v : a.file_header) out += hex_digits(v, 2);
         out += " -> ";
-        for (uint8_t v : b.file_header) out += hex(v, 2);
+        for (uint8_t v : b.file_header) out += hex_digits(v, 2);
         out += '\n';
     }
     std::size_t cells = 0;
@@ -111,10 +100,11 @@ std::string diff_report(const FileDiff& d, const LevelSet& a, const LevelSet& b)
             ++names;
         }
         for (const FieldChange& f : l.fields)
-            out += level + f.field + " " + hex(f.old_value, 8) + " -> " + hex(f.new_value, 8) + "\n";
+            out += level + f.field + " " + hex_digits(f.old_value, 8) + " -> " + hex_digits(f.new_value, 8) +
+                   "\n";
         for (const CellRun& r : l.runs) {
-            out += level + plane_word(r.plane) + " " + run_place(r) + ": " + hex(r.old_code, 4) + " -> " +
-                   hex(r.new_code, 4);
+            out += level + plane_word(r.plane) + " " + run_place(r) + ": " + hex_digits(r.old_code, 4) +
+                   " -> " + hex_digits(r.new_code, 4);
             if (r.columns > 1) out += " (" + std::to_string(r.columns) + " cells)";
             out += '\n';
         }

@@ -52,5 +52,3 @@ std::size_t diff_planes(const MapPlane* from, const MapPlane* to, std::vector<Ce
 
 // "column 12 row 5" or "columns 12-40 row 5": where a run of cells lies.
 std::string run_place(const CellRun& r);
-// The plane's word of the text form: "wall", "object" or "info".
-const char* plane_word(int plane);

@@ -160,15 +160,9 @@ struct Merger {
     }
 };
 
-std::string hex(uint32_t v, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", digits, unsigned(v));
-    return text;
-}
-
 std::string header_hex(const uint8_t* h) {
     std::string s;
-    for (std::size_t i = 0; i < FILE_HEADER_SIZE; ++i) s += hex(h[i], 2);
+    for (std::size_t i = 0; i < FILE_HEADER_SIZE; ++i) s += hex_digits(h[i], 2);
     return s;
 }
 
@@ -210,8 +204,9 @@ std::string merge_report(const MergeResult& r) {
                 run.row = k.row;
                 run.first_column = k.first_column;
                 run.columns = k.columns;
-                out += std::string(plane_word(k.plane)) + " " + run_place(run) + ": base " + hex(k.base, 4) +
-                       ", ours " + hex(k.ours, 4) + ", theirs " + hex(k.theirs, 4);
+                out += std::string(plane_word(k.plane)) + " " + run_place(run) + ": base " +
+                       hex_digits(k.base, 4) + ", ours " + hex_digits(k.ours, 4) + ", theirs " +
+                       hex_digits(k.theirs, 4);
                 if (k.columns > 1) out += " (" + std::to_string(k.columns) + " cells)";
                 break;
             }
@@ -219,8 +214,8 @@ std::string merge_report(const MergeResult& r) {
                 out += "name: base " + k.base_text + ", ours " + k.ours_text + ", theirs " + k.theirs_text;
                 break;
             case MergeConflict::FIELD:
-                out += std::string(k.field) + ": base " + hex(k.base, 8) + ", ours " + hex(k.ours, 8) +
-                       ", theirs " + hex(k.theirs, 8);
+                out += std::string(k.field) + ": base " + hex_digits(k.base, 8) + ", ours " +
+                       hex_digits(k.ours, 8) + ", theirs " + hex_digits(k.theirs, 8);
                 break;
             default:
                 out += "base " + k.base_text + ", ours " + k.ours_text + ", theirs " + k.theirs_text;

@@ -16,6 +16,14 @@ void append_hex(std::string& out, uint32_t v, int digits) {
 
 }  // namespace
 
+const char* plane_word(int plane) { return PLANE_WORDS[plane]; }
+
+std::string hex_digits(uint32_t v, int digits) {
+    std::string out;
+    append_hex(out, v, digits);
+    return out;
+}
+
 std::string quoted_name(const char* name) {
     std::string out;
     std::size_t length = LEVEL_NAME_SIZE;

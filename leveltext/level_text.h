@@ -15,6 +15,7 @@
 // stand anywhere; lines may end in CR LF.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ std::string level_text(const LevelSet& set, int only = -1);
 std::string quoted_name(const char* name);
 // The same up to its terminating zero: the name as the editor shows it.
 std::string shown_name(const char* name);
+
+// The plane's word of the text form: "wall", "object" or "info" (plane 0..2).
+const char* plane_word(int plane);
+// `v` as `digits` lower-case hexadecimal digits, as the text form writes codes.
+std::string hex_digits(uint32_t v, int digits);
 
 // 1 when `text` starts with the form's first word (it may still be damaged).
 bool looks_like_level_text(std::string_view text);

@@ -40,6 +40,18 @@ CellBox visible_cells(const gfx::Context* c, int fc, int fr, int size) {
     return r;
 }
 
+// One cell drawn again over its background, as a redraw draws it (the links are drawn over
+// whole redraws only), with its find mark.
+void draw_one_cell(const LevelFile& lf, int column, int row, int vc, int vr, int size) {
+    MapDrawOptions cells = map_view.options;
+    cells.links = false;
+    if (map_tiles_enabled) draw_cell_from_tiles(lf, cells, column, row, vc, vr, size);
+    else draw_cell_direct(lf, cells, column, row, vc, vr, size);
+    if (map_view.find_plane >= 0 && map_view.find_plane < PLANE_COUNT &&
+        lf.planes[map_view.find_plane].cells[row * MAP_SIDE + column] == map_view.find_code)
+        draw_find_mark(vc, vr, size);
+}
+
 }  // namespace
 
 int init_map_view(int x1, int x2, int y1, int y2) {
@@ -153,13 +165,7 @@ void write_cell(int column, int row, int code, int plane) {
     record_cell(lf.history, plane - 1, std::size_t(row) * MAP_SIDE + std::size_t(column), cell, value);
     cell = value;
 
-    MapDrawOptions cells = map_view.options;
-    cells.links = false;
-    if (map_tiles_enabled) draw_cell_from_tiles(lf, cells, column, row, vc, vr, size);
-    else draw_cell_direct(lf, cells, column, row, vc, vr, size);
-    if (map_view.find_plane >= 0 && map_view.find_plane < PLANE_COUNT &&
-        lf.planes[map_view.find_plane].cells[row * MAP_SIDE + column] == map_view.find_code)
-        draw_find_mark(vc, vr, size);
+    draw_one_cell(lf, column, row, vc, vr, size);
 }
 
 void draw_map_cell(int column, int row) {
@@ -170,8 +176,7 @@ void draw_map_cell(int column, int row) {
     gfx::set_context(map_view.context);
     gfx::hide_cursor();
     draw_symbol(1, vc, vr, 0, 0, size);
-    if (map_tiles_enabled) draw_cell_from_tiles(*lf, map_view.options, column, row, vc, vr, size);
-    else draw_cell_direct(*lf, map_view.options, column, row, vc, vr, size);
+    draw_one_cell(*lf, column, row, vc, vr, size);
     gfx::show_cursor();
     gfx::set_context(nullptr);
 }
